@@ -1,0 +1,30 @@
+#include "ansi_text.h"
+#include "firewall_command.h"
+
+namespace corvane {
+
+std::string FoldBackslashes(const std::string& text) {
+  const char* bytes = text.c_str();
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t offset = 0; offset < text.size();) {
+    if (bytes[offset] == '\\' && bytes[offset + 1] == '\\') {
+      out += '\\';
+      offset += 2;
+      continue;
+    }
+    const std::size_t next = NextCharOffset(bytes, offset);
+    out.append(bytes + offset, next - offset);
+    offset = next;
+  }
+  return out;
+}
+
+std::string FoldProgramPath(const std::string& path) {
+  const std::size_t leading = path.find_first_not_of('\\');
+  const std::size_t run = leading == std::string::npos ? path.size() : leading;
+  if (run < 2) return FoldBackslashes(path);
+  return "\\\\" + FoldBackslashes(path.substr(run));
+}
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The system's ANSI code page, as the list reader, the expansion and the
+// command composer need it. Windows answers with CharNextA and CharUpperBuffA,
+// so double-byte code pages (932, 936, 949, 950) are honoured; elsewhere a
+// code page 1252 stand-in answers, one byte per character.
+namespace corvane {
+
+// Offset of the character after the one that starts at `offset` in the
+// zero-terminated `text`. Never steps past the terminating zero and always
+// moves at least one byte, so a scan that stops at the zero always ends.
+// A lead byte directly before the zero is a character of its own.
+std::size_t NextCharOffset(const char* text, std::size_t offset);
+
+// The text upper-cased by the system's ANSI rules; same length as `text`, so
+// offsets in the copy are offsets in the original.
+std::string UpperCase(std::string_view text);
+
+// Blank, as the comma list form counts it: any byte from 1 to 32.
+constexpr bool IsBlank(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= 1 && value <= 32;
+}
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+#include <windows.h>
+
+#include "ansi_text.h"
+
+namespace corvane {
+
+std::size_t NextCharOffset(const char* text, std::size_t offset) {
+  const char* here = text + offset;
+  const char* next = CharNextA(here);
+  return next > here ? static_cast<std::size_t>(next - text) : offset + 1;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  if (!upper.empty()) {
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  }
+  return upper;
+}
+
+}  // namespace corvane

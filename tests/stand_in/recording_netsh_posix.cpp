@@ -1,0 +1,27 @@
+// A recording stand-in for netsh.exe: appends what it was started with to the
+// file named by CORVANE_NETSH_LOG (or prints it), and changes no firewall.
+// CORVANE_NETSH_EXIT sets its exit code; CORVANE_NETSH_SLEEP_MS makes it take
+// a while first, so a test can see that the caller waited.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+  if (const char* sleep_ms = std::getenv("CORVANE_NETSH_SLEEP_MS")) {
+    const long ms = std::atol(sleep_ms);
+    timespec pause = {ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  const char* log_path = std::getenv("CORVANE_NETSH_LOG");
+  std::FILE* log = log_path != nullptr ? std::fopen(log_path, "a") : stdout;
+  if (log == nullptr) return 90;
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  std::fprintf(log, "program=%s\n", length > 0 ? self : argv[0]);
+  for (int i = 1; i < argc; ++i) std::fprintf(log, "arg=%s\n", argv[i]);
+  if (log != stdout) std::fclose(log);
+  const char* exit_code = std::getenv("CORVANE_NETSH_EXIT");
+  return exit_code != nullptr ? std::atoi(exit_code) : 0;
+}

@@ -1,0 +1,123 @@
+#include "expand_variables.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "comma_text.h"
+
+namespace corvane {
+namespace {
+
+struct ExpandCase {
+  const char* variables;  // comma text, as the engine passes it
+  const char* text;
+  std::optional<std::string> expected;  // nothing: does not settle
+};
+
+std::optional<std::string> Expand(const char* variables, const std::string& text) {
+  return ExpandVariables(text, ReadCommaText(variables));
+}
+
+TEST(ExpandVariables, ReplacesReferencesPassByPass) {
+  const ExpandCase cases[] = {
+      {"", "$DIR$tool.exe", "$DIR$tool.exe"},
+      {"DIR,C:\\Apps\\", "plain text", "plain text"},
+      {"DIR,C:\\Apps\\", "$dir$tool.exe", "C:\\Apps\\tool.exe"},
+      {"DIR,C:\\Apps\\", "$Dir$a;$DIR$b", "C:\\Apps\\a;C:\\Apps\\b"},
+      {"dir,x", "$DIR$", "x"},
+      // Later in the list: resolved in the same pass.
+      {"X,$Y$,Y,1", "$X$", "1"},
+      // Earlier in the list: resolved by the next pass.
+      {"Y,1,X,$Y$", "$X$", "1"},
+      // An unknown reference stays, and a pass that changes nothing ends it.
+      {"A,a$B$", "$A$", "a$B$"},
+      {"A,1", "$NOPE$ and $A$", "$NOPE$ and 1"},
+      {"A,1", "cost: 5$", "cost: 5$"},
+      // The empty name stands for "$$".
+      {"\"\",DOLLAR", "a$$b$$", "aDOLLARbDOLLAR"},
+      // Left to right without overlap: "$A$A$" holds one reference.
+      {"A,x", "$A$A$", "xA$"},
+      // The inserted value is not searched again for the same name...
+      {"A,$A$", "$A$", "$A$"},
+      // ...but a later variable sees it.
+      {"A,$B$,B,done", "$A$", "done"},
+      // Values are inserted unchanged, case included.
+      {"N,MiXeD", "$n$", "MiXeD"},
+      // Code page 1252 letters match regardless of case.
+      {"\xe9T\xe9,summer", "$\xc9t\xc9$", "summer"},
+      {"\x9a,s", "$\x8a$", "s"},
+      {"\xff,y", "$\x9f$", "y"},
+      // Duplicated names: the first wins, the second sees what is left.
+      {"A,1,A,2", "$A$", "1"},
+      {"B,$A$,A,1,A,2", "$B$", "1"},
+      // Names with a dollar sign inside span several dollar signs.
+      {"a$b,X", "$A$B$", "X"},
+      // An unpaired last name has no value and is not expanded.
+      {"A,1,B", "$A$$B$", "1$B$"},
+      {"B", "$B$", "$B$"},
+  };
+  for (const ExpandCase& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    EXPECT_EQ(Expand(row.variables, row.text), row.expected);
+  }
+}
+
+TEST(ExpandVariables, EndsWhenAPassLeavesTheTextAsItWas) {
+  // Pass 1 changes only the case, which counts as a change; pass 2 changes
+  // nothing and ends the expansion.
+  EXPECT_EQ(Expand("X,$x$", "$X$"), "$x$");
+  // A loop that closes within one pass gives the text back unchanged.
+  EXPECT_EQ(Expand("A,$B$,B,$A$", "$A$"), "$A$");
+  // Pass 1 resolves what pass 2 needs.
+  EXPECT_EQ(Expand("B,done,A,$B$", "$a$"), "done");
+}
+
+TEST(ExpandVariables, ChainsAsDeepAsTheListResolve) {
+  // Each variable refers to the one listed before it, so each pass resolves
+  // exactly one level: as many passes as variables.
+  StringList variables;
+  const int depth = 50;
+  for (int level = 0; level < depth; ++level) {
+    variables.push_back("V" + std::to_string(level));
+    variables.push_back(level == 0 ? "bottom" : "$V" + std::to_string(level - 1) + "$");
+  }
+  EXPECT_EQ(ExpandVariables("[$V49$]", variables), "[bottom]");
+}
+
+TEST(ExpandVariables, StopsWhereExpansionNeverSettles) {
+  struct Case {
+    const char* variables;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"A,$A$$A$", "$A$"},            // grows every pass
+      {"A,x$A$", "$A$"},              // grows by one each pass
+      // $A$ -> $B$ -> $C$ -> $B$ -> ...: cycles without growing.
+      {"C,$A$,B,$C$,A,$B$", "$A$"},
+      {"C,$a$,B,$c$,A,$b$", "$a$"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    EXPECT_EQ(Expand(row.variables, row.text), std::nullopt);
+  }
+}
+
+TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
+  const std::string at_bound(kMaxExpandedLength, 'x');
+  EXPECT_EQ(Expand("", at_bound), at_bound);
+  EXPECT_EQ(Expand("", at_bound + "x"), std::nullopt);
+
+  // Thirty variables doubling the text in a single pass would reach a
+  // gigabyte; the bound stops it on the way.
+  StringList variables;
+  for (int level = 0; level < 30; ++level) {
+    variables.push_back("V" + std::to_string(level));
+    variables.push_back("$V" + std::to_string(level + 1) + "$$V" + std::to_string(level + 1) + "$");
+  }
+  EXPECT_EQ(ExpandVariables("$V0$", variables), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,7 @@
+#include "variables_text.h"
+
+namespace corvane {
+
+std::string VariablesText;
+
+}  // namespace corvane
