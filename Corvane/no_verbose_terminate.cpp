@@ -1,10 +1,9 @@
 #include <cstdlib>
-#include <exception>
 
 // libstdc++'s default terminate handler prints the exception's demangled
-// type, which links the whole C++ demangler (about 46 KB) into the DLL.
-// Nothing may escape RunTimeExecute anyway, so a plain abort does; defining
-// the handler here keeps libstdc++'s own, and the demangler, out.
-namespace __cxxabiv1 {
-std::terminate_handler __terminate_handler = std::abort;
-}
+// type name, which links the whole C++ demangler and stdio (about 46 KB)
+// into the DLL. Nothing may leave RunTimeExecute anyway, so a plain abort
+// will do; defining the handler here keeps libstdc++'s own out of the link.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -1,0 +1,327 @@
+// The cross-built Corvane.dll, loaded and called by a 32-bit host under Wine
+// the way the setup engine does, with a recording netsh.exe in the system
+// directory and planted copies where a search-order lookup would look first.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stdcall_probe.h"
+
+namespace {
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
+
+std::string HostDirectory() {
+  char path[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return ParentOf(path);
+}
+
+std::string SystemDirectory() {
+  char path[MAX_PATH + 1] = {};
+  GetSystemDirectoryA(path, MAX_PATH);
+  return path;
+}
+
+std::string TempDirectory() {
+  char path[MAX_PATH + 1] = {};
+  GetTempPathA(MAX_PATH, path);
+  std::string directory = path;
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  return directory;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Lower(std::string text) {
+  CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// Where the system directory's files really are: a 32-bit process on 64-bit
+// Windows sees SysWOW64 through the name System32.
+std::string RealSystemDirectory() {
+  char path[MAX_PATH + 1] = {};
+  return GetSystemWow64DirectoryA(path, MAX_PATH) != 0 ? std::string(path) : SystemDirectory();
+}
+
+const std::string kStandIn = HostDirectory() + "\\..\\stand-in\\netsh.exe";
+const std::string kSystemNetsh = SystemDirectory() + "\\netsh.exe";
+const std::string kRealSystemNetsh = RealSystemDirectory() + "\\netsh.exe";
+
+struct ProgressCall {
+  std::int32_t value;
+  std::string caption;
+  bool operator==(const ProgressCall&) const = default;
+};
+std::vector<ProgressCall> progress_calls;
+
+std::int32_t __stdcall RecordProgress(std::int32_t value, const char* caption) {
+  progress_calls.push_back({value, caption});
+  return 12345;  // not read
+}
+
+class DllHost : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(CopyFileA(kStandIn.c_str(), kSystemNetsh.c_str(), FALSE)) << kSystemNetsh;
+    // Planted copies beside the host and in the current directory: a
+    // search-order lookup would run one of these instead.
+    const std::string planted = TempDirectory() + "\\corvane-planted";
+    CreateDirectoryA(planted.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(kStandIn.c_str(), (planted + "\\netsh.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(kStandIn.c_str(), (HostDirectory() + "\\netsh.exe").c_str(), FALSE));
+    ASSERT_TRUE(SetCurrentDirectoryA(planted.c_str()));
+  }
+
+  void SetUp() override {
+    // A fresh load per test: the DLL's text starts empty each time.
+    module_ = LoadLibraryA((HostDirectory() + "\\Corvane.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    entry_ = reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecute"));
+    ASSERT_NE(entry_, nullptr);
+    log_ = TempDirectory() + "\\corvane-netsh-" + std::to_string(GetCurrentProcessId()) + ".log";
+    DeleteFileA(log_.c_str());
+    SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_.c_str());
+    progress_calls.clear();
+  }
+
+  void TearDown() override {
+    SetEnvironmentVariableA("CORVANE_NETSH_LOG", nullptr);
+    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", nullptr);
+    DeleteFileA(log_.c_str());
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+
+  // One call through the export, checking the stdcall stack contract.
+  std::uint32_t Call(const char* variables, const char* settings, std::uint32_t* status,
+                     char* buffer) {
+    const std::uint32_t arguments[6] = {
+        0x5EED, reinterpret_cast<std::uint32_t>(variables),
+        reinterpret_cast<std::uint32_t>(settings),
+        reinterpret_cast<std::uint32_t>(&RecordProgress), reinterpret_cast<std::uint32_t>(status),
+        reinterpret_cast<std::uint32_t>(buffer)};
+    const ProbedCall call = CallStdcallSix(entry_, arguments);
+    EXPECT_EQ(call.stack_moved, 0) << "the callee must remove its 24 bytes of arguments";
+    return call.result;
+  }
+
+  std::string CopyOut(std::uint32_t length) {
+    std::string buffer(length + 1, '\x55');
+    EXPECT_EQ(Call(nullptr, nullptr, nullptr, buffer.data()), 0u);
+    EXPECT_EQ(buffer.back(), '\0');
+    buffer.pop_back();
+    return buffer;
+  }
+
+  HMODULE module_ = nullptr;
+  const void* entry_ = nullptr;
+  std::string log_;
+};
+
+const std::vector<ProgressCall> kBothProgressCalls = {{0, "Configure Firewall"},
+                                                      {100, "Configure Firewall"}};
+
+TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(Call(nullptr, nullptr, nullptr, buffer), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], 'x');
+  EXPECT_TRUE(progress_calls.empty());
+}
+
+struct RunCase {
+  const char* variables;
+  const char* settings;
+  const char* command;
+  const char* handed_back;
+};
+
+TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
+  const RunCase cases[] = {
+      {"", "1,,1,,53,1,0,,3",
+       "netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL", ""},
+      {"INSTALLDIR, \"C:\\Program Files\\Acme\\\" ,APP,Acme",
+       "0,\"$APP$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,2",
+       "netsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\bin\\server.exe\""
+       " name = \"Acme Server\" scope = SUBNET profile = STANDARD",
+       "INSTALLDIR,\"C:\\Program Files\\Acme\\\",APP,Acme"},
+      {"PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\"", "0,Web,1,,$port$,0,2,$NET$,0",
+       "netsh.exe firewall add portopening protocol = TCP port = 8443 name = \"Web\""
+       " scope = CUSTOM addresses = \"10.0.0.0/8,192.168.1.1\" profile = CURRENT",
+       "PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\""},
+      {"SHARE,\\\\\\\\server\\\\apps", "1,,0,$SHARE$\\\\tool.exe,,,,,1",
+       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\apps\\tool.exe\""
+       " profile = DOMAIN",
+       "SHARE,\\\\\\\\server\\\\apps"},
+  };
+  for (const RunCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    DeleteFileA(log_.c_str());
+    progress_calls.clear();
+    std::uint32_t status = 0xDEADBEEF;
+    const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(progress_calls, kBothProgressCalls);
+    EXPECT_EQ(Lower(ReadAll(log_)),
+              Lower("program=" + kRealSystemNetsh + "\ncommand=" + row.command + "\n"));
+    EXPECT_EQ(length, std::string(row.handed_back).size());
+    EXPECT_EQ(CopyOut(length), row.handed_back);
+    EXPECT_EQ(CopyOut(length), row.handed_back);  // again: the same text
+    EXPECT_EQ(progress_calls.size(), 2u);
+  }
+}
+
+TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
+  const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
+                           "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,"};
+  for (const char* settings : refused) {
+    SCOPED_TRACE(settings);
+    progress_calls.clear();
+    std::uint32_t status = 0;
+    const std::uint32_t length = Call("LOOP,$LOOP$$LOOP$, ODD", settings, &status, nullptr);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(progress_calls, kBothProgressCalls);
+    EXPECT_EQ(CopyOut(length), "LOOP,$LOOP$$LOOP$,ODD");
+    EXPECT_EQ(ReadAll(log_), "");
+  }
+}
+
+TEST_F(DllHost, TheShellsExitCodeIsNotRead) {
+  SetEnvironmentVariableA("CORVANE_NETSH_EXIT", "1");
+  std::uint32_t status = 99;
+  Call("", "1,,1,,53,1,0,,3", &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_NE(ReadAll(log_).find("command=netsh.exe firewall delete"), std::string::npos);
+}
+
+TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
+  // A system netsh.exe that is no program at all; the planted copies beside
+  // the host and in the current directory must not be used instead.
+  {
+    std::ofstream broken(kSystemNetsh, std::ios::binary | std::ios::trunc);
+    broken << "not a program";
+  }
+  std::uint32_t status = 99;
+  const std::uint32_t length = Call("A,1", "1,,1,,53,1,0,,3", &status, nullptr);
+  const bool restored = CopyFileA(kStandIn.c_str(), kSystemNetsh.c_str(), FALSE);
+  EXPECT_EQ(status, 2u);
+  EXPECT_EQ(progress_calls, kBothProgressCalls);
+  EXPECT_EQ(CopyOut(length), "A,1");
+  EXPECT_EQ(ReadAll(log_), "");
+  ASSERT_TRUE(restored);
+}
+
+// The export directory and the imports, read from the loaded image.
+const IMAGE_NT_HEADERS32* NtHeaders(HMODULE module) {
+  const auto* base = reinterpret_cast<const BYTE*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+}
+
+TEST_F(DllHost, ExportsOnlyRunTimeExecuteByNameAndOrdinalOne) {
+  const auto* base = reinterpret_cast<const BYTE*>(module_);
+  const IMAGE_NT_HEADERS32* nt = NtHeaders(module_);
+  EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  ASSERT_NE(entry.VirtualAddress, 0u);
+  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  EXPECT_EQ(exports->NumberOfFunctions, 1u);
+  ASSERT_EQ(exports->NumberOfNames, 1u);
+  EXPECT_EQ(exports->Base, 1u);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  EXPECT_STREQ(reinterpret_cast<const char*>(base + names[0]), "RunTimeExecute");
+  EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(module_, MAKEINTRESOURCEA(1))), entry_);
+  EXPECT_EQ(GetProcAddress(module_, "_RunTimeExecute@24"), nullptr);
+  EXPECT_EQ(GetProcAddress(module_, "RunTimeExecute@24"), nullptr);
+}
+
+TEST_F(DllHost, ImportsOnlyWindowsSystemDlls) {
+  const auto* base = reinterpret_cast<const BYTE*>(module_);
+  const IMAGE_DATA_DIRECTORY& entry =
+      NtHeaders(module_)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  ASSERT_NE(entry.VirtualAddress, 0u);
+  std::vector<std::string> imported;
+  for (const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
+       import->Name != 0; ++import) {
+    imported.push_back(Lower(reinterpret_cast<const char*>(base + import->Name)));
+  }
+  EXPECT_FALSE(imported.empty());
+  for (const std::string& name : imported) {
+    SCOPED_TRACE(name);
+    const bool system = name == "kernel32.dll" || name == "user32.dll" || name == "msvcrt.dll" ||
+                        name.rfind("api-ms-win-crt-", 0) == 0;
+    EXPECT_TRUE(system);
+  }
+}
+
+TEST_F(DllHost, StaysUnder256Kilobytes) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  ASSERT_TRUE(GetFileAttributesExA((HostDirectory() + "\\Corvane.dll").c_str(),
+                                   GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
+}
+
+std::string VersionString(const std::vector<char>& info, const char* name) {
+  void* value = nullptr;
+  UINT size = 0;
+  const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+  if (!VerQueryValueA(info.data(), path.c_str(), &value, &size) || value == nullptr) return {};
+  return static_cast<const char*>(value);
+}
+
+TEST_F(DllHost, CarriesTheVersionResource) {
+  const std::string dll = HostDirectory() + "\\Corvane.dll";
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(dll.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(dll.c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000012u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00020000u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000012u);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  WORD* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_GE(length, 4u);
+  EXPECT_EQ(translation[0], 0x0409);
+  EXPECT_EQ(translation[1], 1252);
+
+  EXPECT_EQ(VersionString(info, "FileVersion"), "2.0.0.18");
+  EXPECT_EQ(VersionString(info, "ProductVersion"), "2.0.0.18");
+  EXPECT_EQ(VersionString(info, "OriginalFilename"), "Corvane.dll");
+  const std::string date = VersionString(info, "CompileDate");
+  SCOPED_TRACE(date);
+  bool has_weekday = false;
+  for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}) {
+    has_weekday = has_weekday || date.rfind(std::string(day) + ", ", 0) == 0;
+  }
+  EXPECT_TRUE(has_weekday);
+  bool has_month = false;
+  for (const char* month : {"January", "February", "March", "April", "May", "June", "July",
+                            "August", "September", "October", "November", "December"}) {
+    has_month = has_month || date.find(month) != std::string::npos;
+  }
+  EXPECT_TRUE(has_month);
+}
+
+}  // namespace
