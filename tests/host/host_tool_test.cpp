@@ -1,0 +1,117 @@
+// corvane-host end to end: the real program, its real plug-in and the
+// recording netsh.exe, natively and under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process_capture.h"
+
+namespace {
+
+struct ToolCase {
+  std::vector<std::string> arguments;
+  int exit_code;
+  std::vector<std::string> output_holds;
+};
+
+std::string Describe(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += "[" + argument + "] ";
+  return text;
+}
+
+void Check(const ToolCase& row) {
+  SCOPED_TRACE(Describe(row.arguments));
+  const CapturedRun run = RunAndCapture(HostToolPath(), row.arguments);
+  EXPECT_EQ(run.exit_code, row.exit_code) << run.output;
+  for (const std::string& piece : row.output_holds) {
+    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing: " << piece << "\n" << run.output;
+  }
+}
+
+TEST(HostTool, ExplainsItself) {
+  Check({{"--help"},
+         0,
+         {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
+          "administrator", "netsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\server.exe\""}});
+}
+
+TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
+  const ToolCase cases[] = {
+      {{}, 64, {"the settings text is missing", "--help"}},
+      {{"--preview"}, 64, {"the settings text is missing"}},
+      {{"--bogus", "1,,1,,53,1,0,,3"}, 64, {"unknown option \"--bogus\""}},
+      {{"1,,1,,53,1,0,,3", "--variables"}, 64, {"--variables needs a value"}},
+      {{"1,,1,,53,1,0,,3", "2,,1,,53,1,0,,3"}, 64, {"unexpected argument \"2,,1,,53,1,0,,3\""}},
+      {{"--dll", "no-such-plugin.dll", "1,,1,,53,1,0,,3"}, 65, {"cannot load no-such-plugin.dll"}},
+      {{"--dll", kLibraryWithoutEntry, "1,,1,,53,1,0,,3"}, 65, {"has no RunTimeExecute export"}},
+  };
+  for (const ToolCase& row : cases) Check(row);
+}
+
+TEST(HostTool, PreviewsWhatTheSettingsMean) {
+  const ToolCase cases[] = {
+      {{"--preview", "--variables", "INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
+        "0,\"Acme Server\",0,$INSTALLDIR$\\server.exe,,,1,,3"},
+       0,
+       {"Variables: 1 pair\n", "0 Action      \"0\"  add",
+        "3 ProgramPath \"$INSTALLDIR$\\server.exe\"  -> \"C:\\Program Files\\Acme\\\\server.exe\"",
+        "4 Port        \"\"  (not used by this command)", "6 Scope       \"1\"  scope SUBNET",
+        "8 Profile     \"3\"  profile ALL",
+        "Command:\nnetsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\server.exe\""
+        " name = \"Acme Server\" scope = SUBNET profile = ALL\n"}},
+      {{"--preview", "1,,1,,53,1,0,,3"},
+       0,
+       {"0 Action      \"1\"  delete (only \"0\" adds)", "1 RuleName    \"\"  (not used by this command)",
+        "2 RuleKind    \"1\"  port exception", "5 Protocol    \"1\"  protocol UDP",
+        "Command:\nnetsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,0"}, 0, {"scope ALL", "scope = ALL profile = CURRENT"}},
+      {{"--preview", "0,Web,1,,80,0,2,\"10.0.0.5,10.0.0.6\",1"},
+       0,
+       {"scope CUSTOM, addresses from Addresses", "7 Addresses   \"10.0.0.5,10.0.0.6\"  -> \"10.0.0.5,10.0.0.6\"",
+        "scope = CUSTOM addresses = \"10.0.0.5,10.0.0.6\" profile = DOMAIN"}},
+      {{"--preview", "0,Web,1,,80,0,2,,1"},
+       0,
+       {"custom scope, but Addresses is empty: no scope clause", "name = \"Web\" profile = DOMAIN"}},
+      {{"--preview", "0,\"a\"\" b\",1,,80,0,0,,"},
+       1,
+       {"Refused, nothing would run: RuleName holds a double quote"}},
+      {{"--preview", "1,,1,,53"}, 1, {"Settings (5 fields read)", "hold 5 fields; 9 are needed"}},
+      {{"--preview", "--variables", "P,$P$$P$", "1,,1,,$P$,1,0,,3"},
+       1,
+       {"4 Port        \"$P$\"  -> does not settle", "Refused, nothing would run: Port does not settle"}},
+  };
+  for (const ToolCase& row : cases) Check(row);
+}
+
+std::string ReadLog(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(HostTool, RunsThePluginAsTheEngineDoes) {
+  const std::string log = "corvane-host-test-netsh.log";
+  std::remove(log.c_str());
+  InstallStandIn(log);
+
+  Check({{"--variables", " A , 1 ", "1,,1,,53,1,0,,3"},
+         0,
+         {"Plug-in: ", "Progress 0 \"Configure Firewall\"\nProgress 100 \"Configure Firewall\"\n",
+          "Status 0: done\n", "Variables handed back (3 bytes): A,1\n"}});
+  EXPECT_NE(ReadLog(log).find("firewall"), std::string::npos);
+  std::remove(log.c_str());
+
+  Check({{"--variables", "A,1", "0,\"x\"\"\",1,,53,1,0,,3"},
+         1,
+         {"Progress 100 \"Configure Firewall\"", "Status 1: settings refused, nothing run",
+          "Variables handed back (3 bytes): A,1"}});
+  EXPECT_EQ(ReadLog(log), "");
+}
+
+}  // namespace

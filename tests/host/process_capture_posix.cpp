@@ -1,0 +1,45 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "process_capture.h"
+
+const char kLibraryWithoutEntry[] = "libm.so.6";
+
+std::string HostToolPath() { return CORVANE_HOST_PATH; }
+
+void InstallStandIn(const std::string& log_path) {
+  static const std::string original = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (std::string(CORVANE_STAND_IN_DIR) + ":" + original).c_str(), 1);
+  setenv("CORVANE_NETSH_LOG", log_path.c_str(), 1);
+}
+
+CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  CapturedRun run;
+  char chunk[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], chunk, sizeof(chunk))) > 0;) {
+    run.output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}

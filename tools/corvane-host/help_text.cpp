@@ -1,0 +1,73 @@
+#include "help_text.h"
+
+namespace corvane::host {
+
+const char kHelpText[] = R"(corvane-host: try the Corvane firewall plug-in outside a setup.
+
+Usage:
+  corvane-host [--variables TEXT] [--dll PATH] SETTINGS
+  corvane-host --preview [--variables TEXT] SETTINGS
+  corvane-host --help
+
+Run mode (the default) loads the plug-in (Corvane.dll, or libCorvane.so,
+beside this tool unless --dll names another) and calls RunTimeExecute as the
+setup engine does: the executing call, then the copy-out call. It prints each
+progress notification, the status and the variables handed back; its exit
+code is the status, so 0 only when the command was run.
+  On Windows this really changes the Windows Firewall: run it as an
+  administrator, and only when you mean it. Under Wine nothing outside Wine
+  is touched: the command goes to Wine's own netsh.exe.
+
+--preview runs nothing and loads no plug-in: from the plug-in's own code it
+shows how the settings were read and expanded, what each code means, and the
+exact command line, or why the settings would be refused. Exit code 0 when a
+command would run, 1 when refused.
+
+SETTINGS is one comma-separated text of nine fields, as the setup engine
+passes it. Blanks around fields are dropped and also separate fields, so put
+a field holding blanks or commas in double quotes ("My App"); "" inside
+quotes is one double quote. Codes are compared exactly: "0" is not " 0".
+
+  #  Field        Meaning
+  0  Action       0 add; anything else delete
+  1  RuleName     the exception's name (add only; expanded)
+  2  RuleKind     0 program exception; anything else port exception
+  3  ProgramPath  the program's path (program only; expanded)
+  4  Port         port number 1 to 65535 (port only; expanded)
+  5  Protocol     0 TCP; 1 UDP; anything else ALL (port only)
+  6  Scope        0 ALL; 1 SUBNET; anything else CUSTOM (add only); a custom
+                  scope with an empty Addresses field gives no scope clause
+  7  Addresses    the custom scope's address list (expanded)
+  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; anything else ALL
+
+--variables TEXT gives the setup's variables as comma-separated name/value
+pairs: INSTALLDIR,"C:\Program Files\Acme". In an expanded field, $NAME$ is
+replaced by that variable's value (names match regardless of case; values may
+refer to other variables; an unknown $NAME$ stays as it is). In the whole
+command two backslashes become one, so $INSTALLDIR$\app.exe works whether or
+not the folder ends in a backslash; a network path keeps its two.
+
+Settings are refused (status 1, nothing run) when a name, path or address
+list holds a double quote or a control character or ends in a backslash,
+when the port is not a number from 1 to 65535, when fewer than nine fields
+are given, or when an expansion does not settle.
+
+Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
+not be started; 3 internal failure. The tool's own errors exit with 64 (bad
+command line) or 65 (plug-in not loaded).
+
+Examples:
+  A program exception in the installation folder, for the local subnet:
+    corvane-host --preview --variables 'INSTALLDIR,"C:\Program Files\Acme\"' \
+      '0,"Acme Server",0,$INSTALLDIR$\server.exe,,,1,,3'
+  gives
+    netsh.exe firewall add allowedprogram program = "C:\Program Files\Acme\server.exe" name = "Acme Server" scope = SUBNET profile = ALL
+
+  A TCP port exception open to two addresses only, in the domain profile:
+    corvane-host --preview --variables 'PORT,8443' \
+      '0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1'
+  gives
+    netsh.exe firewall add portopening protocol = TCP port = 8443 name = "Acme Web" scope = CUSTOM addresses = "10.0.0.5,10.0.0.6" profile = DOMAIN
+)";
+
+}  // namespace corvane::host

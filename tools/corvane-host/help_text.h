@@ -1,0 +1,7 @@
+#pragma once
+
+namespace corvane::host {
+
+extern const char kHelpText[];
+
+}  // namespace corvane::host

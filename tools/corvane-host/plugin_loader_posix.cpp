@@ -1,0 +1,24 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "plugin_loader.h"
+
+namespace corvane::host {
+
+std::string DefaultPluginPath() {
+  char path[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  std::string directory = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
+  directory.erase(directory.find_last_of('/') + 1);
+  return directory + "libCorvane.so";
+}
+
+LoadedPlugin LoadPlugin(const std::string& path) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return {nullptr, "cannot load " + path + ": " + dlerror()};
+  auto entry = reinterpret_cast<RunTimeExecuteFn>(dlsym(module, "RunTimeExecute"));
+  if (entry == nullptr) return {nullptr, path + " has no RunTimeExecute export"};
+  return {entry, {}};
+}
+
+}  // namespace corvane::host
