@@ -63,8 +63,9 @@ FirewallCommand ComposeFirewallCommand(const StringList& rule, const VariableInd
   command += ProfileKeyword(rule[kProfile]);
 
   if (command.size() > kMaxCommandLength) {
-    return {{}, "the command would be " + std::to_string(command.size()) +
-                    " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength)};
+    return {{},
+            "the command would be " + std::to_string(command.size()) +
+                " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength)};
   }
   return {std::move(command), {}};
 }

@@ -6,8 +6,8 @@ namespace corvane {
 
 std::string_view RuleFieldName(std::size_t field) {
   static constexpr std::array<std::string_view, kRuleFieldCount> kNames = {
-      "Action", "RuleName", "RuleKind", "ProgramPath", "Port",
-      "Protocol", "Scope", "Addresses", "Profile"};
+      "Action",   "RuleName", "RuleKind",  "ProgramPath", "Port",
+      "Protocol", "Scope",    "Addresses", "Profile"};
   return field < kNames.size() ? kNames[field] : std::string_view("?");
 }
 

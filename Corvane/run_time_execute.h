@@ -11,8 +11,8 @@ namespace corvane {
 // What the executing call stores in the engine's status word.
 enum class CallStatus : std::uint32_t {
   kDone = 0,
-  kSettingsRefused = 1,   // nothing was run
-  kShellNotStarted = 2,   // netsh.exe could not be started
+  kSettingsRefused = 1,  // nothing was run
+  kShellNotStarted = 2,  // netsh.exe could not be started
   kInternalFailure = 3,
 };
 

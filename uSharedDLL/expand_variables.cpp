@@ -95,14 +95,18 @@ std::optional<std::string> ExpandVariables(std::string_view text, const Variable
   if (text.size() > kMaxExpandedLength) return std::nullopt;
   std::string result(text);
   // A chain of references as deep as the number of variables needs one
-  // changing pass per variable; one more changing pass means a loop.
+  // changing pass per variable. A text that still holds a dollar sign after
+  // one more changing pass would need yet another: a loop.
   const std::size_t changing_passes_allowed = variables.PairCount();
   for (std::size_t pass = 0;; ++pass) {
+    // Every reference holds a dollar sign: without one, a pass changes nothing.
     if (result.find(kDollar) == std::string::npos) return result;
     std::optional<std::string> next = ExpandOnePass(result, variables);
     if (!next) return std::nullopt;
     if (*next == result) return result;
-    if (pass == changing_passes_allowed) return std::nullopt;
+    if (pass >= changing_passes_allowed && next->find(kDollar) != std::string::npos) {
+      return std::nullopt;
+    }
     result = std::move(*next);
   }
 }

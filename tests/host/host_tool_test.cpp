@@ -29,7 +29,8 @@ void Check(const ToolCase& row) {
   const CapturedRun run = RunAndCapture(HostToolPath(), row.arguments);
   EXPECT_EQ(run.exit_code, row.exit_code) << run.output;
   for (const std::string& piece : row.output_holds) {
-    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing: " << piece << "\n" << run.output;
+    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing: " << piece << "\n"
+                                                         << run.output;
   }
 }
 
@@ -37,7 +38,9 @@ TEST(HostTool, ExplainsItself) {
   Check({{"--help"},
          0,
          {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
-          "administrator", "netsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\server.exe\""}});
+          "administrator",
+          "netsh.exe firewall add allowedprogram program = \"C:\\Program "
+          "Files\\Acme\\server.exe\""}});
 }
 
 TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
@@ -62,28 +65,34 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         "3 ProgramPath \"$INSTALLDIR$\\server.exe\"  -> \"C:\\Program Files\\Acme\\\\server.exe\"",
         "4 Port        \"\"  (not used by this command)", "6 Scope       \"1\"  scope SUBNET",
         "8 Profile     \"3\"  profile ALL",
-        "Command:\nnetsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\server.exe\""
+        "Command:\nnetsh.exe firewall add allowedprogram program = \"C:\\Program "
+        "Files\\Acme\\server.exe\""
         " name = \"Acme Server\" scope = SUBNET profile = ALL\n"}},
       {{"--preview", "1,,1,,53,1,0,,3"},
        0,
-       {"0 Action      \"1\"  delete (only \"0\" adds)", "1 RuleName    \"\"  (not used by this command)",
-        "2 RuleKind    \"1\"  port exception", "5 Protocol    \"1\"  protocol UDP",
-        "Command:\nnetsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL\n"}},
+       {"0 Action      \"1\"  delete (only \"0\" adds)",
+        "1 RuleName    \"\"  (not used by this command)", "2 RuleKind    \"1\"  port exception",
+        "5 Protocol    \"1\"  protocol UDP",
+        "Command:\nnetsh.exe firewall delete portopening protocol = UDP port = 53 profile = "
+        "ALL\n"}},
       {{"--preview", "0,Web,1,,80,0,0,,0"}, 0, {"scope ALL", "scope = ALL profile = CURRENT"}},
       {{"--preview", "0,Web,1,,80,0,2,\"10.0.0.5,10.0.0.6\",1"},
        0,
-       {"scope CUSTOM, addresses from Addresses", "7 Addresses   \"10.0.0.5,10.0.0.6\"  -> \"10.0.0.5,10.0.0.6\"",
+       {"scope CUSTOM, addresses from Addresses",
+        "7 Addresses   \"10.0.0.5,10.0.0.6\"  -> \"10.0.0.5,10.0.0.6\"",
         "scope = CUSTOM addresses = \"10.0.0.5,10.0.0.6\" profile = DOMAIN"}},
       {{"--preview", "0,Web,1,,80,0,2,,1"},
        0,
-       {"custom scope, but Addresses is empty: no scope clause", "name = \"Web\" profile = DOMAIN"}},
+       {"custom scope, but Addresses is empty: no scope clause",
+        "name = \"Web\" profile = DOMAIN"}},
       {{"--preview", "0,\"a\"\" b\",1,,80,0,0,,"},
        1,
        {"Refused, nothing would run: RuleName holds a double quote"}},
       {{"--preview", "1,,1,,53"}, 1, {"Settings (5 fields read)", "hold 5 fields; 9 are needed"}},
       {{"--preview", "--variables", "P,$P$$P$", "1,,1,,$P$,1,0,,3"},
        1,
-       {"4 Port        \"$P$\"  -> does not settle", "Refused, nothing would run: Port does not settle"}},
+       {"4 Port        \"$P$\"  -> does not settle",
+        "Refused, nothing would run: Port does not settle"}},
   };
   for (const ToolCase& row : cases) Check(row);
 }

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-
 #include "command_line_quote.h"
 #include "process_capture.h"
 

@@ -1,7 +1,6 @@
 // The native shared object, loaded and called the way the engine calls the
 // DLL, with the recording netsh.exe on PATH.
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,10 +59,11 @@ TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {
            &status, nullptr);
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(progress, (std::vector<std::string>{"0 Configure Firewall", "100 Configure Firewall"}));
-  EXPECT_EQ(log.Read(), "program=" + StandInLog::StandInPath() +
-                            "\narg=firewall\narg=add\narg=allowedprogram\narg=program\narg=="
-                            "\narg=C:\\Program Files\\App\\server.exe\narg=name\narg==\narg=App Server"
-                            "\narg=scope\narg==\narg=SUBNET\narg=profile\narg==\narg=STANDARD\n");
+  EXPECT_EQ(log.Read(),
+            "program=" + StandInLog::StandInPath() +
+                "\narg=firewall\narg=add\narg=allowedprogram\narg=program\narg=="
+                "\narg=C:\\Program Files\\App\\server.exe\narg=name\narg==\narg=App Server"
+                "\narg=scope\narg==\narg=SUBNET\narg=profile\narg==\narg=STANDARD\n");
 
   std::string buffer(length + 1, '\x55');
   EXPECT_EQ(run_(0, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);

@@ -34,7 +34,10 @@ TEST(CommaText, ReadsTheEnginesListForm) {
       {"\"open", {"open"}},
       {"\"open, to the end", {"open, to the end"}},
       {"x,\"a\"\"", {"x", "a\""}},
-      {"\x01" "a\x1f" "b", {"a", "b"}},
+      {"\x01"
+       "a\x1f"
+       "b",
+       {"a", "b"}},
       {"\xe9t\xe9,caf\xe9", {"\xe9t\xe9", "caf\xe9"}},
       {"DIR,C:\\Apps\\,NAME,\"My App\"", {"DIR", "C:\\Apps\\", "NAME", "My App"}},
   };

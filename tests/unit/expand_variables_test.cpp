@@ -92,8 +92,8 @@ TEST(ExpandVariables, StopsWhereExpansionNeverSettles) {
     const char* text;
   };
   const Case cases[] = {
-      {"A,$A$$A$", "$A$"},            // grows every pass
-      {"A,x$A$", "$A$"},              // grows by one each pass
+      {"A,$A$$A$", "$A$"},  // grows every pass
+      {"A,x$A$", "$A$"},    // grows by one each pass
       // $A$ -> $B$ -> $C$ -> $B$ -> ...: cycles without growing.
       {"C,$A$,B,$C$,A,$B$", "$A$"},
       {"C,$a$,B,$c$,A,$b$", "$a$"},

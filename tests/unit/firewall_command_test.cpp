@@ -50,7 +50,8 @@ TEST(ComposeFirewallCommand, ComposesTheNetshLine) {
        "netsh.exe firewall add portopening protocol = UDP port = 8080 name = \"Web\""
        " scope = CUSTOM addresses = \"10.0.0.1,10.0.0.2\" profile = ALL"},
       {"0,Web,1,,8080,1,2,,3", "",
-       "netsh.exe firewall add portopening protocol = UDP port = 8080 name = \"Web\" profile = ALL"},
+       "netsh.exe firewall add portopening protocol = UDP port = 8080 name = \"Web\" profile = "
+       "ALL"},
       {"0,Web,1,,8080,1,2,$NONE$,3", "NONE,\"\"",
        "netsh.exe firewall add portopening protocol = UDP port = 8080 name = \"Web\""
        " scope = CUSTOM addresses = \"\" profile = ALL"},
@@ -77,13 +78,16 @@ TEST(ComposeFirewallCommand, ComposesTheNetshLine) {
        " profile = ALL"},
       // Network paths keep exactly two leading backslashes.
       {"1,,0,\\\\server\\share\\a.exe,,,,,", "",
-       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = ALL"},
+       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = "
+       "ALL"},
       {"1,,0,\\\\\\\\server\\\\share\\\\a.exe,,,,,", "",
-       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = ALL"},
+       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = "
+       "ALL"},
       {"1,,0,\\\\\\server\\a.exe,,,,,", "",
        "netsh.exe firewall delete allowedprogram program = \"\\\\server\\a.exe\" profile = ALL"},
       {"1,,0,$SHARE$\\a.exe,,,,,", "SHARE,\\\\server\\share",
-       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = ALL"},
+       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\share\\a.exe\" profile = "
+       "ALL"},
       {"1,,0,\\a.exe,,,,,", "",
        "netsh.exe firewall delete allowedprogram program = \"\\a.exe\" profile = ALL"},
       // Ports: leading zeros are digits too; values pass unchanged.
@@ -155,15 +159,15 @@ TEST(ComposeFirewallCommand, RefusesCommandsLongerThanWindowsTakes) {
   const std::string name(20000, 'n');
   const std::string path = "C:\\" + std::string(20000, 'p') + ".exe";
   const std::string settings = "0," + name + ",0," + path + ",,,0,,";
-  const FirewallCommand command = ComposeFirewallCommand(ReadCommaText(settings.c_str()),
-                                                         VariableIndex(StringList{}));
+  const FirewallCommand command =
+      ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(StringList{}));
   EXPECT_NE(command.refusal.find("Windows takes at most 32766"), std::string::npos)
       << command.refusal;
 
-  const std::string fits = "0," + std::string(16000, 'n') + ",0,C:\\" + std::string(16000, 'p') +
-                           ".exe,,,0,,";
-  EXPECT_FALSE(ComposeFirewallCommand(ReadCommaText(fits.c_str()), VariableIndex(StringList{}))
-                   .Refused());
+  const std::string fits =
+      "0," + std::string(16000, 'n') + ",0,C:\\" + std::string(16000, 'p') + ".exe,,,0,,";
+  EXPECT_FALSE(
+      ComposeFirewallCommand(ReadCommaText(fits.c_str()), VariableIndex(StringList{})).Refused());
 }
 
 TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {

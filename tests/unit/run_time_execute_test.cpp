@@ -57,7 +57,8 @@ const std::vector<std::pair<std::int32_t, std::string>> kBothProgressCalls = {
     {0, "Configure Firewall"}, {100, "Configure Firewall"}};
 
 TEST_F(ExecutingCall, RunsTheCommandAndHandsTheVariablesBack) {
-  const std::string back = Call(" DIR , C:\\Apps\\ , NAME,\"My App\" ", "0,$NAME$,0,$DIR$app.exe,,,0,,");
+  const std::string back =
+      Call(" DIR , C:\\Apps\\ , NAME,\"My App\" ", "0,$NAME$,0,$DIR$app.exe,,,0,,");
   EXPECT_EQ(status_, 0u);
   EXPECT_EQ(started, std::vector<std::string>{
                          "netsh.exe firewall add allowedprogram program = \"C:\\Apps\\app.exe\""
@@ -107,8 +108,8 @@ TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
 
 TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
   char before[4] = {'\x55', '\x55', '\x55', '\x55'};
-  EXPECT_EQ(RunTimeExecuteWith(&RecordStart, "ignored", "1,,1,,53,1,0,,3", &RecordProgress,
-                               nullptr, before),
+  EXPECT_EQ(RunTimeExecuteWith(&RecordStart, "ignored", "1,,1,,53,1,0,,3", &RecordProgress, nullptr,
+                               before),
             0u);
   EXPECT_EQ(before[0], '\0');  // nothing executed yet: one zero byte
   EXPECT_EQ(before[1], '\x55');

@@ -1,9 +1,8 @@
 // The cross-built Corvane.dll, loaded and called by a 32-bit host under Wine
 // the way the setup engine does, with a recording netsh.exe in the system
 // directory and planted copies where a search-order lookup would look first.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <fstream>
@@ -107,11 +106,12 @@ class DllHost : public testing::Test {
   // One call through the export, checking the stdcall stack contract.
   std::uint32_t Call(const char* variables, const char* settings, std::uint32_t* status,
                      char* buffer) {
-    const std::uint32_t arguments[6] = {
-        0x5EED, reinterpret_cast<std::uint32_t>(variables),
-        reinterpret_cast<std::uint32_t>(settings),
-        reinterpret_cast<std::uint32_t>(&RecordProgress), reinterpret_cast<std::uint32_t>(status),
-        reinterpret_cast<std::uint32_t>(buffer)};
+    const std::uint32_t arguments[6] = {0x5EED,
+                                        reinterpret_cast<std::uint32_t>(variables),
+                                        reinterpret_cast<std::uint32_t>(settings),
+                                        reinterpret_cast<std::uint32_t>(&RecordProgress),
+                                        reinterpret_cast<std::uint32_t>(status),
+                                        reinterpret_cast<std::uint32_t>(buffer)};
     const ProbedCall call = CallStdcallSix(entry_, arguments);
     EXPECT_EQ(call.stack_moved, 0) << "the callee must remove its 24 bytes of arguments";
     return call.result;
@@ -154,7 +154,8 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
        "netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL", ""},
       {"INSTALLDIR, \"C:\\Program Files\\Acme\\\" ,APP,Acme",
        "0,\"$APP$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,2",
-       "netsh.exe firewall add allowedprogram program = \"C:\\Program Files\\Acme\\bin\\server.exe\""
+       "netsh.exe firewall add allowedprogram program = \"C:\\Program "
+       "Files\\Acme\\bin\\server.exe\""
        " name = \"Acme Server\" scope = SUBNET profile = STANDARD",
        "INSTALLDIR,\"C:\\Program Files\\Acme\\\",APP,Acme"},
       {"PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\"", "0,Web,1,,$port$,0,2,$NET$,0",
@@ -234,9 +235,11 @@ TEST_F(DllHost, ExportsOnlyRunTimeExecuteByNameAndOrdinalOne) {
   const auto* base = reinterpret_cast<const BYTE*>(module_);
   const IMAGE_NT_HEADERS32* nt = NtHeaders(module_);
   EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
-  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   ASSERT_NE(entry.VirtualAddress, 0u);
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   EXPECT_EQ(exports->NumberOfFunctions, 1u);
   ASSERT_EQ(exports->NumberOfNames, 1u);
   EXPECT_EQ(exports->Base, 1u);
@@ -253,7 +256,8 @@ TEST_F(DllHost, ImportsOnlyWindowsSystemDlls) {
       NtHeaders(module_)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   ASSERT_NE(entry.VirtualAddress, 0u);
   std::vector<std::string> imported;
-  for (const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
+  for (const auto* import =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry.VirtualAddress);
        import->Name != 0; ++import) {
     imported.push_back(Lower(reinterpret_cast<const char*>(base + import->Name)));
   }
@@ -312,7 +316,8 @@ TEST_F(DllHost, CarriesTheVersionResource) {
   const std::string date = VersionString(info, "CompileDate");
   SCOPED_TRACE(date);
   bool has_weekday = false;
-  for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}) {
+  for (const char* day :
+       {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}) {
     has_weekday = has_weekday || date.rfind(std::string(day) + ", ", 0) == 0;
   }
   EXPECT_TRUE(has_weekday);

@@ -1,9 +1,8 @@
 // The list reader, the expansion and the command under a double-byte ANSI
 // code page (932, Japanese), where a character's trail byte can be 0x5C (the
 // backslash) or a Latin letter. Run with LANG=ja_JP.UTF-8 under Wine.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -36,7 +35,8 @@ TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
   // 0x5C 0x5C here is a trail byte and a backslash, not two backslashes.
   const std::string path = std::string("C:\\") + kTrailBackslash + "\\app.exe";
   EXPECT_EQ(FoldBackslashes(path), path);
-  EXPECT_EQ(FoldBackslashes(std::string("C:\\") + kTrailBackslash + "\\\\a.exe"), path.substr(0, 5) + "\\a.exe");
+  EXPECT_EQ(FoldBackslashes(std::string("C:\\") + kTrailBackslash + "\\\\a.exe"),
+            path.substr(0, 5) + "\\a.exe");
   EXPECT_EQ(Compose("1,,0," + path + ",,,,,").command_line,
             "netsh.exe firewall delete allowedprogram program = \"" + path + "\" profile = ALL");
 }

@@ -22,9 +22,7 @@ int Main(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   switch (options.mode) {
-    case HostMode::kHelp:
-      std::fputs(kHelpText, stdout);
-      return 0;
+    case HostMode::kHelp: std::fputs(kHelpText, stdout); return 0;
     case HostMode::kPreview: {
       std::string out;
       const int exit_code = Preview(options.settings, options.variables, out);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command_line_split.h"
+
+// Whether a command line, split as a Windows program splits it, has exactly
+// the shape of a netsh firewall command: every quoted value one argument,
+// the keywords where they belong, the port a number from 1 to 65535.
+namespace corvane::shape {
+
+class Tokens {
+ public:
+  explicit Tokens(const std::string& line) : tokens_(SplitCommandLine(line)) {}
+
+  bool Take(const char* expected) {
+    if (at_ >= tokens_.size() || tokens_[at_] != expected) return false;
+    ++at_;
+    return true;
+  }
+  bool TakeOneOf(std::initializer_list<const char*> choices) {
+    for (const char* choice : choices) {
+      if (Take(choice)) return true;
+    }
+    return false;
+  }
+  bool TakeValue(std::string* value = nullptr) {
+    if (at_ >= tokens_.size()) return false;
+    if (value != nullptr) *value = tokens_[at_];
+    ++at_;
+    return true;
+  }
+  bool AtEnd() const { return at_ == tokens_.size(); }
+
+ private:
+  std::vector<std::string> tokens_;
+  std::size_t at_ = 0;
+};
+
+inline bool IsPort(const std::string& port) {
+  if (port.empty() || port.size() > 12) return false;
+  unsigned long value = 0;
+  for (const char digit : port) {
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(digit - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+// The quoted values of the command line must come out of the split exactly as
+// they went into the command: the raw line holds each one between quotes.
+inline bool QuotedValueIntact(const std::string& line, const std::string& label,
+                              const std::string& value) {
+  return line.find(label + " = \"" + value + "\"") != std::string::npos;
+}
+
+inline bool IsWellFormedCommand(const std::string& line) {
+  Tokens tokens(line);
+  if (!tokens.Take("netsh.exe") || !tokens.Take("firewall")) return false;
+  const bool add = tokens.Take("add");
+  if (!add && !tokens.Take("delete")) return false;
+  if (tokens.Take("allowedprogram")) {
+    std::string program;
+    if (!tokens.Take("program") || !tokens.Take("=") || !tokens.TakeValue(&program)) return false;
+    if (!QuotedValueIntact(line, "program", program)) return false;
+  } else {
+    std::string port;
+    if (!tokens.Take("portopening") || !tokens.Take("protocol") || !tokens.Take("=") ||
+        !tokens.TakeOneOf({"TCP", "UDP", "ALL"}) || !tokens.Take("port") || !tokens.Take("=") ||
+        !tokens.TakeValue(&port) || !IsPort(port)) {
+      return false;
+    }
+  }
+  if (add) {
+    std::string name;
+    if (!tokens.Take("name") || !tokens.Take("=") || !tokens.TakeValue(&name)) return false;
+    if (!QuotedValueIntact(line, "name", name)) return false;
+    if (tokens.Take("scope")) {
+      if (!tokens.Take("=")) return false;
+      if (tokens.Take("CUSTOM")) {
+        std::string addresses;
+        if (!tokens.Take("addresses") || !tokens.Take("=") || !tokens.TakeValue(&addresses)) {
+          return false;
+        }
+        if (!QuotedValueIntact(line, "addresses", addresses)) return false;
+      } else if (!tokens.TakeOneOf({"ALL", "SUBNET"})) {
+        return false;
+      }
+    }
+  }
+  return tokens.Take("profile") && tokens.Take("=") &&
+         tokens.TakeOneOf({"CURRENT", "DOMAIN", "STANDARD", "ALL"}) && tokens.AtEnd();
+}
+
+}  // namespace corvane::shape

@@ -1,0 +1,23 @@
+// Any variables text and any setting: the expansion ends within its bounds
+// and agrees with the plain reference implementation.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "comma_text.h"
+#include "expand_variables.h"
+#include "reference_expand.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string variables_text = input.ConsumeRandomLengthString();
+  const std::string text = input.ConsumeRemainingBytesAsString();
+  const corvane::StringList variables = corvane::ReadCommaText(variables_text.c_str());
+
+  const auto expanded = corvane::ExpandVariables(text, variables);
+  if (expanded && expanded->size() > corvane::kMaxExpandedLength) __builtin_trap();
+  if (expanded != corvane::reference::ExpandVariables(text, variables)) __builtin_trap();
+  return 0;
+}

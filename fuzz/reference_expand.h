@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ansi_text.h"
+#include "expand_variables.h"
+#include "string_list.h"
+
+// The expansion written the plain way: every pair in list order, each
+// searching the whole text, pass after pass, with the same bounds. The
+// fuzzer checks the indexed expansion against it.
+namespace corvane::reference {
+
+inline std::optional<std::string> ReplaceAll(const std::string& text, const std::string& name,
+                                             const std::string& value) {
+  const std::string upper_text = UpperCase(text);
+  const std::string upper_pattern = UpperCase("$" + name + "$");
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (upper_text.compare(at, upper_pattern.size(), upper_pattern) == 0) {
+      out += value;
+      at += upper_pattern.size();
+    } else {
+      const std::size_t next = NextCharOffset(text.c_str(), at);
+      out.append(text, at, next - at);
+      at = next;
+    }
+    if (out.size() > kMaxExpandedLength) return std::nullopt;
+  }
+  return out;
+}
+
+inline std::optional<std::string> ExpandVariables(const std::string& text,
+                                                  const StringList& variables) {
+  if (text.size() > kMaxExpandedLength) return std::nullopt;
+  const std::size_t pairs = variables.size() / 2;
+  std::string result = text;
+  for (std::size_t changing = 0;; ++changing) {
+    std::string next = result;
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+      std::optional<std::string> replaced =
+          ReplaceAll(next, variables[2 * pair], variables[2 * pair + 1]);
+      if (!replaced) return std::nullopt;
+      next = std::move(*replaced);
+    }
+    const bool has_dollar = next.find('$') != std::string::npos;
+    if (!has_dollar || next == result) return next;
+    if (changing >= pairs) return std::nullopt;
+    result = std::move(next);
+  }
+}
+
+}  // namespace corvane::reference
