@@ -13,7 +13,7 @@ std::string FoldBackslashes(const std::string& text) {
       offset += 2;
       continue;
     }
-    const std::size_t next = NextCharOffset(bytes, offset);
+    const std::size_t next = NextChar(bytes, offset);
     out.append(bytes + offset, next - offset);
     offset = next;
   }

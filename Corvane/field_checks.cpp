@@ -32,7 +32,7 @@ std::string QuotedValueProblem(const std::string& value) {
     if (byte == '"') return "holds a double quote, which would end its quotes";
     if (byte < 32) return "holds a control character";
     last = offset;
-    offset = NextCharOffset(bytes, offset);
+    offset = NextChar(bytes, offset);
     if (offset > value.size()) return "ends in an incomplete double-byte character";
   }
   if (last != std::string::npos && bytes[last] == '\\') {

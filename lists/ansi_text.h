@@ -16,6 +16,14 @@ namespace corvane {
 // A lead byte directly before the zero is a character of its own.
 std::size_t NextCharOffset(const char* text, std::size_t offset);
 
+// NextCharOffset, with the common case inline: a byte below 0x80 is a
+// character of its own in every ANSI code page (lead bytes are 0x81 and up),
+// so only the other bytes need the system.
+inline std::size_t NextChar(const char* text, std::size_t offset) {
+  return static_cast<unsigned char>(text[offset]) < 0x80 ? offset + 1
+                                                         : NextCharOffset(text, offset);
+}
+
 // The text upper-cased by the system's ANSI rules; same length as `text`, so
 // offsets in the copy are offsets in the original.
 std::string UpperCase(std::string_view text);

@@ -15,7 +15,7 @@ constexpr char kDollar = '$';
 struct Scan {
   explicit Scan(std::string text_in) : text(std::move(text_in)), upper(UpperCase(text)) {
     const char* bytes = text.c_str();
-    for (std::size_t offset = 0; offset < text.size(); offset = NextCharOffset(bytes, offset)) {
+    for (std::size_t offset = 0; offset < text.size(); offset = NextChar(bytes, offset)) {
       if (bytes[offset] == kDollar) dollars.push_back(offset);
     }
   }

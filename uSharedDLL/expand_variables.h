@@ -33,14 +33,18 @@ namespace corvane {
 inline constexpr std::size_t kMaxExpandedLength = 32767;
 
 // The variables list made ready for expansion: pairs of name and value, the
-// names upper-cased once. Built once per call and shared by every setting.
-// An unpaired last name has no value and takes no part.
+// names upper-cased once. Built once per call and shared by every setting;
+// it refers to the list, which must outlive it. An unpaired last name has no
+// value and takes no part.
 class VariableIndex {
  public:
   explicit VariableIndex(const StringList& variables);
+  explicit VariableIndex(StringList&&) = delete;  // it would outlive the list
+  VariableIndex(const VariableIndex&) = delete;
+  VariableIndex& operator=(const VariableIndex&) = delete;
 
-  std::size_t PairCount() const { return values_.size(); }
-  const std::string& Value(std::size_t pair) const { return values_[pair]; }
+  std::size_t PairCount() const { return upper_names_.size(); }
+  const std::string& Value(std::size_t pair) const { return variables_[2 * pair + 1]; }
   const std::string& UpperName(std::size_t pair) const { return upper_names_[pair]; }
 
   // The first pair at or after `from` whose upper-cased name is `upper_name`,
@@ -53,9 +57,11 @@ class VariableIndex {
   const std::vector<std::size_t>& PairsWithDollarNames() const { return dollar_names_; }
 
  private:
+  const StringList& variables_;
   std::vector<std::string> upper_names_;
-  std::vector<std::string> values_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> pairs_by_name_;
+  // Each name's first pair; later pairs of the same name follow next_same_.
+  std::unordered_map<std::string_view, std::size_t> first_pair_;
+  std::vector<std::size_t> next_same_;
   std::vector<std::size_t> dollar_names_;
 };
 

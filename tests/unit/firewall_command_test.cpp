@@ -9,8 +9,11 @@
 namespace corvane {
 namespace {
 
+const StringList kNoVariables;
+
 FirewallCommand Compose(const char* settings, const char* variables = "") {
-  return ComposeFirewallCommand(ReadCommaText(settings), VariableIndex(ReadCommaText(variables)));
+  const StringList variable_list = ReadCommaText(variables);
+  return ComposeFirewallCommand(ReadCommaText(settings), VariableIndex(variable_list));
 }
 
 struct CommandCase {
@@ -160,14 +163,14 @@ TEST(ComposeFirewallCommand, RefusesCommandsLongerThanWindowsTakes) {
   const std::string path = "C:\\" + std::string(20000, 'p') + ".exe";
   const std::string settings = "0," + name + ",0," + path + ",,,0,,";
   const FirewallCommand command =
-      ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(StringList{}));
+      ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(kNoVariables));
   EXPECT_NE(command.refusal.find("Windows takes at most 32766"), std::string::npos)
       << command.refusal;
 
   const std::string fits =
       "0," + std::string(16000, 'n') + ",0,C:\\" + std::string(16000, 'p') + ".exe,,,0,,";
   EXPECT_FALSE(
-      ComposeFirewallCommand(ReadCommaText(fits.c_str()), VariableIndex(StringList{})).Refused());
+      ComposeFirewallCommand(ReadCommaText(fits.c_str()), VariableIndex(kNoVariables)).Refused());
 }
 
 TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {

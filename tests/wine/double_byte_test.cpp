@@ -27,8 +27,8 @@ class DoubleByteCodePage : public testing::Test {
 };
 
 FirewallCommand Compose(const std::string& settings, const char* variables = "") {
-  return ComposeFirewallCommand(ReadCommaText(settings.c_str()),
-                                VariableIndex(ReadCommaText(variables)));
+  const StringList variable_list = ReadCommaText(variables);
+  return ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(variable_list));
 }
 
 TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
@@ -47,7 +47,8 @@ TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
   // A lone lead byte would swallow the closing quote: refused. (Built by
   // hand: in a comma text the lead byte would swallow the comma instead.)
   const StringList rule = {"0", "x\x95", "1", "", "80", "0", "0", "", ""};
-  EXPECT_NE(ComposeFirewallCommand(rule, VariableIndex(StringList{}))
+  const StringList no_variables;
+  EXPECT_NE(ComposeFirewallCommand(rule, VariableIndex(no_variables))
                 .refusal.find("RuleName ends in an incomplete double-byte character"),
             std::string::npos);
 }

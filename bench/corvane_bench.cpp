@@ -1,0 +1,202 @@
+// Figures, not tests: each benchmark stands next to a baseline measured in
+// the same run. scripts/bench builds and runs them.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "comma_text.h"
+#include "expand_variables.h"
+#include "firewall_command.h"
+#include "run_time_execute.h"
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+// About 1 MiB of variables: some 20,000 entries, every other value a path
+// that holds blanks and so is quoted.
+const std::string& LargeVariablesText() {
+  static const std::string text = [] {
+    StringList list;
+    std::size_t bytes = 0;
+    for (int i = 0; bytes < (1u << 20); ++i) {
+      const std::string number = std::to_string(100000 + i);
+      list.push_back("VARIABLE_" + number);
+      list.push_back(i % 2 == 0 ? "C:\\Program Files\\Vendor Name\\Product Name " + number +
+                                      "\\Components\\Shared Files\\bin\\"
+                                : "value-" + number + "-with-a-fairly-long-unquoted-text");
+      bytes += list[list.size() - 2].size() + list.back().size() + 4;
+    }
+    return WriteCommaText(list);
+  }();
+  return text;
+}
+
+void BM_CopyBaseline(benchmark::State& state) {
+  const std::string& text = LargeVariablesText();
+  for (auto _ : state) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CopyBaseline);
+
+void BM_ReadAndWriteVariables(benchmark::State& state) {
+  const std::string& text = LargeVariablesText();
+  for (auto _ : state) {
+    std::string written = WriteCommaText(ReadCommaText(text.c_str()));
+    benchmark::DoNotOptimize(written.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["entries"] = static_cast<double>(ReadCommaText(text.c_str()).size());
+}
+BENCHMARK(BM_ReadAndWriteVariables);
+
+StringList Variables(int count) {
+  StringList list;
+  for (int i = 0; i < count; ++i) {
+    list.push_back("VAR" + std::to_string(i));
+    list.push_back("C:\\Apps\\Folder" + std::to_string(i) + "\\");
+  }
+  return list;
+}
+
+// A typical 200-byte setting with two references, to the last variables of
+// the list (the worst place for a search that walks the list).
+std::string TypicalSetting(int count) {
+  std::string text = "$VAR" + std::to_string(count - 1) + "$\\bin\\server.exe;$var" +
+                     std::to_string(count - 2) + "$\\tools\\";
+  text.resize(200, 'x');
+  return text;
+}
+
+void BM_ExpandVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const StringList variables = Variables(count);
+  const VariableIndex index(variables);
+  const std::string text = TypicalSetting(count);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+}
+BENCHMARK(BM_ExpandVariables)->Arg(10)->Arg(1000)->Arg(10000);
+
+// Preparing the list once per executing call, shared by its four settings.
+void BM_BuildVariableIndex(benchmark::State& state) {
+  const StringList variables = Variables(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    VariableIndex index(variables);
+    benchmark::DoNotOptimize(&index);
+  }
+}
+BENCHMARK(BM_BuildVariableIndex)->Arg(10)->Arg(1000)->Arg(10000);
+
+bool NoStart(const std::string& command_line) {
+  benchmark::DoNotOptimize(command_line.data());
+  return true;
+}
+
+std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
+
+const char kTypicalVariables[] =
+    "INSTALLDIR,\"C:\\Program Files\\Acme\\\",PRODUCT,Acme,VERSION,2.0,SETUPDIR,C:\\Temp\\setup,"
+    "LANGUAGE,1033,PORT,8443,DATADIR,\"C:\\ProgramData\\Acme\",USER,admin";
+const char kTypicalSettings[] = "0,\"$PRODUCT$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,3";
+
+void BM_ExecutingCallWithoutProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    std::uint32_t status = 0;
+    benchmark::DoNotOptimize(RunTimeExecuteWith(&NoStart, kTypicalVariables, kTypicalSettings,
+                                                &IgnoreProgress, &status, nullptr));
+  }
+}
+BENCHMARK(BM_ExecutingCallWithoutProcess);
+
+void BM_ExecutingCallReadAndWriteOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string written = WriteCommaText(ReadCommaText(kTypicalVariables));
+    StringList settings = ReadCommaText(kTypicalSettings);
+    benchmark::DoNotOptimize(written.data());
+    benchmark::DoNotOptimize(settings.data());
+  }
+}
+BENCHMARK(BM_ExecutingCallReadAndWriteOnly);
+
+// The baseline for the executing call's own work: starting the most trivial
+// process there is and waiting for it.
+void BM_StartTrivialProcess(benchmark::State& state) {
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  for (auto _ : state) {
+    pid_t child = 0;
+    if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start /bin/true");
+      break;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+}
+BENCHMARK(BM_StartTrivialProcess)->UseRealTime();
+
+// Worst cases: they must end fast, not hang.
+void BM_SelfReferringVariable(benchmark::State& state) {
+  const StringList variables = ReadCommaText("A,$A$$A$");
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$A$", variables));
+}
+BENCHMARK(BM_SelfReferringVariable);
+
+void BM_CycleThroughThreeVariables(benchmark::State& state) {
+  const StringList variables = ReadCommaText("C,$A$,B,$C$,A,$B$");
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$A$", variables));
+}
+BENCHMARK(BM_CycleThroughThreeVariables);
+
+void BM_DoublingChainOfThirty(benchmark::State& state) {
+  StringList variables;
+  for (int level = 0; level < 30; ++level) {
+    // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "V" + text here.
+    std::string name = "V";
+    name += std::to_string(level);
+    std::string reference = "$V";
+    reference += std::to_string(level + 1);
+    reference += '$';
+    variables.push_back(name);
+    variables.push_back(reference + reference);
+  }
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$V0$", index));
+}
+BENCHMARK(BM_DoublingChainOfThirty);
+
+void BM_LongestFieldPlain(benchmark::State& state) {
+  const std::string field(kMaxExpandedLength, 'p');
+  const StringList variables = Variables(10000);
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+}
+BENCHMARK(BM_LongestFieldPlain);
+
+void BM_LongestFieldAllReferences(benchmark::State& state) {
+  std::string field;
+  while (field.size() + 3 <= kMaxExpandedLength) field += "$A$";
+  const StringList variables = ReadCommaText("A,x");
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+}
+BENCHMARK(BM_LongestFieldAllReferences);
+
+void BM_LongestFieldAllDollars(benchmark::State& state) {
+  const std::string field(kMaxExpandedLength, '$');
+  const StringList variables = Variables(10000);
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+}
+BENCHMARK(BM_LongestFieldAllDollars);
+
+}  // namespace
+}  // namespace corvane
+
+BENCHMARK_MAIN();
