@@ -98,14 +98,24 @@ std::optional<std::string> ExpandVariables(std::string_view text, const Variable
   // changing pass per variable. A text that still holds a dollar sign after
   // one more changing pass would need yet another: a loop.
   const std::size_t changing_passes_allowed = variables.PairCount();
+  // A text seen before means a loop, which the bound would refuse later
+  // anyway: Brent's checkpoints find it within a few turns of the loop.
+  std::string checkpoint = result;
+  std::size_t checkpoint_span = 1;
+  std::size_t since_checkpoint = 0;
   for (std::size_t pass = 0;; ++pass) {
     // Every reference holds a dollar sign: without one, a pass changes nothing.
     if (result.find(kDollar) == std::string::npos) return result;
     std::optional<std::string> next = ExpandOnePass(result, variables);
     if (!next) return std::nullopt;
     if (*next == result) return result;
-    if (pass >= changing_passes_allowed && next->find(kDollar) != std::string::npos) {
-      return std::nullopt;
+    if (next->find(kDollar) != std::string::npos) {
+      if (pass >= changing_passes_allowed || *next == checkpoint) return std::nullopt;
+      if (++since_checkpoint == checkpoint_span) {
+        checkpoint = *next;
+        checkpoint_span *= 2;
+        since_checkpoint = 0;
+      }
     }
     result = std::move(*next);
   }
