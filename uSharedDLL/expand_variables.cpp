@@ -100,7 +100,7 @@ std::optional<std::string> ExpandVariables(std::string_view text, const Variable
   const std::size_t changing_passes_allowed = variables.PairCount();
   // A text seen before means a loop, which the bound would refuse later
   // anyway: Brent's checkpoints find it within a few turns of the loop.
-  std::string checkpoint = result;
+  std::optional<std::string> checkpoint;  // taken from the first changing pass on
   std::size_t checkpoint_span = 1;
   std::size_t since_checkpoint = 0;
   for (std::size_t pass = 0;; ++pass) {
@@ -110,8 +110,8 @@ std::optional<std::string> ExpandVariables(std::string_view text, const Variable
     if (!next) return std::nullopt;
     if (*next == result) return result;
     if (next->find(kDollar) != std::string::npos) {
-      if (pass >= changing_passes_allowed || *next == checkpoint) return std::nullopt;
-      if (++since_checkpoint == checkpoint_span) {
+      if (pass >= changing_passes_allowed || next == checkpoint) return std::nullopt;
+      if (!checkpoint || ++since_checkpoint == checkpoint_span) {
         checkpoint = *next;
         checkpoint_span *= 2;
         since_checkpoint = 0;
