@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -182,6 +183,26 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
     EXPECT_EQ(CopyOut(length), row.handed_back);  // again: the same text
     EXPECT_EQ(progress_calls.size(), 2u);
   }
+}
+
+// Run again by ctest with LANG=ja_JP.UTF-8 (ANSI code page 932), where
+// CORVANE_REQUIRE_CODE_PAGE makes a wrong code page a failure.
+TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
+  if (GetACP() != 932) {
+    if (std::getenv("CORVANE_REQUIRE_CODE_PAGE") != nullptr) FAIL() << "code page " << GetACP();
+    GTEST_SKIP() << "needs ANSI code page 932";
+  }
+  // 0x95 0x5C is one character whose trail byte is a backslash: neither
+  // folded with the backslash after it nor taken as a final backslash.
+  std::uint32_t status = 99;
+  const std::uint32_t length =
+      Call("DIR,C:\\\x95\x5c", "0,\x95\x5c,0,$dir$\\app.exe,,,0,,", &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(ReadAll(log_),
+            "program=" + kRealSystemNetsh +
+                "\ncommand=netsh.exe firewall add allowedprogram program = "
+                "\"C:\\\x95\x5c\\app.exe\" name = \"\x95\x5c\" scope = ALL profile = ALL\n");
+  EXPECT_EQ(CopyOut(length), "DIR,C:\\\x95\x5c");
 }
 
 TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
