@@ -44,14 +44,7 @@ std::string QuotedValueProblem(const std::string& value) {
 }  // namespace
 
 std::string ExpandedFieldProblem(std::size_t field, const std::string& value) {
-  std::string problem;
-  if (field == kPort) {
-    problem = PortProblem(value);
-  } else if (field == kProgramPath) {
-    problem = QuotedValueProblem(FoldProgramPath(value));
-  } else {
-    problem = QuotedValueProblem(FoldBackslashes(value));
-  }
+  const std::string problem = field == kPort ? PortProblem(value) : QuotedValueProblem(value);
   return problem.empty() ? problem : std::string(RuleFieldName(field)) + " " + problem;
 }
 

@@ -14,8 +14,7 @@ std::string ScopeClauseText(const StringList& rule, const std::string& addresses
   switch (ScopeOf(rule)) {
     case ScopeClause::kAll: return " scope = ALL";
     case ScopeClause::kSubnet: return " scope = SUBNET";
-    case ScopeClause::kCustom:
-      return " scope = CUSTOM addresses = " + Quoted(FoldBackslashes(addresses));
+    case ScopeClause::kCustom: return " scope = CUSTOM addresses = " + Quoted(addresses);
     case ScopeClause::kNone: break;
   }
   return {};
@@ -29,6 +28,9 @@ FirewallCommand ComposeFirewallCommand(const StringList& rule, const VariableInd
             "the settings hold " + std::to_string(rule.size()) + " fields; " +
                 std::to_string(kRuleFieldCount) + " are needed"};
   }
+  // Each used field expanded and folded, as the command will hold it. The
+  // clause texts hold no backslash and the port only digits, so folding each
+  // value folds the whole command.
   std::array<std::string, kRuleFieldCount> expanded;
   for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
     if (!FieldIsExpanded(field) || !FieldIsUsed(rule, field)) continue;
@@ -39,24 +41,22 @@ FirewallCommand ComposeFirewallCommand(const StringList& rule, const VariableInd
                   " does not settle to a text of at most 32767 bytes"
                   " (a variable that refers to itself?)"};
     }
-    std::string problem = ExpandedFieldProblem(field, *value);
+    expanded[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);
+    std::string problem = ExpandedFieldProblem(field, expanded[field]);
     if (!problem.empty()) return {{}, std::move(problem)};
-    expanded[field] = std::move(*value);
   }
 
-  // The clause texts hold no backslash and the port only digits, so folding
-  // each quoted value folds the whole command.
   std::string command = "netsh.exe firewall ";
   command += IsAdd(rule) ? "add " : "delete ";
   if (IsProgramException(rule)) {
-    command += "allowedprogram program = " + Quoted(FoldProgramPath(expanded[kProgramPath]));
+    command += "allowedprogram program = " + Quoted(expanded[kProgramPath]);
   } else {
     command += "portopening protocol = ";
     command += ProtocolKeyword(rule[kProtocol]);
     command += " port = " + expanded[kPort];
   }
   if (IsAdd(rule)) {
-    command += " name = " + Quoted(FoldBackslashes(expanded[kRuleName]));
+    command += " name = " + Quoted(expanded[kRuleName]);
     command += ScopeClauseText(rule, expanded[kAddresses]);
   }
   command += " profile = ";

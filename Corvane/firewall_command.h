@@ -33,8 +33,8 @@ struct FirewallCommand {
 FirewallCommand ComposeFirewallCommand(const StringList& rule_parameters,
                                        const VariableIndex& variables);
 
-// Why an expanded value may not go into the command as this field, or empty
-// when it may.
+// Why a value, expanded and folded as the command will hold it, may not go
+// into the command as this field, or empty when it may.
 std::string ExpandedFieldProblem(std::size_t field, const std::string& value);
 
 // Every two consecutive backslashes become one, scanning once from the left:
