@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ class Tokens {
   std::size_t at_ = 0;
 };
 
+// Decimal digits of a value from 1 to 65535; leading zeros are digits too.
 inline bool IsPort(const std::string& port) {
-  if (port.empty() || port.size() > 12) return false;
+  if (port.empty()) return false;
   unsigned long value = 0;
   for (const char digit : port) {
     if (digit < '0' || digit > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(digit - '0');
+    value = std::min(value * 10 + static_cast<unsigned long>(digit - '0'), 65536ul);
   }
   return value >= 1 && value <= 65535;
 }

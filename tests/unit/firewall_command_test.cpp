@@ -98,6 +98,9 @@ TEST(ComposeFirewallCommand, ComposesTheNetshLine) {
        "netsh.exe firewall delete portopening protocol = TCP port = 00080 profile = ALL"},
       {"1,,1,,65535,0,,,", "",
        "netsh.exe firewall delete portopening protocol = TCP port = 65535 profile = ALL"},
+      {"1,,1,,0000000000000000000000004,0,,,", "",
+       "netsh.exe firewall delete portopening protocol = TCP port = 0000000000000000000000004"
+       " profile = ALL"},
       // Fields that the command does not carry are not checked.
       {"1,\"bad\"\"name\",1,,53,1,,\"x\"\"y\",", "",
        "netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"},
