@@ -1,5 +1,5 @@
 #include "ansi_text.h"
-#include "firewall_command.h"
+#include "backslash_folding.h"
 
 namespace corvane {
 

@@ -1,9 +1,9 @@
-#include "run_hidden.h"
+#include "corvane_plugin.h"
 #include "run_time_execute.h"
 
 extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
                corvane::ProgressProc progress, std::uint32_t* status, char* result_buffer) {
-  return corvane::RunTimeExecuteWith(&corvane::RunHidden, variables, rule_parameters, progress,
+  return corvane::RunTimeExecuteWith(corvane::kRealSystem, variables, rule_parameters, progress,
                                      status, result_buffer);
 }

@@ -1,7 +1,6 @@
-#include <string>
+#include "field_checks.h"
 
 #include "ansi_text.h"
-#include "firewall_command.h"
 #include "firewall_settings.h"
 
 namespace corvane {
@@ -41,10 +40,32 @@ std::string QuotedValueProblem(const std::string& value) {
   return {};
 }
 
+bool IsAllInAnyCase(const std::string& name) {
+  if (name.size() != 3) return false;
+  return (name[0] | 0x20) == 'a' && (name[1] | 0x20) == 'l' && (name[2] | 0x20) == 'l';
+}
+
+// Names and address lists that the advanced firewall reads as "every rule"
+// or "every address", or does not take at all.
+std::string AdvancedFirewallProblem(std::size_t field, const std::string& value) {
+  if (field == kRuleName && value.empty()) {
+    return "is empty; the advanced firewall needs a name for every rule, deletes included";
+  }
+  if (field == kRuleName && IsAllInAnyCase(value)) {
+    return "is \"" + value + "\", which the advanced firewall takes for every rule";
+  }
+  if (field == kAddresses && value.empty()) {
+    return "expands to an empty text; the advanced firewall takes no empty address list";
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string ExpandedFieldProblem(std::size_t field, const std::string& value) {
-  const std::string problem = field == kPort ? PortProblem(value) : QuotedValueProblem(value);
+std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
+                                 bool advanced_firewall) {
+  std::string problem = field == kPort ? PortProblem(value) : QuotedValueProblem(value);
+  if (problem.empty() && advanced_firewall) problem = AdvancedFirewallProblem(field, value);
   return problem.empty() ? problem : std::string(RuleFieldName(field)) + " " + problem;
 }
 

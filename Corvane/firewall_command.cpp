@@ -1,8 +1,10 @@
 #include "firewall_command.h"
 
-#include <array>
-#include <optional>
+#include <utility>
 
+#include "active_profiles.h"
+#include "advfirewall_commands.h"
+#include "expanded_fields.h"
 #include "firewall_settings.h"
 
 namespace corvane {
@@ -20,54 +22,64 @@ std::string ScopeClauseText(const StringList& rule, const std::string& addresses
   return {};
 }
 
-}  // namespace
-
-FirewallCommand ComposeFirewallCommand(const StringList& rule, const VariableIndex& variables) {
-  if (rule.size() < kRuleFieldCount) {
-    return {{},
-            "the settings hold " + std::to_string(rule.size()) + " fields; " +
-                std::to_string(kRuleFieldCount) + " are needed"};
-  }
-  // Each used field expanded and folded, as the command will hold it. The
-  // clause texts hold no backslash and the port only digits, so folding each
-  // value folds the whole command.
-  std::array<std::string, kRuleFieldCount> expanded;
-  for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
-    if (!FieldIsExpanded(field) || !FieldIsUsed(rule, field)) continue;
-    std::optional<std::string> value = ExpandVariables(rule[field], variables);
-    if (!value) {
-      return {{},
-              std::string(RuleFieldName(field)) +
-                  " does not settle to a text of at most 32767 bytes"
-                  " (a variable that refers to itself?)"};
-    }
-    expanded[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);
-    std::string problem = ExpandedFieldProblem(field, expanded[field]);
-    if (!problem.empty()) return {{}, std::move(problem)};
-  }
-
+// The one command of netsh's old `firewall` context.
+FirewallCommand NetshFirewallCommand(const StringList& rule, const ExpandedFields& fields) {
   std::string command = "netsh.exe firewall ";
   command += IsAdd(rule) ? "add " : "delete ";
   if (IsProgramException(rule)) {
-    command += "allowedprogram program = " + Quoted(expanded[kProgramPath]);
+    command += "allowedprogram program = " + Quoted(fields.value[kProgramPath]);
   } else {
     command += "portopening protocol = ";
     command += ProtocolKeyword(rule[kProtocol]);
-    command += " port = " + expanded[kPort];
+    command += " port = " + fields.value[kPort];
   }
   if (IsAdd(rule)) {
-    command += " name = " + Quoted(expanded[kRuleName]);
-    command += ScopeClauseText(rule, expanded[kAddresses]);
+    command += " name = " + Quoted(fields.value[kRuleName]);
+    command += ScopeClauseText(rule, fields.value[kAddresses]);
   }
   command += " profile = ";
   command += ProfileKeyword(rule[kProfile]);
+  return {std::move(command), IsAdd(rule)};
+}
 
-  if (command.size() > kMaxCommandLength) {
-    return {{},
-            "the command would be " + std::to_string(command.size()) +
-                " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength)};
+FirewallCommands Refusal(std::string why) { return {{}, std::move(why)}; }
+
+}  // namespace
+
+FirewallCommands ComposeFirewallCommands(const StringList& rule, const VariableIndex& variables,
+                                         std::string_view active_profiles) {
+  if (rule.size() < kRuleFieldCount) {
+    return Refusal("the settings hold " + std::to_string(rule.size()) + " fields; " +
+                   std::to_string(kRuleFieldCount) + " are needed");
   }
-  return {std::move(command), {}};
+  ExpandedFields fields = ExpandUsedFields(rule, variables);
+  if (!fields.refusal.empty()) return Refusal(std::move(fields.refusal));
+
+  FirewallCommands composed;
+  if (UsesAdvancedFirewall(rule)) {
+    composed.commands = AdvancedFirewallCommands(rule, fields, active_profiles);
+  } else {
+    composed.commands.push_back(NetshFirewallCommand(rule, fields));
+  }
+  for (const FirewallCommand& command : composed.commands) {
+    if (command.command_line.size() > kMaxCommandLength) {
+      return Refusal("the command would be " + std::to_string(command.command_line.size()) +
+                     " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength));
+    }
+  }
+  return composed;
+}
+
+std::string ActiveProfileList(std::uint32_t profile_types) {
+  std::string list;
+  for (const auto& [bit, name] : {std::pair<std::uint32_t, const char*>{kDomainProfile, "domain"},
+                                  {kPrivateProfile, "private"},
+                                  {kPublicProfile, "public"}}) {
+    if ((profile_types & bit) == 0) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
 }
 
 }  // namespace corvane

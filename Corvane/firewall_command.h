@@ -1,49 +1,71 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "expand_variables.h"
 #include "string_list.h"
 
-// Turning the nine settings into one `netsh.exe firewall` command line, e.g.
-// the settings 1,,1,,53,1,0,,3 give
-//   netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL
+// Turning the settings into the netsh.exe commands that make the change.
 //
-// Settings that could change what the command does are refused instead of
+// Nine settings (or an Interface field other than "1") give one command in
+// netsh's old `firewall` context, e.g. 1,,1,,53,1,0,,3 gives
+//   netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL
+// With Interface "1" they give the advanced firewall's rules instead, each add
+// preceded by a delete of the same rule so that a repeated install replaces
+// it, e.g. 0,Web,1,,80,0,0,,3,1 gives
+//   netsh.exe advfirewall firewall delete rule name="Web" dir=in protocol=TCP localport=80
+//   netsh.exe advfirewall firewall add rule name="Web" dir=in action=allow protocol=TCP
+//       localport=80 enable=yes profile=any remoteip=any           (one line)
+//
+// Settings that could change what a command does are refused instead of
 // composed: fewer than nine fields; an expanded name, program path or address
 // list that holds a double quote or a control character, ends in a backslash
 // (which would escape its closing quote) or in a broken double-byte
 // character; a port that is not a decimal number from 1 to 65535; a field
-// whose expansion does not settle; a command longer than Windows takes.
-// Only the fields that the chosen action and kind put into the command are
+// whose expansion does not settle; a command longer than Windows takes; and
+// for the advanced firewall an empty name, the name "all", or an address list
+// that expands to nothing. Only the fields that the commands carry are
 // expanded and checked.
 namespace corvane {
 
 // CreateProcessA takes at most 32,767 characters, the zero included.
 inline constexpr std::size_t kMaxCommandLength = 32766;
 
+// The advanced firewall's profile list when every profile is active: the
+// longest that reading the active profiles can give.
+inline constexpr std::string_view kAllActiveProfiles = "domain,private,public";
+
 struct FirewallCommand {
-  std::string command_line;  // empty when refused
-  std::string refusal;       // why the settings are refused; empty when composed
+  std::string command_line;
+  // Whether a non-zero exit code means that the change failed. Only adds
+  // count: deleting a rule that is not there must not fail an uninstall.
+  bool exit_code_counts = false;
+
+  bool operator==(const FirewallCommand&) const = default;
+};
+
+struct FirewallCommands {
+  std::vector<FirewallCommand> commands;  // in the order they run; empty when refused
+  std::string refusal;                    // why the settings are refused; empty when composed
 
   bool Refused() const { return !refusal.empty(); }
 };
 
-FirewallCommand ComposeFirewallCommand(const StringList& rule_parameters,
-                                       const VariableIndex& variables);
+// Every command the settings ask for, checked, in order. `active_profiles`
+// is the advanced firewall's profile list for the CURRENT code (see
+// NeedsActiveProfiles); composing with kAllActiveProfiles checks the length
+// that any answer can give.
+FirewallCommands ComposeFirewallCommands(const StringList& rule_parameters,
+                                         const VariableIndex& variables,
+                                         std::string_view active_profiles = kAllActiveProfiles);
 
-// Why a value, expanded and folded as the command will hold it, may not go
-// into the command as this field, or empty when it may.
-std::string ExpandedFieldProblem(std::size_t field, const std::string& value);
-
-// Every two consecutive backslashes become one, scanning once from the left:
-// two become one, three become two, four become two. Steps by character, so a
-// double-byte character's trail byte is never taken for a backslash.
-std::string FoldBackslashes(const std::string& text);
-
-// FoldBackslashes, except that a leading run of two or more backslashes stays
-// exactly two, so a network path stays one.
-std::string FoldProgramPath(const std::string& path);
+// The advanced firewall's names of the profiles in `profile_types`, in the
+// order domain, private, public, e.g. "domain,public"; empty when none of the
+// three is set.
+std::string ActiveProfileList(std::uint32_t profile_types);
 
 }  // namespace corvane

@@ -5,15 +5,19 @@
 namespace corvane {
 
 std::string_view RuleFieldName(std::size_t field) {
-  static constexpr std::array<std::string_view, kRuleFieldCount> kNames = {
+  static constexpr std::array<std::string_view, kKnownFieldCount> kNames = {
       "Action",   "RuleName", "RuleKind",  "ProgramPath", "Port",
-      "Protocol", "Scope",    "Addresses", "Profile"};
+      "Protocol", "Scope",    "Addresses", "Profile",     "Interface"};
   return field < kNames.size() ? kNames[field] : std::string_view("?");
 }
 
 bool IsAdd(const StringList& rule) { return rule[kAction] == "0"; }
 
 bool IsProgramException(const StringList& rule) { return rule[kRuleKind] == "0"; }
+
+bool UsesAdvancedFirewall(const StringList& rule) {
+  return rule.size() > kInterface && rule[kInterface] == "1";
+}
 
 std::string_view ProtocolKeyword(std::string_view code) {
   if (code == "0") return "TCP";
@@ -35,22 +39,30 @@ ScopeClause ScopeOf(const StringList& rule) {
 }
 
 bool FieldIsUsed(const StringList& rule, std::size_t field) {
+  const bool advanced = UsesAdvancedFirewall(rule);
   switch (field) {
     case kAction:
-    case kRuleKind:
-    case kProfile: return true;
-    case kRuleName:
+    case kRuleKind: return true;
+    // The advanced firewall names every rule, deletes included, and its
+    // deletes match on name and program or port, not on profile.
+    case kRuleName: return advanced || IsAdd(rule);
+    case kProfile: return !advanced || IsAdd(rule);
     case kScope: return IsAdd(rule);
     case kProgramPath: return IsProgramException(rule);
     case kPort:
     case kProtocol: return !IsProgramException(rule);
     case kAddresses: return IsAdd(rule) && ScopeOf(rule) == ScopeClause::kCustom;
+    case kInterface: return rule.size() > kInterface;
     default: return false;
   }
 }
 
 bool FieldIsExpanded(std::size_t field) {
   return field == kRuleName || field == kProgramPath || field == kPort || field == kAddresses;
+}
+
+bool NeedsActiveProfiles(const StringList& rule) {
+  return UsesAdvancedFirewall(rule) && IsAdd(rule) && rule[kProfile] == "0";
 }
 
 }  // namespace corvane

@@ -5,31 +5,36 @@
 
 #include "string_list.h"
 
-// The plug-in's nine settings and what their one-character codes mean. Codes
-// are compared byte for byte: " 0", "00" or "add" are not "0" and take the
+// The plug-in's settings and what their one-character codes mean. Codes are
+// compared byte for byte: " 0", "00" or "add" are not "0" and take the
 // default branch.
 namespace corvane {
 
 enum RuleField : std::size_t {
   kAction = 0,       // "0" add, anything else delete
-  kRuleName = 1,     // display name; expanded; add only
+  kRuleName = 1,     // display name; expanded
   kRuleKind = 2,     // "0" program, anything else port
   kProgramPath = 3,  // expanded; program only
   kPort = 4,         // expanded; port only
-  kProtocol = 5,     // "0" TCP, "1" UDP, anything else ALL; port only
+  kProtocol = 5,     // "0" TCP, "1" UDP, anything else ALL (both); port only
   kScope = 6,        // "0" ALL, "1" SUBNET, anything else CUSTOM; add only
   kAddresses = 7,    // expanded; add with a custom scope only
-  kProfile = 8,      // "0" CURRENT, "1" DOMAIN, "2" STANDARD, anything else ALL
+  kProfile = 8,      // "0" CURRENT, "1" DOMAIN, "2" STANDARD (private), anything else ALL
+  kInterface = 9,    // "1" the advanced firewall's rules; anything else, or none, netsh firewall
 };
 
+// Settings need at least the first nine fields; Interface may be left out.
 inline constexpr std::size_t kRuleFieldCount = 9;
+// Fields that are read at all; any after these are ignored.
+inline constexpr std::size_t kKnownFieldCount = 10;
 
 // The field's name as setup authors see it, e.g. "ProgramPath".
 std::string_view RuleFieldName(std::size_t field);
 
-// Needs at least kRuleFieldCount entries.
+// These need at least kRuleFieldCount entries.
 bool IsAdd(const StringList& rule);
 bool IsProgramException(const StringList& rule);
+bool UsesAdvancedFirewall(const StringList& rule);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL
@@ -40,10 +45,14 @@ enum class ScopeClause { kAll, kSubnet, kCustom, kNone };
 // received, the command carries no scope clause at all.
 ScopeClause ScopeOf(const StringList& rule);
 
-// Whether the command that the rule asks for carries this field.
+// Whether the commands that the rule asks for carry this field.
 bool FieldIsUsed(const StringList& rule, std::size_t field);
 
 // Whether the field passes through ExpandVariables.
 bool FieldIsExpanded(std::size_t field);
+
+// Whether an add must first read which profiles are active (the advanced
+// firewall with the CURRENT profile code). Deletes never need them.
+bool NeedsActiveProfiles(const StringList& rule);
 
 }  // namespace corvane

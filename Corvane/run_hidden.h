@@ -1,12 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvane {
 
-// Runs the command line without a window and waits, with no time-out, until
-// the process has ended. Its exit code and output are not read: a delete of
-// an exception that does not exist must not fail an uninstall.
+// How a started command ended.
+struct ProcessExit {
+  bool started = false;
+  // The exit code, or nothing when it could not be read (the wait failed, or
+  // the process was ended by a signal in the POSIX stand-in).
+  std::optional<std::uint32_t> exit_code;
+};
+
+// Runs the command line without any window and waits, with no time-out,
+// until the process has ended. Output is not read.
 //
 // The program is the command's first token, taken only from the Windows
 // system directory, never through the search order (which starts in the
@@ -14,11 +23,12 @@ namespace corvane {
 // rights). The POSIX stand-in looks it up on PATH instead, so tests can put a
 // recording copy there.
 //
-// Returns false, at once, when the process could not be started.
-bool RunHidden(const std::string& command_line);
+// Returns at once, with `started` false, when the process could not be
+// started.
+ProcessExit RunHidden(const std::string& command_line);
 
-// How the executing call starts the command: RunHidden in the product, a
+// How the executing call starts a command: RunHidden in the product, a
 // recorder in tests and fuzzers.
-using ProcessStarter = bool (*)(const std::string& command_line);
+using ProcessStarter = ProcessExit (*)(const std::string& command_line);
 
 }  // namespace corvane

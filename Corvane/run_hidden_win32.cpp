@@ -38,10 +38,13 @@ std::string SystemProgramPath(const std::string& program) {
 
 }  // namespace
 
-bool RunHidden(const std::string& command_line) {
+ProcessExit RunHidden(const std::string& command_line) {
   const std::string program = SystemProgramPath(FirstToken(command_line));
-  if (program.empty()) return false;
+  if (program.empty()) return {};
 
+  // SW_HIDE alone is not honoured by every console host (a default terminal
+  // application may show the window anyway); CREATE_NO_WINDOW gives a console
+  // program no console window at all.
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -50,13 +53,15 @@ bool RunHidden(const std::string& command_line) {
   // CreateProcessA may write into its command line, so it gets a copy.
   std::vector<char> writable(command_line.begin(), command_line.end());
   writable.push_back('\0');
-  if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
-    return false;
+  if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                      nullptr, nullptr, &startup, &info)) {
+    return {};
   }
   const ProcessHandles handles(info);
-  WaitForSingleObject(handles.process(), INFINITE);
-  return true;
+  if (WaitForSingleObject(handles.process(), INFINITE) != WAIT_OBJECT_0) return {true, {}};
+  DWORD exit_code = 0;
+  if (!GetExitCodeProcess(handles.process(), &exit_code)) return {true, {}};
+  return {true, exit_code};
 }
 
 }  // namespace corvane

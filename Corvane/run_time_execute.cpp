@@ -1,11 +1,13 @@
 #include "run_time_execute.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "comma_text.h"
 #include "expand_variables.h"
 #include "firewall_command.h"
+#include "firewall_settings.h"
 #include "variables_text.h"
 
 namespace corvane {
@@ -15,12 +17,30 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
   if (progress != nullptr) progress(value, kProgressCaption);
 }
 
+// Composes and checks every command before the first one starts, so a
+// refusal always means that nothing ran.
 CallStatus ConfigureFirewall(const StringList& variables, const char* rule_parameters,
-                             ProcessStarter start) {
+                             const SystemCalls& system) {
   const StringList rule = ReadCommaText(rule_parameters);
-  const FirewallCommand command = ComposeFirewallCommand(rule, VariableIndex(variables));
-  if (command.Refused()) return CallStatus::kSettingsRefused;
-  return start(command.command_line) ? CallStatus::kDone : CallStatus::kShellNotStarted;
+  const VariableIndex index(variables);
+  FirewallCommands composed = ComposeFirewallCommands(rule, index);
+  if (composed.Refused()) return CallStatus::kSettingsRefused;
+  if (NeedsActiveProfiles(rule)) {
+    // Checked above with the longest list any answer can give, so the
+    // commands composed with the real one still fit.
+    const std::optional<std::uint32_t> active = system.read_active_profiles();
+    const std::string profiles = active ? ActiveProfileList(*active) : std::string();
+    if (profiles.empty()) return CallStatus::kChangeFailed;
+    composed = ComposeFirewallCommands(rule, index, profiles);
+    if (composed.Refused()) return CallStatus::kSettingsRefused;
+  }
+  for (const FirewallCommand& command : composed.commands) {
+    const ProcessExit exit = system.start(command.command_line);
+    if (!exit.started) return CallStatus::kShellNotStarted;
+    const bool succeeded = exit.exit_code.has_value() && *exit.exit_code == 0;
+    if (command.exit_code_counts && !succeeded) return CallStatus::kChangeFailed;
+  }
+  return CallStatus::kDone;
 }
 
 std::uint32_t CopyOut(char* result_buffer) {
@@ -30,17 +50,7 @@ std::uint32_t CopyOut(char* result_buffer) {
 
 }  // namespace
 
-std::string_view CallStatusMeaning(std::uint32_t status) {
-  switch (static_cast<CallStatus>(status)) {
-    case CallStatus::kDone: return "done";
-    case CallStatus::kSettingsRefused: return "settings refused, nothing run";
-    case CallStatus::kShellNotStarted: return "network shell could not be started";
-    case CallStatus::kInternalFailure: return "internal failure";
-  }
-  return "unknown status";
-}
-
-std::uint32_t RunTimeExecuteWith(ProcessStarter start, const char* variables,
+std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variables,
                                  const char* rule_parameters, ProgressProc progress,
                                  std::uint32_t* status, char* result_buffer) noexcept {
   if (result_buffer != nullptr) return CopyOut(result_buffer);
@@ -55,7 +65,7 @@ std::uint32_t RunTimeExecuteWith(ProcessStarter start, const char* variables,
     const StringList list = ReadCommaText(variables);
     handed_back = WriteCommaText(list);
     written = true;
-    outcome = ConfigureFirewall(list, rule_parameters, start);
+    outcome = ConfigureFirewall(list, rule_parameters, system);
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
   }

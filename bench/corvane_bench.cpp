@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <optional>
 #include <string>
 
 #include "comma_text.h"
@@ -93,10 +94,14 @@ void BM_BuildVariableIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVariableIndex)->Arg(10)->Arg(1000)->Arg(10000);
 
-bool NoStart(const std::string& command_line) {
+corvane::ProcessExit NoStart(const std::string& command_line) {
   benchmark::DoNotOptimize(command_line.data());
-  return true;
+  return {true, 0u};
 }
+
+std::optional<std::uint32_t> AllActive() { return 0x7; }
+
+constexpr corvane::SystemCalls kNoSystem = {&NoStart, &AllActive};
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 
@@ -108,7 +113,7 @@ const char kTypicalSettings[] = "0,\"$PRODUCT$ Server\",0,$INSTALLDIR$\\bin\\ser
 void BM_ExecutingCallWithoutProcess(benchmark::State& state) {
   for (auto _ : state) {
     std::uint32_t status = 0;
-    benchmark::DoNotOptimize(RunTimeExecuteWith(&NoStart, kTypicalVariables, kTypicalSettings,
+    benchmark::DoNotOptimize(RunTimeExecuteWith(kNoSystem, kTypicalVariables, kTypicalSettings,
                                                 &IgnoreProgress, &status, nullptr));
   }
 }

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "process_capture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        0,
        {"Variables: 1 pair\n", "0 Action      \"0\"  add",
         "3 ProgramPath \"$INSTALLDIR$\\server.exe\"  -> \"C:\\Program Files\\Acme\\\\server.exe\"",
-        "4 Port        \"\"  (not used by this command)", "6 Scope       \"1\"  scope SUBNET",
+        "4 Port        \"\"  (not used by these commands)", "6 Scope       \"1\"  scope SUBNET",
         "8 Profile     \"3\"  profile ALL",
         "Command:\nnetsh.exe firewall add allowedprogram program = \"C:\\Program "
         "Files\\Acme\\server.exe\""
@@ -71,7 +70,7 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
       {{"--preview", "1,,1,,53,1,0,,3"},
        0,
        {"0 Action      \"1\"  delete (only \"0\" adds)",
-        "1 RuleName    \"\"  (not used by this command)", "2 RuleKind    \"1\"  port exception",
+        "1 RuleName    \"\"  (not used by these commands)", "2 RuleKind    \"1\"  port exception",
         "5 Protocol    \"1\"  protocol UDP",
         "Command:\nnetsh.exe firewall delete portopening protocol = UDP port = 53 profile = "
         "ALL\n"}},
@@ -89,6 +88,32 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        1,
        {"Refused, nothing would run: RuleName holds a double quote"}},
       {{"--preview", "1,,1,,53"}, 1, {"Settings (5 fields read)", "hold 5 fields; 9 are needed"}},
+      {{"--preview", "0,Web,1,,80,2,0,,0,1"},
+       0,
+       {"1 RuleName    \"Web\"  -> \"Web\"", "5 Protocol    \"2\"  protocol TCP and UDP, a rule each",
+        "8 Profile     \"0\"  CURRENT: the profiles active when the call runs",
+        "9 Interface   \"1\"  advanced firewall",
+        "Commands, run in this order:\n"
+        "netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=TCP localport=80\n"
+        "netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow protocol=TCP"
+        " localport=80 enable=yes profile=domain,private,public remoteip=any\n"
+        "netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=UDP localport=80\n"
+        "netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow protocol=UDP"
+        " localport=80 enable=yes profile=domain,private,public remoteip=any\n"
+        "Exit codes: an add's is read (non-zero gives status 4",
+        "Profiles: shown as domain,private,public; the call reads the profiles active"}},
+      {{"--preview", "1,Web,0,C:\\a.exe,,,,,3,1,extra"},
+       0,
+       {"8 Profile     \"3\"  (not used by these commands)", "10 (extra)      \"extra\"  not read",
+        "Command:\nnetsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
+        " program=\"C:\\a.exe\"\nExit codes: not read"}},
+      {{"--preview", "1,all,1,,80,0,,,,1"},
+       1,
+       {"Refused, nothing would run: RuleName is \"all\", which the advanced firewall takes"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3"},
+       0,
+       {"9 Interface   (not given)  netsh firewall",
+        "Exit codes: read: a non-zero exit code gives status 4"}},
       {{"--preview", "--variables", "P,$P$$P$", "1,,1,,$P$,1,0,,3"},
        1,
        {"4 Port        \"$P$\"  -> does not settle",
@@ -97,12 +122,7 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
   for (const ToolCase& row : cases) Check(row);
 }
 
-std::string ReadLog(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using corvane::test::ReadWholeFile;
 
 TEST(HostTool, RunsThePluginAsTheEngineDoes) {
   const std::string log = "corvane-host-test-netsh.log";
@@ -113,14 +133,21 @@ TEST(HostTool, RunsThePluginAsTheEngineDoes) {
          0,
          {"Plug-in: ", "Progress 0 \"Configure Firewall\"\nProgress 100 \"Configure Firewall\"\n",
           "Status 0: done\n", "Variables handed back (3 bytes): A,1\n"}});
-  EXPECT_NE(ReadLog(log).find("firewall"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(log).find("firewall"), std::string::npos);
   std::remove(log.c_str());
 
   Check({{"--variables", "A,1", "0,\"x\"\"\",1,,53,1,0,,3"},
          1,
          {"Progress 100 \"Configure Firewall\"", "Status 1: settings refused, nothing run",
           "Variables handed back (3 bytes): A,1"}});
-  EXPECT_EQ(ReadLog(log), "");
+  EXPECT_EQ(ReadWholeFile(log), "");
+
+  // An add that netsh.exe reports as failed; a delete's exit code is not read.
+  SetStandInExitCodes("1");
+  Check({{"0,Web,1,,80,0,0,,3"}, 4, {"Status 4: the firewall change failed\n"}});
+  Check({{"1,,1,,80,0,0,,3"}, 0, {"Status 0: done\n"}});
+  SetStandInExitCodes("");
+  std::remove(log.c_str());
 }
 
 }  // namespace

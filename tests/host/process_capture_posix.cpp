@@ -15,6 +15,10 @@ void InstallStandIn(const std::string& log_path) {
   setenv("CORVANE_NETSH_LOG", log_path.c_str(), 1);
 }
 
+void SetStandInExitCodes(const std::string& codes) {
+  setenv("CORVANE_NETSH_EXIT", codes.c_str(), 1);
+}
+
 CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return {};

@@ -2,17 +2,13 @@
 
 #include "command_line_quote.h"
 #include "process_capture.h"
+#include "test_support.h"
 
 const char kLibraryWithoutEntry[] = "kernel32.dll";
 
 namespace {
 
-std::string HostDirectory() {
-  char path[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string directory = path;
-  return directory.substr(0, directory.find_last_of('\\'));
-}
+std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
 
 }  // namespace
 
@@ -24,6 +20,10 @@ void InstallStandIn(const std::string& log_path) {
   CopyFileA((HostDirectory() + "\\..\\stand-in\\netsh.exe").c_str(),
             (std::string(system) + "\\netsh.exe").c_str(), FALSE);
   SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_path.c_str());
+}
+
+void SetStandInExitCodes(const std::string& codes) {
+  SetEnvironmentVariableA("CORVANE_NETSH_EXIT", codes.c_str());
 }
 
 CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments) {

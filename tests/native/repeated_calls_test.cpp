@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <optional>
 #include <string>
 
 #include "run_time_execute.h"
@@ -11,7 +12,11 @@
 namespace corvane {
 namespace {
 
-bool NoStart(const std::string&) { return true; }
+ProcessExit NoStart(const std::string&) { return {true, 0u}; }
+
+std::optional<std::uint32_t> AllActive() { return 0x7; }
+
+constexpr SystemCalls kNoSystem = {&NoStart, &AllActive};
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 
@@ -20,9 +25,9 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 void CallPair(const char* variables, const char* settings) {
   std::uint32_t status = 0;
   const std::uint32_t length =
-      RunTimeExecuteWith(&NoStart, variables, settings, &IgnoreProgress, &status, nullptr);
+      RunTimeExecuteWith(kNoSystem, variables, settings, &IgnoreProgress, &status, nullptr);
   std::string buffer(length + 1, '\0');
-  RunTimeExecuteWith(&NoStart, nullptr, nullptr, nullptr, nullptr, buffer.data());
+  RunTimeExecuteWith(kNoSystem, nullptr, nullptr, nullptr, nullptr, buffer.data());
 }
 
 TEST(RepeatedCalls, HeapDoesNotGrowFromCallToCall) {
@@ -35,6 +40,7 @@ TEST(RepeatedCalls, HeapDoesNotGrowFromCallToCall) {
       {"P,$P$$P$", "1,,1,,$P$,1,0,,3"},  // refused: does not settle
       {"A,1", "1,,1,,53"},               // refused: too few fields
       {"", "0,\"x\"\"\",1,,53,1,0,,3"},  // refused: quote
+      {"N,Web", "0,$N$,1,,80,2,0,,0,1"},  // four advanced firewall commands
   };
   for (const auto& call : calls) {
     SCOPED_TRACE(call.settings);

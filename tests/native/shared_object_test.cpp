@@ -1,19 +1,20 @@
 // The native shared object, loaded and called the way the engine calls the
 // DLL, with the recording netsh.exe on PATH.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "corvane_plugin.h"
 #include "stand_in_log.h"
 
 namespace {
 
-using ProgressProc = std::int32_t (*)(std::int32_t, const char*);
-using RunTimeExecuteFn = std::uint32_t (*)(std::uint32_t, const char*, const char*, ProgressProc,
-                                           std::uint32_t*, char*);
+using corvane::RunTimeExecuteFn;
 
 std::vector<std::string> progress;
 
@@ -39,9 +40,37 @@ class SharedObject : public testing::Test {
 void* SharedObject::handle_ = nullptr;
 RunTimeExecuteFn SharedObject::run_ = nullptr;
 
+// The names that the shared object defines and exports, from its dynamic
+// symbol table.
+std::vector<std::string> ExportedNames(const std::string& image) {
+  std::vector<std::string> names;
+  if (image.size() < sizeof(Elf64_Ehdr)) return names;
+  Elf64_Ehdr header;
+  std::memcpy(&header, image.data(), sizeof(header));
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), image.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_DYNSYM) continue;
+    const char* strings = image.data() + sections.at(section.sh_link).sh_offset;
+    for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= section.sh_size; at += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, image.data() + section.sh_offset + at, sizeof(symbol));
+      const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+      if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK) ||
+          ELF64_ST_VISIBILITY(symbol.st_other) != STV_DEFAULT) {
+        continue;
+      }
+      names.emplace_back(strings + symbol.st_name);
+    }
+  }
+  return names;
+}
+
 TEST_F(SharedObject, ExportsOnlyTheEntryPoint) {
-  EXPECT_EQ(dlsym(handle_, "_ZN7corvane13ReadCommaTextB5cxx11EPKc"), nullptr);
-  EXPECT_EQ(dlsym(handle_, "_ZN7corvane13VariablesTextB5cxx11E"), nullptr);
+  const std::string image = corvane::test::ReadWholeFile(CORVANE_SHARED_OBJECT);
+  ASSERT_GT(image.size(), static_cast<std::size_t>(EI_NIDENT));
+  ASSERT_EQ(image[EI_CLASS], ELFCLASS64);
+  EXPECT_EQ(ExportedNames(image), std::vector<std::string>{"RunTimeExecute"});
 }
 
 TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "test_support.h"
 
 // Puts the recording netsh.exe first on PATH and points its log at a fresh
 // file for one test; both are undone afterwards.
@@ -24,12 +26,7 @@ class StandInLog {
     std::filesystem::remove(path_);
   }
 
-  std::string Read() const {
-    std::ifstream in(path_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read() const { return corvane::test::ReadWholeFile(path_); }
 
   static std::string StandInPath() { return std::string(CORVANE_STAND_IN_DIR) + "/netsh.exe"; }
 

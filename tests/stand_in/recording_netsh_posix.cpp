@@ -1,12 +1,15 @@
 // A recording stand-in for netsh.exe: appends what it was started with to the
 // file named by CORVANE_NETSH_LOG (or prints it), and changes no firewall.
-// CORVANE_NETSH_EXIT sets its exit code; CORVANE_NETSH_SLEEP_MS makes it take
-// a while first, so a test can see that the caller waited.
+// CORVANE_NETSH_EXIT sets its exit codes (see stand_in_exit.h);
+// CORVANE_NETSH_SLEEP_MS makes it take a while first, so a test can see that
+// the caller waited.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "stand_in_exit.h"
 
 int main(int argc, char** argv) {
   if (const char* sleep_ms = std::getenv("CORVANE_NETSH_SLEEP_MS")) {
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
     nanosleep(&pause, nullptr);
   }
   const char* log_path = std::getenv("CORVANE_NETSH_LOG");
+  const int exit_code = StandInExitCode(ReadLogText(log_path), "program=");
   std::FILE* log = log_path != nullptr ? std::fopen(log_path, "a") : stdout;
   if (log == nullptr) return 90;
   char self[4096] = {};
@@ -22,6 +26,5 @@ int main(int argc, char** argv) {
   std::fprintf(log, "program=%s\n", length > 0 ? self : argv[0]);
   for (int i = 1; i < argc; ++i) std::fprintf(log, "arg=%s\n", argv[i]);
   if (log != stdout) std::fclose(log);
-  const char* exit_code = std::getenv("CORVANE_NETSH_EXIT");
-  return exit_code != nullptr ? std::atoi(exit_code) : 0;
+  return exit_code;
 }

@@ -4,17 +4,16 @@
 
 #include <string>
 
+#include "backslash_folding.h"
 #include "comma_text.h"
+#include "test_support.h"
 
 namespace corvane {
 namespace {
 
-const StringList kNoVariables;
-
-FirewallCommand Compose(const char* settings, const char* variables = "") {
-  const StringList variable_list = ReadCommaText(variables);
-  return ComposeFirewallCommand(ReadCommaText(settings), VariableIndex(variable_list));
-}
+using test::CommandLines;
+using test::ComposeFromTexts;
+using Lines = std::vector<std::string>;
 
 struct CommandCase {
   const char* settings;
@@ -22,7 +21,7 @@ struct CommandCase {
   const char* expected;
 };
 
-TEST(ComposeFirewallCommand, ComposesTheNetshLine) {
+TEST(ComposeFirewallCommands, ComposesTheNetshFirewallLine) {
   const CommandCase cases[] = {
       // Deletes carry the exception and the profile only.
       {"1,,1,,53,1,0,,3", "",
@@ -113,9 +112,13 @@ TEST(ComposeFirewallCommand, ComposesTheNetshLine) {
   };
   for (const CommandCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommand command = Compose(row.settings, row.variables);
-    EXPECT_EQ(command.refusal, "");
-    EXPECT_EQ(command.command_line, row.expected);
+    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    EXPECT_EQ(composed.refusal, "");
+    EXPECT_EQ(CommandLines(composed), Lines{row.expected});
+    // Only an add's exit code tells whether the change failed.
+    const bool add = std::string(row.expected).rfind("netsh.exe firewall add ", 0) == 0;
+    ASSERT_EQ(composed.commands.size(), 1u);
+    EXPECT_EQ(composed.commands[0].exit_code_counts, add);
   }
 }
 
@@ -125,7 +128,7 @@ struct RefusalCase {
   const char* reason_holds;
 };
 
-TEST(ComposeFirewallCommand, RefusesSettingsThatWouldChangeTheCommand) {
+TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
   const RefusalCase cases[] = {
       {"", "", "hold 0 fields"},
       {"1,,1,,53,1,0,", "", "hold 8 fields"},
@@ -154,26 +157,179 @@ TEST(ComposeFirewallCommand, RefusesSettingsThatWouldChangeTheCommand) {
   };
   for (const RefusalCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommand command = Compose(row.settings, row.variables);
-    EXPECT_TRUE(command.Refused());
-    EXPECT_NE(command.refusal.find(row.reason_holds), std::string::npos) << command.refusal;
-    EXPECT_EQ(command.command_line, "");
+    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    EXPECT_TRUE(composed.Refused());
+    EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
+    EXPECT_TRUE(composed.commands.empty());
   }
 }
 
-TEST(ComposeFirewallCommand, RefusesCommandsLongerThanWindowsTakes) {
+TEST(ComposeFirewallCommands, RefusesCommandsLongerThanWindowsTakes) {
   const std::string name(20000, 'n');
   const std::string path = "C:\\" + std::string(20000, 'p') + ".exe";
-  const std::string settings = "0," + name + ",0," + path + ",,,0,,";
-  const FirewallCommand command =
-      ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(kNoVariables));
-  EXPECT_NE(command.refusal.find("Windows takes at most 32766"), std::string::npos)
-      << command.refusal;
+  const FirewallCommands composed = ComposeFromTexts("0," + name + ",0," + path + ",,,0,,");
+  EXPECT_NE(composed.refusal.find("Windows takes at most 32766"), std::string::npos)
+      << composed.refusal;
 
   const std::string fits =
       "0," + std::string(16000, 'n') + ",0,C:\\" + std::string(16000, 'p') + ".exe,,,0,,";
-  EXPECT_FALSE(
-      ComposeFirewallCommand(ReadCommaText(fits.c_str()), VariableIndex(kNoVariables)).Refused());
+  EXPECT_FALSE(ComposeFromTexts(fits).Refused());
+}
+
+struct AdvancedCase {
+  const char* settings;
+  const char* variables;
+  std::vector<FirewallCommand> expected;  // the command and whether its exit code counts
+};
+
+constexpr bool kCounts = true;
+constexpr bool kUnread = false;
+
+TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
+  const std::string del = "netsh.exe advfirewall firewall delete rule ";
+  const std::string add = "netsh.exe advfirewall firewall add rule ";
+  const AdvancedCase cases[] = {
+      // Program exception: the add replaces a rule of the same name and program.
+      {"0,\"Acme Server\",0,$DIR$\\server.exe,,,0,,3,1",
+       "DIR,\"C:\\Program Files\\Acme\\\"",
+       {{del + "name=\"Acme Server\" dir=in program=\"C:\\Program Files\\Acme\\server.exe\"",
+         kUnread},
+        {add + "name=\"Acme Server\" dir=in action=allow"
+               " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
+               " remoteip=any",
+         kCounts}}},
+      {"1,\"Acme Server\",0,C:\\a.exe,,,,,,1", "",
+       {{del + "name=\"Acme Server\" dir=in program=\"C:\\a.exe\"", kUnread}}},
+      // A network path keeps its two leading backslashes.
+      {"1,App,0,\\\\\\\\server\\\\share\\\\a.exe,,,,,,1", "",
+       {{del + "name=\"App\" dir=in program=\"\\\\server\\share\\a.exe\"", kUnread}}},
+      // Port exceptions, each protocol, each scope and profile code.
+      {"0,Web,1,,8080,0,1,,1,1", "",
+       {{del + "name=\"Web\" dir=in protocol=TCP localport=8080", kUnread},
+        {add + "name=\"Web\" dir=in action=allow protocol=TCP localport=8080 enable=yes"
+               " profile=domain remoteip=localsubnet",
+         kCounts}}},
+      {"0,$N$,1,,$P$,1,2,\"10.0.0.5,10.0.0.6\",2,1", "N,DNS,P,53",
+       {{del + "name=\"DNS\" dir=in protocol=UDP localport=53", kUnread},
+        {add + "name=\"DNS\" dir=in action=allow protocol=UDP localport=53 enable=yes"
+               " profile=private remoteip=\"10.0.0.5,10.0.0.6\"",
+         kCounts}}},
+      // Any other protocol code: TCP, then UDP; a custom scope without
+      // addresses: no remote clause; any other profile code: any.
+      {"0,Web,1,,80,2,2,,,1", "",
+       {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
+        {add + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=any",
+         kCounts},
+        {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread},
+        {add + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes"
+               " profile=any",
+         kCounts}}},
+      {"1,Web,1,,80,,,,,1", "",
+       {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
+        {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread}}},
+      // A delete carries neither scope nor profile, so neither is checked.
+      {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,extra", "",
+       {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread}}},
+      // Names that only start like "all" are names.
+      {"1,Allow,1,,80,0,,,,1", "", {{del + "name=\"Allow\" dir=in protocol=TCP localport=80",
+                                     kUnread}}},
+      // An Interface other than exactly "1" keeps the netsh firewall command.
+      {"1,,1,,53,1,0,,3,0", "",
+       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL",
+         kUnread}}},
+      {"1,,1,,53,1,0,,3,\" 1\"", "",
+       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL",
+         kUnread}}},
+      {"0,Web,1,,80,0,0,,0,", "",
+       {{"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\""
+         " scope = ALL profile = CURRENT",
+         kCounts}}},
+  };
+  for (const AdvancedCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    EXPECT_EQ(composed.refusal, "");
+    EXPECT_EQ(composed.commands, row.expected);
+  }
+}
+
+TEST(ComposeFirewallCommands, CurrentProfilesAreTheActiveOnes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"domain", "domain"}, {"domain,public", "domain,public"}, {"private", "private"}};
+  for (const auto& [active, expected] : cases) {
+    SCOPED_TRACE(active);
+    const FirewallCommands composed = ComposeFromTexts("0,Web,1,,80,0,0,,0,1", "", active);
+    ASSERT_EQ(composed.commands.size(), 2u);
+    EXPECT_EQ(composed.commands[1].command_line,
+              std::string("netsh.exe advfirewall firewall add rule name=\"Web\" dir=in"
+                          " action=allow protocol=TCP localport=80 enable=yes profile=") +
+                  expected + " remoteip=any");
+  }
+}
+
+TEST(ComposeFirewallCommands, RefusesAdvancedFirewallSettingsThatWouldReachOtherRules) {
+  const RefusalCase cases[] = {
+      {"1,,1,,80,0,,,,1", "", "RuleName is empty"},
+      {"1,,0,C:\\a.exe,,,,,,1", "", "RuleName is empty"},
+      {"0,$N$,0,C:\\a.exe,,,0,,3,1", "N,\"\"", "RuleName is empty"},
+      {"1,all,1,,80,0,,,,1", "", "RuleName is \"all\", which the advanced firewall takes"},
+      {"0,ALL,1,,80,0,0,,3,1", "", "RuleName is \"ALL\""},
+      {"1,$N$,0,C:\\a.exe,,,,,,1", "N,All", "RuleName is \"All\""},
+      {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"", "Addresses expands to an empty text"},
+      // The checks of the netsh firewall command hold here too.
+      {"1,\"a\"\" b\",1,,80,0,,,,1", "", "RuleName holds a double quote"},
+      {"1,Web\\,1,,80,0,,,,1", "", "RuleName ends in a backslash"},
+      {"1,Web,0,C:\\dir\\,,,,,,1", "", "ProgramPath ends in a backslash"},
+      {"0,Web,1,,65536,0,0,,3,1", "", "outside 1 to 65535"},
+      {"1,Web,1,,\"80 x\",0,,,,1", "", "is not a decimal port number"},
+      {"0,Web,1,,80,0,2,\"1.2.3.4\"\" x\",3,1", "", "Addresses holds a double quote"},
+      {"0,Web,1,,80,0,2,\"1.2.3.4\x01\",3,1", "", "Addresses holds a control character"},
+      {"1,$N$,1,,80,0,,,,1", "N,$N$x", "RuleName does not settle"},
+      {"1,Web,1,,53,1,0,1", "", "hold 8 fields"},
+  };
+  for (const RefusalCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
+    EXPECT_TRUE(composed.commands.empty());
+  }
+  // The netsh firewall context keeps its own rules: a delete needs no name.
+  EXPECT_FALSE(ComposeFromTexts("1,,1,,80,0,,,,0").Refused());
+}
+
+TEST(ComposeFirewallCommands, ChecksCurrentProfilesAtTheLongestList) {
+  // A name that leaves the add exactly 10 bytes short of the limit with
+  // profile=any: every fixed list fits, the longest active list would not.
+  const auto add_length = [](const std::string& settings) {
+    return ComposeFromTexts(settings).commands.at(1).command_line.size();
+  };
+  const std::string tail = ",0,C:\\a.exe,,,0,,";
+  const std::size_t base = add_length("0,n" + tail + "3,1");
+  const std::string name(1 + kMaxCommandLength - 10 - base, 'n');
+  EXPECT_EQ(add_length("0," + name + tail + "3,1"), kMaxCommandLength - 10);
+  const FirewallCommands current = ComposeFromTexts("0," + name + tail + "0,1");
+  EXPECT_NE(current.refusal.find("Windows takes at most"), std::string::npos) << current.refusal;
+  EXPECT_FALSE(ComposeFromTexts("0," + name + tail + "0,1", "", "domain").Refused());
+}
+
+TEST(ActiveProfileList, NamesTheActiveProfilesInOrder) {
+  const std::pair<std::uint32_t, const char*> cases[] = {
+      {0x0, ""},
+      {0x1, "domain"},
+      {0x2, "private"},
+      {0x4, "public"},
+      {0x3, "domain,private"},
+      {0x5, "domain,public"},
+      {0x6, "private,public"},
+      {0x7, "domain,private,public"},
+      {0x7fffffff, "domain,private,public"},
+      {0x8, ""},
+  };
+  for (const auto& [types, expected] : cases) {
+    SCOPED_TRACE(types);
+    EXPECT_EQ(ActiveProfileList(types), expected);
+  }
 }
 
 TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {

@@ -2,98 +2,150 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "test_support.h"
 #include "variables_text.h"
 
 namespace corvane {
 namespace {
 
-std::vector<std::string> started;
-bool start_succeeds = true;
+using test::CallRecorder;
+using Log = std::vector<std::string>;
 
-bool RecordStart(const std::string& command_line) {
-  started.push_back(command_line);
-  return start_succeeds;
-}
-
-bool ThrowOnStart(const std::string&) { throw std::bad_alloc(); }
-
-std::vector<std::pair<std::int32_t, std::string>> progress_calls;
-
-std::int32_t CORVANE_STDCALL RecordProgress(std::int32_t value, const char* caption) {
-  progress_calls.emplace_back(value, caption);
-  return 0;
-}
+const std::string kProgress0 = "progress 0 Configure Firewall";
+const std::string kProgress100 = "progress 100 Configure Firewall";
 
 class ExecutingCall : public testing::Test {
  protected:
-  void SetUp() override {
-    started.clear();
-    progress_calls.clear();
-    start_succeeds = true;
-    VariablesText.clear();
-  }
+  void SetUp() override { VariablesText.clear(); }
 
   // The engine's two calls; returns the copied-out text.
   std::string Call(const char* variables, const char* settings,
-                   ProcessStarter start = &RecordStart) {
+                   const SystemCalls& system = CallRecorder::System()) {
     status_ = 0xDEADBEEF;
-    length_ = RunTimeExecuteWith(start, variables, settings, &RecordProgress, &status_, nullptr);
+    length_ = RunTimeExecuteWith(system, variables, settings, CallRecorder::Progress(), &status_,
+                                 nullptr);
     std::string buffer(length_ + 1, '\xAA');
-    EXPECT_EQ(RunTimeExecuteWith(start, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
+    EXPECT_EQ(RunTimeExecuteWith(system, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
     EXPECT_EQ(buffer.back(), '\0');
     buffer.pop_back();
     return buffer;
   }
 
+  CallRecorder recorder_;
   std::uint32_t status_ = 0;
   std::uint32_t length_ = 0;
 };
 
-const std::vector<std::pair<std::int32_t, std::string>> kBothProgressCalls = {
-    {0, "Configure Firewall"}, {100, "Configure Firewall"}};
-
-TEST_F(ExecutingCall, RunsTheCommandAndHandsTheVariablesBack) {
+TEST_F(ExecutingCall, RunsTheCommandBetweenTheProgressReportsAndHandsTheVariablesBack) {
   const std::string back =
       Call(" DIR , C:\\Apps\\ , NAME,\"My App\" ", "0,$NAME$,0,$DIR$app.exe,,,0,,");
   EXPECT_EQ(status_, 0u);
-  EXPECT_EQ(started, std::vector<std::string>{
-                         "netsh.exe firewall add allowedprogram program = \"C:\\Apps\\app.exe\""
-                         " name = \"My App\" scope = ALL profile = ALL"});
-  EXPECT_EQ(progress_calls, kBothProgressCalls);
+  EXPECT_EQ(recorder_.Log(),
+            (Log{kProgress0,
+                 "start netsh.exe firewall add allowedprogram program = \"C:\\Apps\\app.exe\""
+                 " name = \"My App\" scope = ALL profile = ALL",
+                 kProgress100}));
   EXPECT_EQ(back, "DIR,C:\\Apps\\,NAME,\"My App\"");
   EXPECT_EQ(length_, back.size());
 }
 
-TEST_F(ExecutingCall, EveryOutcomeReportsProgressAndHandsTheVariablesBack) {
-  struct Case {
-    const char* settings;
-    bool start_succeeds;
-    ProcessStarter start;
-    CallStatus status;
-    std::size_t started;
+const ProcessExit kExit0 = {true, 0u};
+const ProcessExit kExit1 = {true, 1u};
+const ProcessExit kExitUnread = {true, std::nullopt};
+const ProcessExit kNotStarted = {false, std::nullopt};
+
+struct OutcomeCase {
+  const char* settings;
+  std::vector<ProcessExit> exits;
+  std::optional<std::uint32_t> active_profiles;
+  CallStatus status;
+  Log between_progress;  // "S" + n: the n-th command of the settings started
+};
+
+// The commands that the settings give when every one runs.
+std::vector<std::string> AllCommands(const char* settings) {
+  return test::CommandLines(test::ComposeFromTexts(settings, "", "domain,public"));
+}
+
+TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
+  const char* kOldDelete = "1,,1,,53,1,0,,3";
+  const char* kOldAdd = "0,Web,1,,80,0,0,,3";
+  const char* kProgramAdd = "0,Web,0,C:\\a.exe,,,0,,3,1";
+  const char* kBothAdd = "0,Web,1,,80,2,0,,3,1";
+  const char* kBothDelete = "1,Web,1,,80,2,0,,3,1";
+  const char* kCurrentAdd = "0,Web,1,,80,0,0,,0,1";
+  const char* kCurrentDelete = "1,Web,1,,80,0,0,,0,1";
+  const OutcomeCase cases[] = {
+      // The old interface: one command; only an add's exit code counts.
+      {kOldDelete, {kExit0}, 0x7, CallStatus::kDone, {"S0"}},
+      {kOldDelete, {kExit1}, 0x7, CallStatus::kDone, {"S0"}},
+      {kOldDelete, {kExitUnread}, 0x7, CallStatus::kDone, {"S0"}},
+      {kOldAdd, {kExit0}, 0x7, CallStatus::kDone, {"S0"}},
+      {kOldAdd, {kExit1}, 0x7, CallStatus::kChangeFailed, {"S0"}},
+      {kOldAdd, {kExitUnread}, 0x7, CallStatus::kChangeFailed, {"S0"}},
+      {kOldAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0"}},
+      {"1,,1,,53,1,0,", {}, 0x7, CallStatus::kSettingsRefused, {}},
+      // The advanced firewall: the delete before an add may fail, the add not.
+      {kProgramAdd, {kExit1, kExit0}, 0x7, CallStatus::kDone, {"S0", "S1"}},
+      {kProgramAdd, {kExit0, kExit1}, 0x7, CallStatus::kChangeFailed, {"S0", "S1"}},
+      {kProgramAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0"}},
+      {kProgramAdd, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
+      // A failed add stops the rest; one that fails late keeps what ran.
+      {kBothAdd, {kExit0, kExitUnread}, 0x7, CallStatus::kChangeFailed, {"S0", "S1"}},
+      {kBothAdd, {kExit1, kExit0, kExit1, kExit0}, 0x7, CallStatus::kDone,
+       {"S0", "S1", "S2", "S3"}},
+      {kBothAdd, {kExit0, kExit0, kExit0, kExit1}, 0x7, CallStatus::kChangeFailed,
+       {"S0", "S1", "S2", "S3"}},
+      {kBothDelete, {kExit1, kExit1}, 0x7, CallStatus::kDone, {"S0", "S1"}},
+      {kBothDelete, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
+      // CURRENT: the active profiles are read once, before anything runs, and
+      // only for an add.
+      {kCurrentAdd, {}, 0x5, CallStatus::kDone, {"profiles", "S0", "S1"}},
+      {kCurrentAdd, {}, std::nullopt, CallStatus::kChangeFailed, {"profiles"}},
+      {kCurrentAdd, {}, 0x0, CallStatus::kChangeFailed, {"profiles"}},
+      {kCurrentDelete, {kExit1}, std::nullopt, CallStatus::kDone, {"S0"}},
+      // A refusal comes first: nothing is read, nothing runs.
+      {"0,,1,,80,0,0,,0,1", {}, 0x7, CallStatus::kSettingsRefused, {}},
   };
-  const Case cases[] = {
-      {"1,,1,,53,1,0,,3", true, &RecordStart, CallStatus::kDone, 1},
-      {"1,,1,,53,1,0,", true, &RecordStart, CallStatus::kSettingsRefused, 0},
-      {"", true, &RecordStart, CallStatus::kSettingsRefused, 0},
-      {"0,$LOOP$,1,,53,1,0,,", true, &RecordStart, CallStatus::kSettingsRefused, 0},
-      {"1,,1,,53,1,0,,3", false, &RecordStart, CallStatus::kShellNotStarted, 1},
-      {"1,,1,,53,1,0,,3", true, &ThrowOnStart, CallStatus::kInternalFailure, 0},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.settings);
-    SetUp();
-    start_succeeds = row.start_succeeds;
-    const std::string back = Call("A,1, LOOP ,x$LOOP$,ODD", row.settings, row.start);
+  for (const OutcomeCase& row : cases) {
+    SCOPED_TRACE(row.settings + (" with " + std::to_string(row.exits.size()) + " exits"));
+    recorder_.Clear();
+    recorder_.SetExits(row.exits);
+    recorder_.SetActiveProfiles(row.active_profiles);
+    const std::string back = Call("A,1, B ,\"x y\",ODD", row.settings);
     EXPECT_EQ(status_, static_cast<std::uint32_t>(row.status));
-    EXPECT_EQ(started.size(), row.started);
-    EXPECT_EQ(progress_calls, kBothProgressCalls);
-    EXPECT_EQ(back, "A,1,LOOP,x$LOOP$,ODD");
+    const std::vector<std::string> commands = AllCommands(row.settings);
+    Log expected = {kProgress0};
+    for (const std::string& step : row.between_progress) {
+      expected.push_back(step == "profiles" ? step
+                                            : "start " + commands.at(std::stoul(step.substr(1))));
+    }
+    expected.push_back(kProgress100);
+    EXPECT_EQ(recorder_.Log(), expected);
+    EXPECT_EQ(back, "A,1,B,\"x y\",ODD");
   }
+}
+
+TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
+  recorder_.SetActiveProfiles(0x6);
+  Call("", "0,Web,0,C:\\a.exe,,,1,,0,1");
+  EXPECT_EQ(recorder_.Starts().back(),
+            "netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow"
+            " program=\"C:\\a.exe\" enable=yes profile=private,public remoteip=localsubnet");
+}
+
+ProcessExit ThrowOnStart(const std::string&) { throw std::bad_alloc(); }
+
+TEST_F(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {
+  const SystemCalls throwing = {&ThrowOnStart, CallRecorder::System().read_active_profiles};
+  EXPECT_EQ(Call("A,1", "1,,1,,53,1,0,,3", throwing), "A,1");
+  EXPECT_EQ(status_, static_cast<std::uint32_t>(CallStatus::kInternalFailure));
+  EXPECT_EQ(recorder_.Log(), (Log{kProgress0, kProgress100}));
 }
 
 TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
@@ -107,40 +159,33 @@ TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
 }
 
 TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
+  const SystemCalls system = CallRecorder::System();
   char before[4] = {'\x55', '\x55', '\x55', '\x55'};
-  EXPECT_EQ(RunTimeExecuteWith(&RecordStart, "ignored", "1,,1,,53,1,0,,3", &RecordProgress, nullptr,
-                               before),
+  EXPECT_EQ(RunTimeExecuteWith(system, "ignored", "1,,1,,53,1,0,,3", CallRecorder::Progress(),
+                               nullptr, before),
             0u);
   EXPECT_EQ(before[0], '\0');  // nothing executed yet: one zero byte
   EXPECT_EQ(before[1], '\x55');
-  EXPECT_TRUE(progress_calls.empty());
-  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(recorder_.Log().empty());
 
   Call("A,\"a b\"", "1,,1,,53,1,0,,3");
-  progress_calls.clear();
+  recorder_.Clear();
   std::uint32_t untouched = 7;
   std::string first(8, '\x55');
   std::string second(8, '\x55');
-  RunTimeExecuteWith(&RecordStart, nullptr, nullptr, &RecordProgress, &untouched, first.data());
-  RunTimeExecuteWith(&RecordStart, nullptr, nullptr, &RecordProgress, &untouched, second.data());
+  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched, first.data());
+  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched,
+                     second.data());
   EXPECT_EQ(std::string(first.c_str()), "A,\"a b\"");
   EXPECT_EQ(first, second);
   EXPECT_EQ(untouched, 7u);
-  EXPECT_TRUE(progress_calls.empty());
+  EXPECT_TRUE(recorder_.Log().empty());
 }
 
 TEST_F(ExecutingCall, EachExecutingCallReplacesTheText) {
   EXPECT_EQ(Call("FIRST,1", "1,,1,,53,1,0,,3"), "FIRST,1");
   EXPECT_EQ(Call("SECOND,2", "1,,1,,53,1,0,,3"), "SECOND,2");
   EXPECT_EQ(Call("", "1,,1,,53,1,0,,3"), "");
-}
-
-TEST(CallStatusMeaning, NamesEveryStatus) {
-  EXPECT_EQ(CallStatusMeaning(0), "done");
-  EXPECT_EQ(CallStatusMeaning(1), "settings refused, nothing run");
-  EXPECT_EQ(CallStatusMeaning(2), "network shell could not be started");
-  EXPECT_EQ(CallStatusMeaning(3), "internal failure");
-  EXPECT_EQ(CallStatusMeaning(4), "unknown status");
 }
 
 }  // namespace

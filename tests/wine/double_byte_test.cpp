@@ -8,7 +8,9 @@
 
 #include "comma_text.h"
 #include "expand_variables.h"
+#include "backslash_folding.h"
 #include "firewall_command.h"
+#include "test_support.h"
 
 namespace corvane {
 namespace {
@@ -26,9 +28,9 @@ class DoubleByteCodePage : public testing::Test {
   }
 };
 
-FirewallCommand Compose(const std::string& settings, const char* variables = "") {
-  const StringList variable_list = ReadCommaText(variables);
-  return ComposeFirewallCommand(ReadCommaText(settings.c_str()), VariableIndex(variable_list));
+std::string Compose(const std::string& settings) {
+  const FirewallCommands composed = test::ComposeFromTexts(settings);
+  return composed.Refused() ? "refused: " + composed.refusal : composed.commands.at(0).command_line;
 }
 
 TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
@@ -37,18 +39,19 @@ TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
   EXPECT_EQ(FoldBackslashes(path), path);
   EXPECT_EQ(FoldBackslashes(std::string("C:\\") + kTrailBackslash + "\\\\a.exe"),
             path.substr(0, 5) + "\\a.exe");
-  EXPECT_EQ(Compose("1,,0," + path + ",,,,,").command_line,
+  EXPECT_EQ(Compose("1,,0," + path + ",,,,,"),
             "netsh.exe firewall delete allowedprogram program = \"" + path + "\" profile = ALL");
 }
 
 TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
-  const FirewallCommand command = Compose(std::string("0,") + kTrailBackslash + ",1,,80,0,0,,");
-  EXPECT_EQ(command.refusal, "");
+  EXPECT_EQ(Compose(std::string("0,") + kTrailBackslash + ",1,,80,0,0,,").rfind("netsh.exe", 0), 0u);
+  EXPECT_EQ(Compose(std::string("1,") + kTrailBackslash + ",1,,80,0,0,,,1").rfind("netsh.exe", 0),
+            0u);
   // A lone lead byte would swallow the closing quote: refused. (Built by
   // hand: in a comma text the lead byte would swallow the comma instead.)
   const StringList rule = {"0", "x\x95", "1", "", "80", "0", "0", "", ""};
   const StringList no_variables;
-  EXPECT_NE(ComposeFirewallCommand(rule, VariableIndex(no_variables))
+  EXPECT_NE(ComposeFirewallCommands(rule, VariableIndex(no_variables))
                 .refusal.find("RuleName ends in an incomplete double-byte character"),
             std::string::npos);
 }

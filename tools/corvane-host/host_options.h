@@ -14,10 +14,11 @@ struct HostOptions {
   std::string dll;  // empty: the plug-in beside the tool
 };
 
-// Exit codes of the tool: 0 to 3 are the plug-in's status in run mode (in
-// preview: 0 a command would run, 1 refused); these are the tool's own.
+// Exit codes of the tool: 0 to 4 are the plug-in's status in run mode (in
+// preview: 0 commands would run, 1 refused); these are the tool's own.
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitPluginNotLoaded = 65;
+inline constexpr int kExitUnexpected = 70;  // an exception escaped the tool itself
 
 // Reads the command line (without the program name). On a mistake, returns
 // false and says why in `error`.

@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "corvane-host: %s\n", failure.what());
-    return 70;
+    return corvane::host::kExitUnexpected;
   }
 }

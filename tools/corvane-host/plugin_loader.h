@@ -1,15 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "run_time_execute.h"
+#include "corvane_plugin.h"
 
 namespace corvane::host {
-
-using RunTimeExecuteFn = std::uint32_t(CORVANE_STDCALL*)(
-    std::uint32_t reserved, const char* variables, const char* rule_parameters,
-    ProgressProc progress, std::uint32_t* status, char* result_buffer);
 
 struct LoadedPlugin {
   RunTimeExecuteFn entry = nullptr;  // null when it could not be loaded

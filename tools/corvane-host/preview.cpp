@@ -13,13 +13,33 @@ namespace {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string ScopeMeaning(const StringList& rule) {
+  const bool advanced = UsesAdvancedFirewall(rule);
   switch (ScopeOf(rule)) {
-    case ScopeClause::kAll: return "scope ALL";
-    case ScopeClause::kSubnet: return "scope SUBNET";
-    case ScopeClause::kCustom: return "scope CUSTOM, addresses from Addresses";
+    case ScopeClause::kAll: return advanced ? "scope ALL (remoteip=any)" : "scope ALL";
+    case ScopeClause::kSubnet:
+      return advanced ? "scope SUBNET (remoteip=localsubnet)" : "scope SUBNET";
+    case ScopeClause::kCustom:
+      return advanced ? "scope CUSTOM, remoteip from Addresses"
+                      : "scope CUSTOM, addresses from Addresses";
     case ScopeClause::kNone: break;
   }
-  return "custom scope, but Addresses is empty: no scope clause";
+  return advanced ? "custom scope, but Addresses is empty: no remoteip clause"
+                  : "custom scope, but Addresses is empty: no scope clause";
+}
+
+std::string ProfileMeaning(const StringList& rule) {
+  const std::string& code = rule[kProfile];
+  if (!UsesAdvancedFirewall(rule)) return "profile " + std::string(ProfileKeyword(code));
+  if (code == "0") return "CURRENT: the profiles active when the call runs, read then";
+  if (code == "1") return "profile=domain";
+  if (code == "2") return "profile=private";
+  return "profile=any (domain, private and public)";
+}
+
+std::string ProtocolMeaning(const StringList& rule) {
+  const std::string_view keyword = ProtocolKeyword(rule[kProtocol]);
+  if (UsesAdvancedFirewall(rule) && keyword == "ALL") return "protocol TCP and UDP, a rule each";
+  return "protocol " + std::string(keyword);
 }
 
 // What a code field means, for the fields that carry a code.
@@ -28,23 +48,53 @@ std::string CodeMeaning(const StringList& rule, std::size_t field) {
   switch (field) {
     case kAction: return code == "0" ? "add" : "delete (only \"0\" adds)";
     case kRuleKind: return code == "0" ? "program exception" : "port exception (\"0\" is program)";
-    case kProtocol: return "protocol " + std::string(ProtocolKeyword(code));
+    case kProtocol: return ProtocolMeaning(rule);
     case kScope: return ScopeMeaning(rule);
-    case kProfile: return "profile " + std::string(ProfileKeyword(code));
+    case kProfile: return ProfileMeaning(rule);
+    case kInterface:
+      return code == "1" ? "advanced firewall (netsh advfirewall firewall rules)"
+                         : "netsh firewall (only \"1\" selects the advanced firewall)";
     default: return {};
   }
 }
 
-std::string FieldLine(const StringList& rule, std::size_t field, const VariableIndex& variables) {
+std::string PaddedName(std::size_t field) {
   std::string name(RuleFieldName(field));
   name.resize(12, ' ');
-  std::string line = "  " + std::to_string(field) + " " + name + Quoted(rule[field]);
-  if (!FieldIsUsed(rule, field)) return line + "  (not used by this command)\n";
+  return name;
+}
+
+std::string FieldLine(const StringList& rule, std::size_t field, const VariableIndex& variables) {
+  std::string line = "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(rule[field]);
+  if (!FieldIsUsed(rule, field)) return line + "  (not used by these commands)\n";
   if (FieldIsExpanded(field)) {
     const std::optional<std::string> expanded = ExpandVariables(rule[field], variables);
     return line + "  -> " + (expanded ? Quoted(*expanded) : "does not settle") + "\n";
   }
   return line + "  " + CodeMeaning(rule, field) + "\n";
+}
+
+void DescribeFields(const StringList& rule, const VariableIndex& variables, std::string& out) {
+  out += "Settings (" + std::to_string(rule.size()) + " fields read):\n";
+  if (rule.size() < kRuleFieldCount) {
+    for (std::size_t field = 0; field < rule.size(); ++field) {
+      out += "  " + std::to_string(field) + " " + std::string(RuleFieldName(field)) + " " +
+             Quoted(rule[field]) + "\n";
+    }
+    return;
+  }
+  for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
+    out += FieldLine(rule, field, variables);
+  }
+  if (rule.size() > kInterface) {
+    out += FieldLine(rule, kInterface, variables);
+  } else {
+    out += "  " + std::to_string(kInterface) + " " + PaddedName(kInterface) +
+           "(not given)  netsh firewall\n";
+  }
+  for (std::size_t extra = kKnownFieldCount; extra < rule.size(); ++extra) {
+    out += "  " + std::to_string(extra) + " (extra)      " + Quoted(rule[extra]) + "  not read\n";
+  }
 }
 
 }  // namespace
@@ -58,27 +108,30 @@ int Preview(const std::string& settings, const std::string& variables_text, std:
   out += "Variables: " + std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs");
   if (variables.size() % 2 != 0) out += ", and the unpaired name " + Quoted(variables.back());
   out += "\n";
-  out += "Settings (" + std::to_string(rule.size()) + " fields read):\n";
-  if (rule.size() >= kRuleFieldCount) {
-    for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
-      out += FieldLine(rule, field, index);
-    }
-    for (std::size_t extra = kRuleFieldCount; extra < rule.size(); ++extra) {
-      out += "  " + std::to_string(extra) + " (extra)      " + Quoted(rule[extra]) + "  not read\n";
-    }
-  } else {
-    for (std::size_t field = 0; field < rule.size(); ++field) {
-      out += "  " + std::to_string(field) + " " + std::string(RuleFieldName(field)) + " " +
-             Quoted(rule[field]) + "\n";
-    }
-  }
+  DescribeFields(rule, index, out);
 
-  const FirewallCommand command = ComposeFirewallCommand(rule, index);
-  if (command.Refused()) {
-    out += "Refused, nothing would run: " + command.refusal + "\n";
+  const FirewallCommands composed = ComposeFirewallCommands(rule, index);
+  if (composed.Refused()) {
+    out += "Refused, nothing would run: " + composed.refusal + "\n";
     return 1;
   }
-  out += "Command:\n" + command.command_line + "\n";
+  const std::size_t count = composed.commands.size();
+  out += count == 1 ? "Command:\n" : "Commands, run in this order:\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    out += composed.commands[i].command_line + "\n";
+  }
+  out += "Exit codes: ";
+  out += count == 1 ? (composed.commands[0].exit_code_counts
+                           ? "read: a non-zero exit code gives status 4"
+                           : "not read: deleting what is not there is no failure")
+                    : "an add's is read (non-zero gives status 4 and runs nothing further);"
+                      " a delete's is not";
+  out += "\n";
+  if (NeedsActiveProfiles(rule)) {
+    out += "Profiles: shown as " + std::string(kAllActiveProfiles) +
+           "; the call reads the profiles active when it runs (status 4 when they cannot be"
+           " read, and then nothing runs)\n";
+  }
   return 0;
 }
 

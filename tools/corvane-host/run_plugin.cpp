@@ -1,6 +1,5 @@
 #include "run_plugin.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace corvane::host {
@@ -21,6 +20,17 @@ std::int32_t CORVANE_STDCALL ReportProgress(std::int32_t value, const char* capt
 
 }  // namespace
 
+std::string_view CallStatusMeaning(std::uint32_t status) {
+  switch (static_cast<CallStatus>(status)) {
+    case CallStatus::kDone: return "done";
+    case CallStatus::kSettingsRefused: return "settings refused, nothing run";
+    case CallStatus::kShellNotStarted: return "network shell could not be started";
+    case CallStatus::kInternalFailure: return "internal failure";
+    case CallStatus::kChangeFailed: return "the firewall change failed";
+  }
+  return "unknown status";
+}
+
 int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::string& variables,
               std::FILE* out) {
   progress_out = out;
@@ -36,7 +46,8 @@ int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::st
   std::fprintf(out, "Variables handed back (%u bytes): %s\n", static_cast<unsigned>(length),
                buffer.data());
   std::fflush(out);
-  return status <= 3 ? static_cast<int>(status) : 3;
+  const bool known = CallStatusMeaning(status) != "unknown status";
+  return known ? static_cast<int>(status) : static_cast<int>(CallStatus::kInternalFailure);
 }
 
 }  // namespace corvane::host

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plugin_loader.h"
 
@@ -11,7 +13,10 @@ namespace corvane::host {
 // status word, then the copy-out call with a buffer of the returned length
 // plus one. Reports every progress notification as received, the status with
 // its meaning and the variables handed back, each as it happens. Returns the
-// status.
+// status (an unknown one as 3, internal failure).
+// "done", "settings refused, nothing run", ...; "unknown status" for others.
+std::string_view CallStatusMeaning(std::uint32_t status);
+
 int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::string& variables,
               std::FILE* out);
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace corvane {
+
+// The advanced firewall's profile bits (NET_FW_PROFILE_TYPE2).
+inline constexpr std::uint32_t kDomainProfile = 0x1;
+inline constexpr std::uint32_t kPrivateProfile = 0x2;
+inline constexpr std::uint32_t kPublicProfile = 0x4;
+
+// The profiles active on this machine now, as the firewall reports them
+// (INetFwPolicy2::get_CurrentProfileTypes), or nothing when the firewall
+// cannot be asked. The POSIX stand-in has no firewall to ask and always
+// answers nothing.
+std::optional<std::uint32_t> ReadActiveProfiles();
+
+// How the executing call asks: ReadActiveProfiles in the product, a chosen
+// answer in tests and fuzzers.
+using ProfileReader = std::optional<std::uint32_t> (*)();
+
+}  // namespace corvane

@@ -1,0 +1,71 @@
+#include "advfirewall_commands.h"
+
+#include <string>
+
+namespace corvane {
+namespace {
+
+std::string Quoted(const std::string& value) { return '"' + value + '"'; }
+
+std::string_view ProfileList(const StringList& rule, std::string_view active_profiles) {
+  const std::string& code = rule[kProfile];
+  if (code == "0") return active_profiles;
+  if (code == "1") return "domain";
+  if (code == "2") return "private";
+  return "any";
+}
+
+std::string RemoteClause(const StringList& rule, const std::string& addresses) {
+  switch (ScopeOf(rule)) {
+    case ScopeClause::kAll: return " remoteip=any";
+    case ScopeClause::kSubnet: return " remoteip=localsubnet";
+    case ScopeClause::kCustom: return " remoteip=" + Quoted(addresses);
+    case ScopeClause::kNone: break;
+  }
+  return {};
+}
+
+std::vector<std::string_view> Protocols(const StringList& rule) {
+  const std::string& code = rule[kProtocol];
+  if (code == "0") return {"TCP"};
+  if (code == "1") return {"UDP"};
+  // The advanced firewall takes a port only with one protocol.
+  return {"TCP", "UDP"};
+}
+
+}  // namespace
+
+std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
+                                                      const ExpandedFields& fields,
+                                                      std::string_view active_profiles) {
+  const std::string& name = fields.value[kRuleName];
+  std::string add_tail = " enable=yes profile=";
+  add_tail += ProfileList(rule, active_profiles);
+  add_tail += RemoteClause(rule, fields.value[kAddresses]);
+
+  // What picks the rule out: the program, or one protocol and the port.
+  std::vector<std::string> matches;
+  if (IsProgramException(rule)) {
+    matches.push_back(" program=" + Quoted(fields.value[kProgramPath]));
+  } else {
+    for (const std::string_view protocol : Protocols(rule)) {
+      matches.push_back(" protocol=" + std::string(protocol) +
+                        " localport=" + fields.value[kPort]);
+    }
+  }
+
+  std::vector<FirewallCommand> commands;
+  for (const std::string& match : matches) {
+    commands.push_back(
+        {"netsh.exe advfirewall firewall delete rule name=" + Quoted(name) + " dir=in" + match,
+         false});
+    if (IsAdd(rule)) {
+      commands.push_back({"netsh.exe advfirewall firewall add rule name=" + Quoted(name) +
+                              " dir=in action=allow" + match + add_tail,
+                          true});
+    }
+  }
+  return commands;
+}
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "expanded_fields.h"
+#include "firewall_command.h"
+
+namespace corvane {
+
+// The advanced firewall's inbound rules for the settings, unchecked for
+// length: for each protocol (TCP and UDP both when the code is neither), a
+// delete of the rule by name and program or port, followed for an add by the
+// add itself.
+std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
+                                                      const ExpandedFields& fields,
+                                                      std::string_view active_profiles);
+
+}  // namespace corvane

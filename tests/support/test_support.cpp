@@ -1,0 +1,68 @@
+#include "test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "comma_text.h"
+
+namespace corvane::test {
+namespace {
+
+CallRecorder* live = nullptr;
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables,
+                                  std::string_view active_profiles) {
+  const StringList variable_list = ReadCommaText(variables.c_str());
+  return ComposeFirewallCommands(ReadCommaText(settings.c_str()), VariableIndex(variable_list),
+                                 active_profiles);
+}
+
+std::vector<std::string> CommandLines(const FirewallCommands& commands) {
+  std::vector<std::string> lines;
+  for (const FirewallCommand& command : commands.commands) lines.push_back(command.command_line);
+  return lines;
+}
+
+CallRecorder::CallRecorder() { live = this; }
+
+CallRecorder::~CallRecorder() { live = nullptr; }
+
+std::vector<std::string> CallRecorder::Starts() const {
+  std::vector<std::string> starts;
+  for (const std::string& entry : log_) {
+    if (entry.rfind("start ", 0) == 0) starts.push_back(entry.substr(6));
+  }
+  return starts;
+}
+
+SystemCalls CallRecorder::System() { return {&CallRecorder::Start, &CallRecorder::ReadProfiles}; }
+
+ProgressProc CallRecorder::Progress() { return &CallRecorder::ReportProgress; }
+
+ProcessExit CallRecorder::Start(const std::string& command_line) {
+  live->log_.push_back("start " + command_line);
+  if (live->next_exit_ < live->exits_.size()) return live->exits_[live->next_exit_++];
+  return {true, 0u};
+}
+
+std::optional<std::uint32_t> CallRecorder::ReadProfiles() {
+  live->log_.push_back("profiles");
+  return live->active_profiles_;
+}
+
+std::int32_t CORVANE_STDCALL CallRecorder::ReportProgress(std::int32_t value,
+                                                          const char* caption) {
+  live->log_.push_back("progress " + std::to_string(value) + " " + caption);
+  return 0;
+}
+
+}  // namespace corvane::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// What several test programs need, written once.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "firewall_command.h"
+#include "run_time_execute.h"
+
+namespace corvane::test {
+
+// The file's bytes, or empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// The folder that holds the running test program.
+std::string TestProgramDirectory();
+
+// The commands for a settings text and a variables text, both in the comma
+// form the engine passes.
+FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables = "",
+                                  std::string_view active_profiles = kAllActiveProfiles);
+
+// The command lines alone, in order.
+std::vector<std::string> CommandLines(const FirewallCommands& commands);
+
+// Stands in for the system and the engine's progress callback during an
+// executing call, and records what the call did in one ordered log:
+//   "progress 0 Configure Firewall", "profiles", "start <command line>", ...
+// Only one recorder is live at a time; it answers while it lives.
+class CallRecorder {
+ public:
+  CallRecorder();
+  ~CallRecorder();
+  CallRecorder(const CallRecorder&) = delete;
+  CallRecorder& operator=(const CallRecorder&) = delete;
+
+  // What the starts give, one per start in order; past the end, each start
+  // succeeds with exit code 0.
+  void SetExits(std::vector<ProcessExit> exits) {
+    exits_ = std::move(exits);
+    next_exit_ = 0;
+  }
+  // What reading the active profiles gives (by default all three).
+  void SetActiveProfiles(std::optional<std::uint32_t> types) { active_profiles_ = types; }
+
+  const std::vector<std::string>& Log() const { return log_; }
+  std::vector<std::string> Starts() const;  // the command lines started, in order
+  void Clear() { log_.clear(); }
+
+  static SystemCalls System();
+  static ProgressProc Progress();
+
+ private:
+  static ProcessExit Start(const std::string& command_line);
+  static std::optional<std::uint32_t> ReadProfiles();
+  static std::int32_t CORVANE_STDCALL ReportProgress(std::int32_t value, const char* caption);
+
+  std::vector<std::string> log_;
+  std::vector<ProcessExit> exits_;
+  std::size_t next_exit_ = 0;
+  std::optional<std::uint32_t> active_profiles_ = 0x7;
+};
+
+}  // namespace corvane::test
