@@ -12,16 +12,11 @@
 #include <vector>
 
 #include "stdcall_probe.h"
+#include "test_support.h"
 
 namespace {
 
-std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
-
-std::string HostDirectory() {
-  char path[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return ParentOf(path);
-}
+std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
 
 std::string SystemDirectory() {
   char path[MAX_PATH + 1] = {};
@@ -37,12 +32,7 @@ std::string TempDirectory() {
   return directory;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadAll(const std::string& path) { return corvane::test::ReadWholeFile(path); }
 
 std::string Lower(std::string text) {
   CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
@@ -60,16 +50,40 @@ const std::string kStandIn = HostDirectory() + "\\..\\stand-in\\netsh.exe";
 const std::string kSystemNetsh = SystemDirectory() + "\\netsh.exe";
 const std::string kRealSystemNetsh = RealSystemDirectory() + "\\netsh.exe";
 
+// Each progress call, with what the recording netsh.exe had logged by then:
+// progress 0 must come before any command has run, progress 100 after the
+// last has ended.
 struct ProgressCall {
   std::int32_t value;
   std::string caption;
+  std::string log_by_then;
   bool operator==(const ProgressCall&) const = default;
 };
 std::vector<ProgressCall> progress_calls;
+std::string progress_log_path;
 
 std::int32_t __stdcall RecordProgress(std::int32_t value, const char* caption) {
-  progress_calls.push_back({value, caption});
+  progress_calls.push_back({value, caption, ReadAll(progress_log_path)});
   return 12345;  // not read
+}
+
+// What the recording netsh.exe logs for one start of `command`: started from
+// the system directory, asked to keep its window hidden (STARTF_USESHOWWINDOW
+// with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
+// under Wine a console program started without it has no console at all).
+std::string Record(const std::string& command) {
+  return "program=" + kRealSystemNetsh + "\ncommand=" + command +
+         "\nstartup=flags:0x1 show:0\nconsole processes=1\n";
+}
+
+std::string Records(const std::vector<std::string>& commands) {
+  std::string records;
+  for (const std::string& command : commands) records += Record(command);
+  return records;
+}
+
+std::vector<ProgressCall> BothProgressCalls(const std::string& log_at_end) {
+  return {{0, "Configure Firewall", ""}, {100, "Configure Firewall", log_at_end}};
 }
 
 class DllHost : public testing::Test {
@@ -92,14 +106,19 @@ class DllHost : public testing::Test {
     entry_ = reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecute"));
     ASSERT_NE(entry_, nullptr);
     log_ = TempDirectory() + "\\corvane-netsh-" + std::to_string(GetCurrentProcessId()) + ".log";
+    progress_log_path = log_;
     DeleteFileA(log_.c_str());
     SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_.c_str());
+    // Every start takes a while before it logs: a call that does not wait
+    // reports progress 100 before the log is complete.
+    SetEnvironmentVariableA("CORVANE_NETSH_SLEEP_MS", "150");
     progress_calls.clear();
   }
 
   void TearDown() override {
     SetEnvironmentVariableA("CORVANE_NETSH_LOG", nullptr);
     SetEnvironmentVariableA("CORVANE_NETSH_EXIT", nullptr);
+    SetEnvironmentVariableA("CORVANE_NETSH_SLEEP_MS", nullptr);
     DeleteFileA(log_.c_str());
     if (module_ != nullptr) FreeLibrary(module_);
   }
@@ -126,13 +145,15 @@ class DllHost : public testing::Test {
     return buffer;
   }
 
+  void Restart() {
+    DeleteFileA(log_.c_str());
+    progress_calls.clear();
+  }
+
   HMODULE module_ = nullptr;
   const void* entry_ = nullptr;
   std::string log_;
 };
-
-const std::vector<ProgressCall> kBothProgressCalls = {{0, "Configure Firewall"},
-                                                      {100, "Configure Firewall"}};
 
 TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
   char buffer[4] = {'x', 'x', 'x', 'x'};
@@ -145,39 +166,62 @@ TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
 struct RunCase {
   const char* variables;
   const char* settings;
-  const char* command;
+  std::vector<std::string> commands;
   const char* handed_back;
 };
+
+const std::string kDeleteRule = "netsh.exe advfirewall firewall delete rule ";
+const std::string kAddRule = "netsh.exe advfirewall firewall add rule ";
 
 TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
   const RunCase cases[] = {
       {"", "1,,1,,53,1,0,,3",
-       "netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL", ""},
+       {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}, ""},
       {"INSTALLDIR, \"C:\\Program Files\\Acme\\\" ,APP,Acme",
        "0,\"$APP$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,2",
-       "netsh.exe firewall add allowedprogram program = \"C:\\Program "
-       "Files\\Acme\\bin\\server.exe\""
-       " name = \"Acme Server\" scope = SUBNET profile = STANDARD",
+       {"netsh.exe firewall add allowedprogram program = \"C:\\Program "
+        "Files\\Acme\\bin\\server.exe\""
+        " name = \"Acme Server\" scope = SUBNET profile = STANDARD"},
        "INSTALLDIR,\"C:\\Program Files\\Acme\\\",APP,Acme"},
       {"PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\"", "0,Web,1,,$port$,0,2,$NET$,0",
-       "netsh.exe firewall add portopening protocol = TCP port = 8443 name = \"Web\""
-       " scope = CUSTOM addresses = \"10.0.0.0/8,192.168.1.1\" profile = CURRENT",
+       {"netsh.exe firewall add portopening protocol = TCP port = 8443 name = \"Web\""
+        " scope = CUSTOM addresses = \"10.0.0.0/8,192.168.1.1\" profile = CURRENT"},
        "PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\""},
       {"SHARE,\\\\\\\\server\\\\apps", "1,,0,$SHARE$\\\\tool.exe,,,,,1",
-       "netsh.exe firewall delete allowedprogram program = \"\\\\server\\apps\\tool.exe\""
-       " profile = DOMAIN",
+       {"netsh.exe firewall delete allowedprogram program = \"\\\\server\\apps\\tool.exe\""
+        " profile = DOMAIN"},
        "SHARE,\\\\\\\\server\\\\apps"},
+      // The advanced firewall: each add after a delete of the same rule.
+      {"INSTALLDIR,\"C:\\Program Files\\Acme\\\"", "0,Acme,0,$INSTALLDIR$\\a.exe,,,1,,2,1",
+       {kDeleteRule + "name=\"Acme\" dir=in program=\"C:\\Program Files\\Acme\\a.exe\"",
+        kAddRule + "name=\"Acme\" dir=in action=allow program=\"C:\\Program Files\\Acme\\a.exe\""
+                   " enable=yes profile=private remoteip=localsubnet"},
+       "INSTALLDIR,\"C:\\Program Files\\Acme\\\""},
+      {"", "0,Web,1,,80,2,2,\"10.0.0.5,10.0.0.6\",3,1",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAddRule + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+                   " profile=any remoteip=\"10.0.0.5,10.0.0.6\"",
+        kDeleteRule + "name=\"Web\" dir=in protocol=UDP localport=80",
+        kAddRule + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes"
+                   " profile=any remoteip=\"10.0.0.5,10.0.0.6\""},
+       ""},
+      {"", "1,Web,1,,80,2,,,0,1",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kDeleteRule + "name=\"Web\" dir=in protocol=UDP localport=80"},
+       ""},
   };
   for (const RunCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    DeleteFileA(log_.c_str());
-    progress_calls.clear();
+    Restart();
     std::uint32_t status = 0xDEADBEEF;
     const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
     EXPECT_EQ(status, 0u);
-    EXPECT_EQ(progress_calls, kBothProgressCalls);
-    EXPECT_EQ(Lower(ReadAll(log_)),
-              Lower("program=" + kRealSystemNetsh + "\ncommand=" + row.command + "\n"));
+    const std::string records = Records(row.commands);
+    // The system directory's name may differ in case from Wine's own.
+    EXPECT_EQ(Lower(ReadAll(log_)), Lower(records));
+    ASSERT_EQ(progress_calls.size(), 2u);
+    progress_calls[1].log_by_then = Lower(progress_calls[1].log_by_then);
+    EXPECT_EQ(progress_calls, BothProgressCalls(Lower(records)));
     EXPECT_EQ(length, std::string(row.handed_back).size());
     EXPECT_EQ(CopyOut(length), row.handed_back);
     EXPECT_EQ(CopyOut(length), row.handed_back);  // again: the same text
@@ -198,34 +242,110 @@ TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
   const std::uint32_t length =
       Call("DIR,C:\\\x95\x5c", "0,\x95\x5c,0,$dir$\\app.exe,,,0,,", &status, nullptr);
   EXPECT_EQ(status, 0u);
-  EXPECT_EQ(ReadAll(log_),
-            "program=" + kRealSystemNetsh +
-                "\ncommand=netsh.exe firewall add allowedprogram program = "
-                "\"C:\\\x95\x5c\\app.exe\" name = \"\x95\x5c\" scope = ALL profile = ALL\n");
+  EXPECT_EQ(ReadAll(log_), Record("netsh.exe firewall add allowedprogram program = "
+                                  "\"C:\\\x95\x5c\\app.exe\" name = \"\x95\x5c\" scope = ALL"
+                                  " profile = ALL"));
   EXPECT_EQ(CopyOut(length), "DIR,C:\\\x95\x5c");
 }
 
 TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
-  const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
-                           "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,"};
+  const char* refused[] = {"1,,1,,53,1,0,",
+                           "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
+                           "1,,1,,\"53 & calc\",1,0,,",
+                           "0,$LOOP$,1,,53,1,0,,",
+                           "1,,1,,53,1,0,,3,1",
+                           "1,All,0,C:\\a.exe,,,,,,1",
+                           // Refused before the active profiles are read.
+                           "0,Web,1,,80,0,2,$EMPTY$,0,1"};
   for (const char* settings : refused) {
     SCOPED_TRACE(settings);
-    progress_calls.clear();
+    Restart();
     std::uint32_t status = 0;
-    const std::uint32_t length = Call("LOOP,$LOOP$$LOOP$, ODD", settings, &status, nullptr);
+    const std::uint32_t length =
+        Call("LOOP,$LOOP$$LOOP$,EMPTY,\"\", ODD", settings, &status, nullptr);
     EXPECT_EQ(status, 1u);
-    EXPECT_EQ(progress_calls, kBothProgressCalls);
-    EXPECT_EQ(CopyOut(length), "LOOP,$LOOP$$LOOP$,ODD");
+    EXPECT_EQ(progress_calls, BothProgressCalls(""));
+    EXPECT_EQ(CopyOut(length), "LOOP,$LOOP$$LOOP$,EMPTY,,ODD");
     EXPECT_EQ(ReadAll(log_), "");
   }
 }
 
-TEST_F(DllHost, TheShellsExitCodeIsNotRead) {
-  SetEnvironmentVariableA("CORVANE_NETSH_EXIT", "1");
+struct ExitCase {
+  const char* settings;
+  const char* exit_codes;  // one per start, the last for every later start
+  std::uint32_t status;
+  std::size_t starts;
+};
+
+TEST_F(DllHost, AFailedAddGivesStatusFourAndStopsTheRest) {
+  const ExitCase cases[] = {
+      // Deletes may fail: removing what is not there must not fail an uninstall.
+      {"1,,1,,53,1,0,,3", "1", 0, 1},
+      {"1,Web,1,,80,2,0,,3,1", "1", 0, 2},
+      {"0,Web,1,,80,2,0,,3,1", "1,0", 0, 4},
+      // Adds may not.
+      {"0,Web,1,,80,0,0,,3", "0", 0, 1},
+      {"0,Web,1,,80,0,0,,3", "1", 4, 1},
+      {"0,Web,1,,80,2,0,,3,1", "0,5", 4, 2},
+      {"0,Web,1,,80,2,0,,3,1", "0,0,0,1", 4, 4},
+  };
+  for (const ExitCase& row : cases) {
+    SCOPED_TRACE(std::string(row.settings) + " exiting " + row.exit_codes);
+    Restart();
+    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", row.exit_codes);
+    std::uint32_t status = 99;
+    Call("", row.settings, &status, nullptr);
+    EXPECT_EQ(status, row.status);
+    const std::string log = ReadAll(log_);
+    std::size_t starts = 0;
+    for (std::size_t at = log.find("program="); at != std::string::npos;
+         at = log.find("program=", at + 1)) {
+      ++starts;
+    }
+    EXPECT_EQ(starts, row.starts) << log;
+    ASSERT_EQ(progress_calls.size(), 2u);
+    EXPECT_EQ(progress_calls[1].log_by_then, log);
+  }
+}
+
+TEST_F(DllHost, CurrentProfilesThatCannotBeReadGiveStatusFourAndRunNothing) {
+  // Wine's firewall answers get_CurrentProfileTypes with E_NOTIMPL.
   std::uint32_t status = 99;
-  Call("", "1,,1,,53,1,0,,3", &status, nullptr);
+  const std::uint32_t length = Call("A,1", "0,Web,0,C:\\a.exe,,,0,,0,1", &status, nullptr);
+  EXPECT_EQ(status, 4u);
+  EXPECT_EQ(ReadAll(log_), "");
+  EXPECT_EQ(progress_calls, BothProgressCalls(""));
+  EXPECT_EQ(CopyOut(length), "A,1");
+
+  // A delete needs no profiles.
+  Restart();
+  Call("", "1,Web,0,C:\\a.exe,,,0,,0,1", &status, nullptr);
   EXPECT_EQ(status, 0u);
-  EXPECT_NE(ReadAll(log_).find("command=netsh.exe firewall delete"), std::string::npos);
+  EXPECT_EQ(Lower(ReadAll(log_)),
+            Lower(Record(kDeleteRule + "name=\"Web\" dir=in program=\"C:\\a.exe\"")));
+}
+
+// CoInitializeEx must be balanced, and a thread that the engine has already
+// put into the multi-threaded apartment must be used as it is.
+TEST_F(DllHost, LeavesTheCallersComApartmentAsItWas) {
+  for (const DWORD model : {COINIT_MULTITHREADED, COINIT_APARTMENTTHREADED}) {
+    SCOPED_TRACE(model);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, model)));
+    std::uint32_t status = 99;
+    Call("", "0,Web,0,C:\\a.exe,,,0,,0,1", &status, nullptr);
+    EXPECT_EQ(status, 4u);
+    // Still in the same apartment: asking for the other model is refused.
+    const DWORD other =
+        model == COINIT_MULTITHREADED ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+    EXPECT_EQ(CoInitializeEx(nullptr, other), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+  }
+  // And nothing is left initialised on a thread that had no apartment.
+  std::uint32_t status = 99;
+  Call("", "0,Web,0,C:\\a.exe,,,0,,0,1", &status, nullptr);
+  const HRESULT fresh = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  EXPECT_EQ(fresh, S_OK);
+  if (SUCCEEDED(fresh)) CoUninitialize();
 }
 
 TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
@@ -239,7 +359,7 @@ TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
   const std::uint32_t length = Call("A,1", "1,,1,,53,1,0,,3", &status, nullptr);
   const bool restored = CopyFileA(kStandIn.c_str(), kSystemNetsh.c_str(), FALSE);
   EXPECT_EQ(status, 2u);
-  EXPECT_EQ(progress_calls, kBothProgressCalls);
+  EXPECT_EQ(progress_calls, BothProgressCalls(""));
   EXPECT_EQ(CopyOut(length), "A,1");
   EXPECT_EQ(ReadAll(log_), "");
   ASSERT_TRUE(restored);
@@ -286,6 +406,7 @@ TEST_F(DllHost, ImportsOnlyWindowsSystemDlls) {
   for (const std::string& name : imported) {
     SCOPED_TRACE(name);
     const bool system = name == "kernel32.dll" || name == "user32.dll" || name == "msvcrt.dll" ||
+                        name == "ole32.dll" || name == "oleaut32.dll" ||
                         name.rfind("api-ms-win-crt-", 0) == 0;
     EXPECT_TRUE(system);
   }
