@@ -7,8 +7,9 @@
 #include "command_line_split.h"
 
 // Whether a command line, split as a Windows program splits it, has exactly
-// the shape of a netsh firewall command: every quoted value one argument,
-// the keywords where they belong, the port a number from 1 to 65535.
+// the shape of a netsh firewall or advfirewall command: every quoted value one
+// argument, the keywords where they belong, the port a number from 1 to
+// 65535, an advanced firewall rule named and not "all".
 namespace corvane::shape {
 
 class Tokens {
@@ -33,6 +34,12 @@ class Tokens {
     return true;
   }
   bool AtEnd() const { return at_ == tokens_.size(); }
+  // A `key=value` token; the value as the program sees it.
+  bool TakeKeyValue(const std::string& key, std::string* value) {
+    if (at_ >= tokens_.size() || tokens_[at_].rfind(key + "=", 0) != 0) return false;
+    *value = tokens_[at_++].substr(key.size() + 1);
+    return true;
+  }
 
  private:
   std::vector<std::string> tokens_;
@@ -57,7 +64,69 @@ inline bool QuotedValueIntact(const std::string& line, const std::string& label,
   return line.find(label + " = \"" + value + "\"") != std::string::npos;
 }
 
+inline bool IsAllInAnyCase(const std::string& name) {
+  return name.size() == 3 && (name[0] | 0x20) == 'a' && (name[1] | 0x20) == 'l' &&
+         (name[2] | 0x20) == 'l';
+}
+
+// domain, private or any; or the active profiles: a non-empty list of
+// domain, private and public in that order.
+inline bool IsProfileList(const std::string& profiles) {
+  if (profiles == "any") return true;
+  const char* order[] = {"domain", "private", "public"};
+  std::size_t next = 0;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = profiles.find(',', from);
+    const std::string name = profiles.substr(from, comma - from);
+    while (next < 3 && name != order[next]) ++next;
+    if (next == 3) return false;
+    ++next;
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
+// netsh.exe advfirewall firewall add|delete rule name="N" dir=in ...
+inline bool IsWellFormedAdvancedCommand(const std::string& line) {
+  Tokens tokens(line);
+  if (!tokens.Take("netsh.exe") || !tokens.Take("advfirewall") || !tokens.Take("firewall")) {
+    return false;
+  }
+  const bool add = tokens.Take("add");
+  if (!add && !tokens.Take("delete")) return false;
+  std::string name;
+  if (!tokens.Take("rule") || !tokens.TakeKeyValue("name", &name) || name.empty() ||
+      IsAllInAnyCase(name) || line.find("name=\"" + name + "\"") == std::string::npos ||
+      !tokens.Take("dir=in")) {
+    return false;
+  }
+  if (add && !tokens.Take("action=allow")) return false;
+  std::string value;
+  if (tokens.TakeKeyValue("program", &value)) {
+    if (line.find("program=\"" + value + "\"") == std::string::npos) return false;
+  } else if (!tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"}) ||
+             !tokens.TakeKeyValue("localport", &value) || !IsPort(value)) {
+    return false;
+  }
+  if (add) {
+    if (!tokens.Take("enable=yes") || !tokens.TakeKeyValue("profile", &value) ||
+        !IsProfileList(value)) {
+      return false;
+    }
+    if (tokens.TakeKeyValue("remoteip", &value)) {
+      const bool keyword = value == "any" || value == "localsubnet";
+      if (!keyword && (value.empty() ||
+                       line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
+        return false;
+      }
+    }
+  }
+  return tokens.AtEnd();
+}
+
 inline bool IsWellFormedCommand(const std::string& line) {
+  if (line.rfind("netsh.exe advfirewall ", 0) == 0) return IsWellFormedAdvancedCommand(line);
   Tokens tokens(line);
   if (!tokens.Take("netsh.exe") || !tokens.Take("firewall")) return false;
   const bool add = tokens.Take("add");

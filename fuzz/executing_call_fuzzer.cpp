@@ -1,12 +1,16 @@
-// Any variables and settings texts through the whole executing call, with a
-// process start that records instead of spawning: the status is one of 0 to
-// 3; a command is started exactly when the status is 0 or 2, and then it is
-// well formed; the variables handed back read back as the engine's list.
+// Any variables and settings texts through the whole executing call, with
+// system calls that record instead of spawning and answer as the input
+// chooses: the status is one of 0 to 4 and says what happened to the
+// commands (none for 1; the last one not started for 2; the last one a
+// failed add, or none when the active profiles were unreadable, for 4);
+// every command started is well formed; the variables handed back read back
+// as the engine's list.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +20,28 @@
 
 namespace {
 
-std::vector<std::string> started;
-bool start_succeeds = true;
+struct Start {
+  std::string command_line;
+  corvane::ProcessExit exit;
+};
+std::vector<Start> started;
+std::uint8_t outcome_bits = 0;  // two bits per start: exit 0, exit 1, unread, not started
+bool profiles_read = false;
+std::optional<std::uint32_t> active_profiles;
 
-bool RecordStart(const std::string& command_line) {
-  started.push_back(command_line);
-  return start_succeeds;
+corvane::ProcessExit RecordStart(const std::string& command_line) {
+  const unsigned choice = (outcome_bits >> (2 * (started.size() % 4))) & 0x3;
+  corvane::ProcessExit exit;
+  if (choice == 0) exit = {true, 0u};
+  if (choice == 1) exit = {true, 1u};
+  if (choice == 2) exit = {true, std::nullopt};
+  started.push_back({command_line, exit});
+  return exit;
+}
+
+std::optional<std::uint32_t> ReadProfiles() {
+  profiles_read = true;
+  return active_profiles;
 }
 
 int progress_calls = 0;
@@ -32,28 +52,64 @@ std::int32_t CountProgress(std::int32_t, const char* caption) {
   return 0;
 }
 
+bool IsAdd(const std::string& command_line) {
+  return command_line.rfind("netsh.exe firewall add ", 0) == 0 ||
+         command_line.rfind("netsh.exe advfirewall firewall add ", 0) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  start_succeeds = input.ConsumeBool();
+  outcome_bits = input.ConsumeIntegral<std::uint8_t>();
+  const std::uint8_t profiles = input.ConsumeIntegral<std::uint8_t>();
+  active_profiles = profiles == 0xFF ? std::nullopt : std::optional<std::uint32_t>(profiles & 0x7);
   const std::string variables = input.ConsumeRandomLengthString();
   const std::string settings = input.ConsumeRemainingBytesAsString();
   started.clear();
+  profiles_read = false;
   progress_calls = 0;
 
+  const corvane::SystemCalls system = {&RecordStart, &ReadProfiles};
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
-      &RecordStart, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
-  if (status > 3 || progress_calls != 2) __builtin_trap();
-  const bool ran = status == 0 || status == 2;
-  if (started.size() != (ran ? 1u : 0u)) __builtin_trap();
-  if (status == 2 && start_succeeds) __builtin_trap();
-  if (ran && !corvane::shape::IsWellFormedCommand(started.front())) __builtin_trap();
+      system, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
+  if (status > 4 || progress_calls != 2) __builtin_trap();
+  for (const Start& start : started) {
+    if (!corvane::shape::IsWellFormedCommand(start.command_line)) __builtin_trap();
+  }
+  // Every start but the last went on to the next.
+  for (std::size_t i = 0; i + 1 < started.size(); ++i) {
+    const Start& start = started[i];
+    if (!start.exit.started) __builtin_trap();
+    if (IsAdd(start.command_line) && start.exit.exit_code != 0u) __builtin_trap();
+  }
+  const Start* last = started.empty() ? nullptr : &started.back();
+  switch (status) {
+    case 0:
+      if (last == nullptr || !last->exit.started) __builtin_trap();
+      if (IsAdd(last->command_line) && last->exit.exit_code != 0u) __builtin_trap();
+      break;
+    case 1:
+    case 3:
+      if (last != nullptr) __builtin_trap();
+      break;
+    case 2:
+      if (last == nullptr || last->exit.started) __builtin_trap();
+      break;
+    case 4:
+      if (last == nullptr) {
+        const bool unreadable = !active_profiles || *active_profiles == 0;
+        if (!profiles_read || !unreadable) __builtin_trap();
+      } else if (!last->exit.started || !IsAdd(last->command_line) ||
+                 last->exit.exit_code == 0u) {
+        __builtin_trap();
+      }
+      break;
+  }
 
   std::vector<char> buffer(length + 1, '\x55');
-  corvane::RunTimeExecuteWith(&RecordStart, nullptr, nullptr, &CountProgress, nullptr,
-                              buffer.data());
+  corvane::RunTimeExecuteWith(system, nullptr, nullptr, &CountProgress, nullptr, buffer.data());
   if (buffer[length] != '\0' || std::strlen(buffer.data()) != length) __builtin_trap();
   if (corvane::ReadCommaText(buffer.data()) != corvane::ReadCommaText(variables.c_str())) {
     __builtin_trap();

@@ -1,7 +1,5 @@
 #include "expand_variables.h"
 
-#include <unordered_set>
-
 #include "ansi_text.h"
 
 namespace corvane {
@@ -94,9 +92,10 @@ std::optional<std::string> ExpandOnePass(std::string text, const VariableIndex& 
 std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables) {
   if (text.size() > kMaxExpandedLength) return std::nullopt;
   std::string result(text);
-  // A chain of references as deep as the number of variables needs one
-  // changing pass per variable. A text that still holds a dollar sign after
-  // one more changing pass would need yet another: a loop.
+  // The bound: one changing pass per variable, enough for a chain of
+  // references as deep as the list. A text that still holds a dollar sign and
+  // still changes past that does not settle in time (usually a variable that
+  // refers to itself, though it may only be slow to settle), and is refused.
   const std::size_t changing_passes_allowed = variables.PairCount();
   // A text seen before means a loop, which the bound would refuse later
   // anyway: Brent's checkpoints find it within a few turns of the loop.
