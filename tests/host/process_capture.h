@@ -3,14 +3,10 @@
 #include <string>
 #include <vector>
 
-// Runs a program with arguments and collects what it printed (standard
-// output and error together) and its exit code.
-struct CapturedRun {
-  int exit_code = -1;
-  std::string output;
-};
+#include "process_run.h"
 
-CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments);
+using corvane::test::CapturedRun;
+using corvane::test::RunAndCapture;
 
 // The corvane-host program under test.
 std::string HostToolPath();

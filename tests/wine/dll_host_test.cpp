@@ -7,48 +7,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "stdcall_probe.h"
 #include "test_support.h"
+#include "windows_stand_in.h"
 
 namespace {
 
+using corvane::test::Lower;
+using corvane::test::TempDirectory;
+
 std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
-
-std::string SystemDirectory() {
-  char path[MAX_PATH + 1] = {};
-  GetSystemDirectoryA(path, MAX_PATH);
-  return path;
-}
-
-std::string TempDirectory() {
-  char path[MAX_PATH + 1] = {};
-  GetTempPathA(MAX_PATH, path);
-  std::string directory = path;
-  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
-  return directory;
-}
-
 std::string ReadAll(const std::string& path) { return corvane::test::ReadWholeFile(path); }
+std::string Record(const std::string& command) { return corvane::test::StandInRecord(command); }
 
-std::string Lower(std::string text) {
-  CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-// Where the system directory's files really are: a 32-bit process on 64-bit
-// Windows sees SysWOW64 through the name System32.
-std::string RealSystemDirectory() {
-  char path[MAX_PATH + 1] = {};
-  return GetSystemWow64DirectoryA(path, MAX_PATH) != 0 ? std::string(path) : SystemDirectory();
-}
-
-const std::string kStandIn = HostDirectory() + "\\..\\stand-in\\netsh.exe";
-const std::string kSystemNetsh = SystemDirectory() + "\\netsh.exe";
-const std::string kRealSystemNetsh = RealSystemDirectory() + "\\netsh.exe";
+const std::string kStandIn = corvane::test::StandInPath();
+const std::string kSystemNetsh = corvane::test::SystemNetshPath();
 
 // Each progress call, with what the recording netsh.exe had logged by then:
 // progress 0 must come before any command has run, progress 100 after the
@@ -65,15 +41,6 @@ std::string progress_log_path;
 std::int32_t __stdcall RecordProgress(std::int32_t value, const char* caption) {
   progress_calls.push_back({value, caption, ReadAll(progress_log_path)});
   return 12345;  // not read
-}
-
-// What the recording netsh.exe logs for one start of `command`: started from
-// the system directory, asked to keep its window hidden (STARTF_USESHOWWINDOW
-// with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
-// under Wine a console program started without it has no console at all).
-std::string Record(const std::string& command) {
-  return "program=" + kRealSystemNetsh + "\ncommand=" + command +
-         "\nstartup=flags:0x1 show:0\nconsole processes=1\n";
 }
 
 std::string Records(const std::vector<std::string>& commands) {

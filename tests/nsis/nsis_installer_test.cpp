@@ -1,0 +1,197 @@
+// NSIS installers built around the real Corvane.dll with nsis/Corvane.nsh,
+// run silently (/S) under Wine with the recording netsh.exe as the system's:
+// the exact commands, the status, the variables handed back, the progress
+// reported, and an installer that carries on normally afterwards, in an ANSI
+// and in a Unicode installer; and the worked example's install and uninstall.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process_run_win32.h"
+#include "test_support.h"
+#include "windows_stand_in.h"
+
+namespace corvane::test {
+namespace {
+
+std::string Installer(const std::string& name) {
+  return TestProgramDirectory() + "\\..\\nsis\\" + name;
+}
+
+std::string Records(const std::vector<std::string>& commands) {
+  std::string records;
+  for (const std::string& command : commands) records += StandInRecord(command);
+  return records;
+}
+
+class NsisInstaller : public testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(InstallStandInAsSystemNetsh()); }
+
+  void SetUp() override {
+    const std::string tag = std::to_string(GetCurrentProcessId());
+    log_ = TempDirectory() + "\\corvane-nsis-netsh-" + tag + ".log";
+    result_ = TempDirectory() + "\\corvane-nsis-result-" + tag + ".txt";
+    DeleteFileA(log_.c_str());
+    DeleteFileA(result_.c_str());
+    SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_.c_str());
+    SetEnvironmentVariableA("CORVANE_NSIS_RESULT", result_.c_str());
+  }
+
+  void TearDown() override {
+    for (const char* name : {"CORVANE_NETSH_LOG", "CORVANE_NETSH_EXIT", "CORVANE_NSIS_RESULT",
+                             "CORVANE_NSIS_SETTINGS", "CORVANE_NSIS_VARIABLES",
+                             "CORVANE_NSIS_NO_DLL"}) {
+      SetEnvironmentVariableA(name, nullptr);
+    }
+    DeleteFileA(log_.c_str());
+    DeleteFileA(result_.c_str());
+  }
+
+  // Runs the test installer once; returns what it wrote.
+  std::string RunTestInstaller(const char* settings, const char* variables) {
+    SetEnvironmentVariableA("CORVANE_NSIS_SETTINGS", settings);
+    SetEnvironmentVariableA("CORVANE_NSIS_VARIABLES", variables);
+    const std::string installer = Installer(std::string("corvane-test-") + GetParam() + ".exe");
+    const CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return ReadWholeFile(result_);
+  }
+
+  std::string log_;
+  std::string result_;
+};
+
+struct InstallerCase {
+  const char* settings;
+  const char* variables;
+  const char* netsh_exit_codes;
+  const char* status;
+  std::vector<std::string> commands;
+};
+
+const char kBothProgress[] = "progress=0 Configure Firewall;100 Configure Firewall;\n";
+
+TEST_P(NsisInstaller, RunsCorvaneAndCarriesOn) {
+  const InstallerCase cases[] = {
+      // An add in the advanced firewall, a folder variable with blanks.
+      {"0,\"Acme Server\",0,$INSTALLDIR$\\server.exe,,,1,,3,1",
+       "INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
+       "",
+       "0",
+       {"netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in"
+        " program=\"C:\\Program Files\\Acme\\server.exe\"",
+        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+        " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
+        " remoteip=localsubnet"}},
+      // A delete in the netsh firewall context; its exit code is not read.
+      {"1,,1,,53,1,0,,3",
+       "PORT,53",
+       "1",
+       "0",
+       {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}},
+      // An add that netsh.exe reports as failed.
+      {"0,Web,1,,8080,0,0,,1", "", "1", "4",
+       {"netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"Web\""
+        " scope = ALL profile = DOMAIN"}},
+      // Refused: a quote in the name would end its quotes early.
+      {"0,\"x\"\" y\",1,,80,0,0,,3,1", "A,1", "", "1", {}},
+  };
+  for (const InstallerCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    DeleteFileA(log_.c_str());
+    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", row.netsh_exit_codes);
+    const std::string written = RunTestInstaller(row.settings, row.variables);
+    EXPECT_EQ(written, std::string("status=") + row.status + "\nvariables=" + row.variables +
+                           "\nerrors=no\nregisters=kept\n" + kBothProgress);
+    EXPECT_EQ(Lower(ReadWholeFile(log_)), Lower(Records(row.commands)));
+  }
+}
+
+TEST_P(NsisInstaller, ANetworkShellThatCannotStartGivesStatusTwo) {
+  {
+    std::ofstream broken(SystemNetshPath(), std::ios::binary | std::ios::trunc);
+    broken << "not a program";
+  }
+  const std::string written = RunTestInstaller("1,,1,,53,1,0,,3", "A,1");
+  const bool restored = InstallStandInAsSystemNetsh();
+  EXPECT_EQ(written,
+            std::string("status=2\nvariables=A,1\nerrors=no\nregisters=kept\n") + kBothProgress);
+  EXPECT_EQ(ReadWholeFile(log_), "");
+  ASSERT_TRUE(restored);
+}
+
+TEST_P(NsisInstaller, AMissingDllGivesStatus65AndTheErrorFlag) {
+  SetEnvironmentVariableA("CORVANE_NSIS_NO_DLL", "1");
+  EXPECT_EQ(RunTestInstaller("1,,1,,53,1,0,,3", "A,1"),
+            "status=65\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
+  EXPECT_EQ(ReadWholeFile(log_), "");
+}
+
+// The DLL takes ANSI texts: a Unicode installer hands them over converted to
+// the system's ANSI code page, as an ANSI installer holds them already.
+TEST_P(NsisInstaller, TextsReachTheDllInTheAnsiCodePage) {
+  if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
+  const std::string written = RunTestInstaller("1,$NAME$,0,C:\\Caf\xe9\\a.exe,,,,,,1", "NAME,Caf\xe9");
+  EXPECT_EQ(written, std::string("status=0\nvariables=NAME,Caf\xe9\nerrors=no\nregisters=kept\n") +
+                         kBothProgress);
+  EXPECT_EQ(ReadWholeFile(log_),
+            StandInRecord("netsh.exe advfirewall firewall delete rule name=\"Caf\xe9\" dir=in"
+                          " program=\"C:\\Caf\xe9\\a.exe\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsiAndUnicode, NsisInstaller, testing::Values("ansi", "unicode"));
+
+class NsisExample : public NsisInstaller {};
+
+// The worked example: install into a folder with blanks, then uninstall.
+TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
+  const std::string folder = "C:\\Program Files\\Acme Example";
+  const std::string program = folder + "\\acme-server.exe";
+  const std::string installer = Installer("acme-server-setup.exe");
+  // /D= is the last option and takes the rest of the line, blanks and all.
+  CapturedRun run =
+      RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Lower(ReadWholeFile(log_)),
+            Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
+                           " dir=in program=\"" + program + "\"",
+                           "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in"
+                           " action=allow program=\"" + program + "\" enable=yes profile=any"
+                           " remoteip=localsubnet"})));
+
+  DeleteFileA(log_.c_str());
+  const std::string uninstaller = folder + "\\uninstall.exe";
+  // _?= runs the uninstaller in place, so this waits for it.
+  run = RunCommandLineAndCapture(uninstaller, "\"" + uninstaller + "\" /S _?=" + folder);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Lower(ReadWholeFile(log_)),
+            Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
+                           " dir=in program=\"" + program + "\""})));
+  DeleteFileA(uninstaller.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A failed add is reported (in silent mode, without a message box waiting)
+// and the installation goes on.
+TEST_F(NsisExample, AFailedAddIsReportedAndTheInstallationGoesOn) {
+  const std::string folder = "C:\\AcmeFailed";
+  SetEnvironmentVariableA("CORVANE_NETSH_EXIT", "0,1");
+  const std::string installer = Installer("acme-server-setup.exe");
+  const CapturedRun run =
+      RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(GetFileAttributesA((folder + "\\uninstall.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(ReadWholeFile(log_).find("add rule name=\"Acme Server\""), std::string::npos);
+  DeleteFileA((folder + "\\acme-server.exe").c_str());
+  DeleteFileA((folder + "\\uninstall.exe").c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+}  // namespace corvane::test

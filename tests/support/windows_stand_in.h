@@ -1,0 +1,31 @@
+#pragma once
+
+// Windows paths and the recording netsh.exe, for the test programs that run
+// the real Corvane.dll under Wine.
+
+#include <string>
+
+namespace corvane::test {
+
+std::string SystemDirectory();  // as a 32-bit program names it
+// Where the system directory's files really are: a 32-bit process on 64-bit
+// Windows sees SysWOW64 through the name System32.
+std::string RealSystemDirectory();
+std::string TempDirectory();  // without a final backslash
+std::string Lower(std::string text);
+
+// The recording netsh.exe that the build places beside the test programs'
+// folder, and where the plug-in starts it from.
+std::string StandInPath();
+std::string SystemNetshPath();
+
+// Copies the recording netsh.exe over the system directory's netsh.exe.
+bool InstallStandInAsSystemNetsh();
+
+// What the recording netsh.exe logs for one start of `command`: started from
+// the system directory, asked to keep its window hidden (STARTF_USESHOWWINDOW
+// with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
+// under Wine a console program started without it has no console at all).
+std::string StandInRecord(const std::string& command);
+
+}  // namespace corvane::test
