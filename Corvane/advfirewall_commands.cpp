@@ -49,8 +49,7 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
     matches.push_back(" program=" + Quoted(fields.value[kProgramPath]));
   } else {
     for (const std::string_view protocol : Protocols(rule)) {
-      matches.push_back(" protocol=" + std::string(protocol) +
-                        " localport=" + fields.value[kPort]);
+      matches.push_back(" protocol=" + std::string(protocol) + " localport=" + fields.value[kPort]);
     }
   }
 

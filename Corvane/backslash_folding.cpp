@@ -1,5 +1,6 @@
-#include "ansi_text.h"
 #include "backslash_folding.h"
+
+#include "ansi_text.h"
 
 namespace corvane {
 

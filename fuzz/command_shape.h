@@ -116,8 +116,8 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
     }
     if (tokens.TakeKeyValue("remoteip", &value)) {
       const bool keyword = value == "any" || value == "localsubnet";
-      if (!keyword && (value.empty() ||
-                       line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
+      if (!keyword &&
+          (value.empty() || line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
         return false;
       }
     }

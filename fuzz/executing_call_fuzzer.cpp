@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (last == nullptr) {
         const bool unreadable = !active_profiles || *active_profiles == 0;
         if (!profiles_read || !unreadable) __builtin_trap();
-      } else if (!last->exit.started || !IsAdd(last->command_line) ||
-                 last->exit.exit_code == 0u) {
+      } else if (!last->exit.started || !IsAdd(last->command_line) || last->exit.exit_code == 0u) {
         __builtin_trap();
       }
       break;

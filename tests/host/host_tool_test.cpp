@@ -90,7 +90,8 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
       {{"--preview", "1,,1,,53"}, 1, {"Settings (5 fields read)", "hold 5 fields; 9 are needed"}},
       {{"--preview", "0,Web,1,,80,2,0,,0,1"},
        0,
-       {"1 RuleName    \"Web\"  -> \"Web\"", "5 Protocol    \"2\"  protocol TCP and UDP, a rule each",
+       {"1 RuleName    \"Web\"  -> \"Web\"",
+        "5 Protocol    \"2\"  protocol TCP and UDP, a rule each",
         "8 Profile     \"0\"  CURRENT: the profiles active when the call runs",
         "9 Interface   \"1\"  advanced firewall",
         "Commands, run in this order:\n"

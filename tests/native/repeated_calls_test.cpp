@@ -37,9 +37,9 @@ TEST(RepeatedCalls, HeapDoesNotGrowFromCallToCall) {
     const char* settings;
   } calls[] = {
       {"INSTALLDIR,\"C:\\Program Files\\Acme\\\",APP,Acme", "0,$APP$,0,$INSTALLDIR$\\a.exe,,,1,,3"},
-      {"P,$P$$P$", "1,,1,,$P$,1,0,,3"},  // refused: does not settle
-      {"A,1", "1,,1,,53"},               // refused: too few fields
-      {"", "0,\"x\"\"\",1,,53,1,0,,3"},  // refused: quote
+      {"P,$P$$P$", "1,,1,,$P$,1,0,,3"},   // refused: does not settle
+      {"A,1", "1,,1,,53"},                // refused: too few fields
+      {"", "0,\"x\"\"\",1,,53,1,0,,3"},   // refused: quote
       {"N,Web", "0,$N$,1,,80,2,0,,0,1"},  // four advanced firewall commands
   };
   for (const auto& call : calls) {

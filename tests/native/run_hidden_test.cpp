@@ -12,10 +12,9 @@ namespace {
 
 TEST(RunHidden, StartsTheFirstTokenFromPathWithWindowsArguments) {
   StandInLog log("run_hidden");
-  ASSERT_TRUE(
-      RunHidden("netsh.exe firewall add allowedprogram program = \"C:\\My Apps\\a.exe\""
-                " name = \"My App\" profile = ALL")
-          .started);
+  ASSERT_TRUE(RunHidden("netsh.exe firewall add allowedprogram program = \"C:\\My Apps\\a.exe\""
+                        " name = \"My App\" profile = ALL")
+                  .started);
   EXPECT_EQ(log.Read(), "program=" + StandInLog::StandInPath() +
                             "\narg=firewall\narg=add\narg=allowedprogram\narg=program\narg=="
                             "\narg=C:\\My Apps\\a.exe\narg=name\narg=="

@@ -42,9 +42,9 @@ class NsisInstaller : public testing::TestWithParam<const char*> {
   }
 
   void TearDown() override {
-    for (const char* name : {"CORVANE_NETSH_LOG", "CORVANE_NETSH_EXIT", "CORVANE_NSIS_RESULT",
-                             "CORVANE_NSIS_SETTINGS", "CORVANE_NSIS_VARIABLES",
-                             "CORVANE_NSIS_NO_DLL"}) {
+    for (const char* name :
+         {"CORVANE_NETSH_LOG", "CORVANE_NETSH_EXIT", "CORVANE_NSIS_RESULT", "CORVANE_NSIS_SETTINGS",
+          "CORVANE_NSIS_VARIABLES", "CORVANE_NSIS_NO_DLL"}) {
       SetEnvironmentVariableA(name, nullptr);
     }
     DeleteFileA(log_.c_str());
@@ -94,7 +94,10 @@ TEST_P(NsisInstaller, RunsCorvaneAndCarriesOn) {
        "0",
        {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}},
       // An add that netsh.exe reports as failed.
-      {"0,Web,1,,8080,0,0,,1", "", "1", "4",
+      {"0,Web,1,,8080,0,0,,1",
+       "",
+       "1",
+       "4",
        {"netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"Web\""
         " scope = ALL profile = DOMAIN"}},
       // Refused: a quote in the name would end its quotes early.
@@ -135,7 +138,8 @@ TEST_P(NsisInstaller, AMissingDllGivesStatus65AndTheErrorFlag) {
 // the system's ANSI code page, as an ANSI installer holds them already.
 TEST_P(NsisInstaller, TextsReachTheDllInTheAnsiCodePage) {
   if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
-  const std::string written = RunTestInstaller("1,$NAME$,0,C:\\Caf\xe9\\a.exe,,,,,,1", "NAME,Caf\xe9");
+  const std::string written =
+      RunTestInstaller("1,$NAME$,0,C:\\Caf\xe9\\a.exe,,,,,,1", "NAME,Caf\xe9");
   EXPECT_EQ(written, std::string("status=0\nvariables=NAME,Caf\xe9\nerrors=no\nregisters=kept\n") +
                          kBothProgress);
   EXPECT_EQ(ReadWholeFile(log_),
@@ -153,16 +157,18 @@ TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
   const std::string program = folder + "\\acme-server.exe";
   const std::string installer = Installer("acme-server-setup.exe");
   // /D= is the last option and takes the rest of the line, blanks and all.
-  CapturedRun run =
-      RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
+  CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Lower(ReadWholeFile(log_)),
             Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
-                           " dir=in program=\"" + program + "\"",
+                           " dir=in program=\"" +
+                               program + "\"",
                            "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in"
-                           " action=allow program=\"" + program + "\" enable=yes profile=any"
-                           " remoteip=localsubnet"})));
+                           " action=allow program=\"" +
+                               program +
+                               "\" enable=yes profile=any"
+                               " remoteip=localsubnet"})));
 
   DeleteFileA(log_.c_str());
   const std::string uninstaller = folder + "\\uninstall.exe";
@@ -172,7 +178,8 @@ TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
   EXPECT_EQ(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Lower(ReadWholeFile(log_)),
             Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
-                           " dir=in program=\"" + program + "\""})));
+                           " dir=in program=\"" +
+                           program + "\""})));
   DeleteFileA(uninstaller.c_str());
   RemoveDirectoryA(folder.c_str());
 }

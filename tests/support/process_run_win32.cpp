@@ -1,7 +1,8 @@
+#include "process_run_win32.h"
+
 #include <windows.h>
 
 #include "command_line_quote.h"
-#include "process_run_win32.h"
 
 namespace corvane::test {
 

@@ -59,8 +59,7 @@ std::optional<std::uint32_t> CallRecorder::ReadProfiles() {
   return live->active_profiles_;
 }
 
-std::int32_t CORVANE_STDCALL CallRecorder::ReportProgress(std::int32_t value,
-                                                          const char* caption) {
+std::int32_t CORVANE_STDCALL CallRecorder::ReportProgress(std::int32_t value, const char* caption) {
   live->log_.push_back("progress " + std::to_string(value) + " " + caption);
   return 0;
 }

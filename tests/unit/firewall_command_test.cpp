@@ -198,25 +198,30 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
                " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
                " remoteip=any",
          kCounts}}},
-      {"1,\"Acme Server\",0,C:\\a.exe,,,,,,1", "",
+      {"1,\"Acme Server\",0,C:\\a.exe,,,,,,1",
+       "",
        {{del + "name=\"Acme Server\" dir=in program=\"C:\\a.exe\"", kUnread}}},
       // A network path keeps its two leading backslashes.
-      {"1,App,0,\\\\\\\\server\\\\share\\\\a.exe,,,,,,1", "",
+      {"1,App,0,\\\\\\\\server\\\\share\\\\a.exe,,,,,,1",
+       "",
        {{del + "name=\"App\" dir=in program=\"\\\\server\\share\\a.exe\"", kUnread}}},
       // Port exceptions, each protocol, each scope and profile code.
-      {"0,Web,1,,8080,0,1,,1,1", "",
+      {"0,Web,1,,8080,0,1,,1,1",
+       "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=8080", kUnread},
         {add + "name=\"Web\" dir=in action=allow protocol=TCP localport=8080 enable=yes"
                " profile=domain remoteip=localsubnet",
          kCounts}}},
-      {"0,$N$,1,,$P$,1,2,\"10.0.0.5,10.0.0.6\",2,1", "N,DNS,P,53",
+      {"0,$N$,1,,$P$,1,2,\"10.0.0.5,10.0.0.6\",2,1",
+       "N,DNS,P,53",
        {{del + "name=\"DNS\" dir=in protocol=UDP localport=53", kUnread},
         {add + "name=\"DNS\" dir=in action=allow protocol=UDP localport=53 enable=yes"
                " profile=private remoteip=\"10.0.0.5,10.0.0.6\"",
          kCounts}}},
       // Any other protocol code: TCP, then UDP; a custom scope without
       // addresses: no remote clause; any other profile code: any.
-      {"0,Web,1,,80,2,2,,,1", "",
+      {"0,Web,1,,80,2,2,,,1",
+       "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
         {add + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
                " profile=any",
@@ -225,23 +230,27 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
         {add + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes"
                " profile=any",
          kCounts}}},
-      {"1,Web,1,,80,,,,,1", "",
+      {"1,Web,1,,80,,,,,1",
+       "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
         {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread}}},
       // A delete carries neither scope nor profile, so neither is checked.
-      {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,extra", "",
+      {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,extra",
+       "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread}}},
       // Names that only start like "all" are names.
-      {"1,Allow,1,,80,0,,,,1", "", {{del + "name=\"Allow\" dir=in protocol=TCP localport=80",
-                                     kUnread}}},
+      {"1,Allow,1,,80,0,,,,1",
+       "",
+       {{del + "name=\"Allow\" dir=in protocol=TCP localport=80", kUnread}}},
       // An Interface other than exactly "1" keeps the netsh firewall command.
-      {"1,,1,,53,1,0,,3,0", "",
-       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL",
-         kUnread}}},
-      {"1,,1,,53,1,0,,3,\" 1\"", "",
-       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL",
-         kUnread}}},
-      {"0,Web,1,,80,0,0,,0,", "",
+      {"1,,1,,53,1,0,,3,0",
+       "",
+       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL", kUnread}}},
+      {"1,,1,,53,1,0,,3,\" 1\"",
+       "",
+       {{"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL", kUnread}}},
+      {"0,Web,1,,80,0,0,,0,",
+       "",
        {{"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\""
          " scope = ALL profile = CURRENT",
          kCounts}}},

@@ -97,9 +97,15 @@ TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
       {kProgramAdd, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
       // A failed add stops the rest; one that fails late keeps what ran.
       {kBothAdd, {kExit0, kExitUnread}, 0x7, CallStatus::kChangeFailed, {"S0", "S1"}},
-      {kBothAdd, {kExit1, kExit0, kExit1, kExit0}, 0x7, CallStatus::kDone,
+      {kBothAdd,
+       {kExit1, kExit0, kExit1, kExit0},
+       0x7,
+       CallStatus::kDone,
        {"S0", "S1", "S2", "S3"}},
-      {kBothAdd, {kExit0, kExit0, kExit0, kExit1}, 0x7, CallStatus::kChangeFailed,
+      {kBothAdd,
+       {kExit0, kExit0, kExit0, kExit1},
+       0x7,
+       CallStatus::kChangeFailed,
        {"S0", "S1", "S2", "S3"}},
       {kBothDelete, {kExit1, kExit1}, 0x7, CallStatus::kDone, {"S0", "S1"}},
       {kBothDelete, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
@@ -174,8 +180,7 @@ TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
   std::string first(8, '\x55');
   std::string second(8, '\x55');
   RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched, first.data());
-  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched,
-                     second.data());
+  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched, second.data());
   EXPECT_EQ(std::string(first.c_str()), "A,\"a b\"");
   EXPECT_EQ(first, second);
   EXPECT_EQ(untouched, 7u);

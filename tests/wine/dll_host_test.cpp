@@ -142,29 +142,35 @@ const std::string kAddRule = "netsh.exe advfirewall firewall add rule ";
 
 TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
   const RunCase cases[] = {
-      {"", "1,,1,,53,1,0,,3",
-       {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}, ""},
+      {"",
+       "1,,1,,53,1,0,,3",
+       {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"},
+       ""},
       {"INSTALLDIR, \"C:\\Program Files\\Acme\\\" ,APP,Acme",
        "0,\"$APP$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,2",
        {"netsh.exe firewall add allowedprogram program = \"C:\\Program "
         "Files\\Acme\\bin\\server.exe\""
         " name = \"Acme Server\" scope = SUBNET profile = STANDARD"},
        "INSTALLDIR,\"C:\\Program Files\\Acme\\\",APP,Acme"},
-      {"PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\"", "0,Web,1,,$port$,0,2,$NET$,0",
+      {"PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\"",
+       "0,Web,1,,$port$,0,2,$NET$,0",
        {"netsh.exe firewall add portopening protocol = TCP port = 8443 name = \"Web\""
         " scope = CUSTOM addresses = \"10.0.0.0/8,192.168.1.1\" profile = CURRENT"},
        "PORT,8443,NET,\"10.0.0.0/8,192.168.1.1\""},
-      {"SHARE,\\\\\\\\server\\\\apps", "1,,0,$SHARE$\\\\tool.exe,,,,,1",
+      {"SHARE,\\\\\\\\server\\\\apps",
+       "1,,0,$SHARE$\\\\tool.exe,,,,,1",
        {"netsh.exe firewall delete allowedprogram program = \"\\\\server\\apps\\tool.exe\""
         " profile = DOMAIN"},
        "SHARE,\\\\\\\\server\\\\apps"},
       // The advanced firewall: each add after a delete of the same rule.
-      {"INSTALLDIR,\"C:\\Program Files\\Acme\\\"", "0,Acme,0,$INSTALLDIR$\\a.exe,,,1,,2,1",
+      {"INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
+       "0,Acme,0,$INSTALLDIR$\\a.exe,,,1,,2,1",
        {kDeleteRule + "name=\"Acme\" dir=in program=\"C:\\Program Files\\Acme\\a.exe\"",
         kAddRule + "name=\"Acme\" dir=in action=allow program=\"C:\\Program Files\\Acme\\a.exe\""
                    " enable=yes profile=private remoteip=localsubnet"},
        "INSTALLDIR,\"C:\\Program Files\\Acme\\\""},
-      {"", "0,Web,1,,80,2,2,\"10.0.0.5,10.0.0.6\",3,1",
+      {"",
+       "0,Web,1,,80,2,2,\"10.0.0.5,10.0.0.6\",3,1",
        {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
         kAddRule + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
                    " profile=any remoteip=\"10.0.0.5,10.0.0.6\"",
@@ -172,7 +178,8 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
         kAddRule + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes"
                    " profile=any remoteip=\"10.0.0.5,10.0.0.6\""},
        ""},
-      {"", "1,Web,1,,80,2,,,0,1",
+      {"",
+       "1,Web,1,,80,2,,,0,1",
        {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
         kDeleteRule + "name=\"Web\" dir=in protocol=UDP localport=80"},
        ""},
@@ -216,11 +223,8 @@ TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
 }
 
 TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
-  const char* refused[] = {"1,,1,,53,1,0,",
-                           "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
-                           "1,,1,,\"53 & calc\",1,0,,",
-                           "0,$LOOP$,1,,53,1,0,,",
-                           "1,,1,,53,1,0,,3,1",
+  const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
+                           "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,", "1,,1,,53,1,0,,3,1",
                            "1,All,0,C:\\a.exe,,,,,,1",
                            // Refused before the active profiles are read.
                            "0,Web,1,,80,0,2,$EMPTY$,0,1"};

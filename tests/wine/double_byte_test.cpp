@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "backslash_folding.h"
 #include "comma_text.h"
 #include "expand_variables.h"
-#include "backslash_folding.h"
 #include "firewall_command.h"
 #include "test_support.h"
 
@@ -44,7 +44,8 @@ TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
 }
 
 TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
-  EXPECT_EQ(Compose(std::string("0,") + kTrailBackslash + ",1,,80,0,0,,").rfind("netsh.exe", 0), 0u);
+  EXPECT_EQ(Compose(std::string("0,") + kTrailBackslash + ",1,,80,0,0,,").rfind("netsh.exe", 0),
+            0u);
   EXPECT_EQ(Compose(std::string("1,") + kTrailBackslash + ",1,,80,0,0,,,1").rfind("netsh.exe", 0),
             0u);
   // A lone lead byte would swallow the closing quote: refused. (Built by
