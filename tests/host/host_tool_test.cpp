@@ -39,7 +39,11 @@ TEST(HostTool, ExplainsItself) {
          {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
           "administrator",
           "netsh.exe firewall add allowedprogram program = \"C:\\Program "
-          "Files\\Acme\\server.exe\""}});
+          "Files\\Acme\\server.exe\"",
+          "9  Interface", "4 the firewall change failed",
+          "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+          " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
+          " remoteip=localsubnet"}});
 }
 
 TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
@@ -108,6 +112,12 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        {"8 Profile     \"3\"  (not used by these commands)", "10 (extra)      \"extra\"  not read",
         "Command:\nnetsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
         " program=\"C:\\a.exe\"\nExit codes: not read"}},
+      {{"--preview", "1,DNS,1,,53,2,,,,1"},
+       0,
+       {"Commands, run in this order:\n"
+        "netsh.exe advfirewall firewall delete rule name=\"DNS\" dir=in protocol=TCP localport=53\n"
+        "netsh.exe advfirewall firewall delete rule name=\"DNS\" dir=in protocol=UDP localport=53\n"
+        "Exit codes: not read"}},
       {{"--preview", "1,all,1,,80,0,,,,1"},
        1,
        {"Refused, nothing would run: RuleName is \"all\", which the advanced firewall takes"}},

@@ -13,18 +13,19 @@ Run mode (the default) loads the plug-in (Corvane.dll, or libCorvane.so,
 beside this tool unless --dll names another) and calls RunTimeExecute as the
 setup engine does: the executing call, then the copy-out call. It prints each
 progress notification, the status and the variables handed back; its exit
-code is the status, so 0 only when the command was run.
+code is the status, so 0 only when the commands ran and every add succeeded.
   On Windows this really changes the Windows Firewall: run it as an
   administrator, and only when you mean it. Under Wine nothing outside Wine
   is touched: the command goes to Wine's own netsh.exe.
 
 --preview runs nothing and loads no plug-in: from the plug-in's own code it
-shows how the settings were read and expanded, what each code means, and the
-exact command line, or why the settings would be refused. Exit code 0 when a
-command would run, 1 when refused.
+shows how the settings were read and expanded, what each code means, and
+every command line that would run, in order, with whose exit codes count, or
+why the settings would be refused. Exit code 0 when commands would run, 1
+when refused.
 
-SETTINGS is one comma-separated text of nine fields, as the setup engine
-passes it. Blanks around fields are dropped and also separate fields, so put
+SETTINGS is one comma-separated text of nine or ten fields, as the setup
+engine passes it. Blanks around fields are dropped and also separate fields, so put
 a field holding blanks or commas in double quotes ("My App"); "" inside
 quotes is one double quote. Codes are compared exactly: "0" is not " 0".
 
@@ -39,6 +40,15 @@ quotes is one double quote. Codes are compared exactly: "0" is not " 0".
                   scope with an empty Addresses field gives no scope clause
   7  Addresses    the custom scope's address list (expanded)
   8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; anything else ALL
+  9  Interface    1 the advanced firewall's rules (netsh advfirewall
+                  firewall); anything else, or no tenth field, netsh firewall
+
+With Interface 1 each add first deletes the rule of the same name and
+program or port, then adds it; Protocol other than 0 or 1 gives a rule for
+TCP and one for UDP; Profile 0 is the profiles active when the call runs,
+1 domain, 2 private, anything else any (Domain, Private and Public); the
+name is needed by every command, deletes included. The netsh firewall
+context's ALL is Domain and Private only: it does not reach Public networks.
 
 --variables TEXT gives the setup's variables as comma-separated name/value
 pairs: INSTALLDIR,"C:\Program Files\Acme". In an expanded field, $NAME$ is
@@ -50,11 +60,14 @@ not the folder ends in a backslash; a network path keeps its two.
 Settings are refused (status 1, nothing run) when a name, path or address
 list holds a double quote or a control character or ends in a backslash,
 when the port is not a number from 1 to 65535, when fewer than nine fields
-are given, or when an expansion does not settle.
+are given, or when an expansion does not settle; with Interface 1 also when
+the name is empty or "all", or the addresses expand to nothing.
 
 Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
-not be started; 3 internal failure. The tool's own errors exit with 64 (bad
-command line) or 65 (plug-in not loaded).
+not be started; 3 internal failure; 4 the firewall change failed (an add
+exited non-zero, and nothing further ran, or the active profiles could not
+be read); a delete's exit code is not read. The tool's own errors exit with
+64 (bad command line) or 65 (plug-in not loaded).
 
 Examples:
   A program exception in the installation folder, for the local subnet:
@@ -68,6 +81,14 @@ Examples:
       '0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1'
   gives
     netsh.exe firewall add portopening protocol = TCP port = 8443 name = "Acme Web" scope = CUSTOM addresses = "10.0.0.5,10.0.0.6" profile = DOMAIN
+
+  The same program exception in the advanced firewall, on every profile
+  but open to the local subnet only:
+    corvane-host --preview --variables 'INSTALLDIR,"C:\Program Files\Acme\"' \
+      '0,"Acme Server",0,$INSTALLDIR$\server.exe,,,1,,3,1'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Program Files\Acme\server.exe"
+    netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Program Files\Acme\server.exe" enable=yes profile=any remoteip=localsubnet
 )";
 
 }  // namespace corvane::host

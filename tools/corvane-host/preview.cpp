@@ -120,12 +120,16 @@ int Preview(const std::string& settings, const std::string& variables_text, std:
   for (std::size_t i = 0; i < count; ++i) {
     out += composed.commands[i].command_line + "\n";
   }
+  std::size_t adds = 0;
+  for (const FirewallCommand& command : composed.commands) adds += command.exit_code_counts;
   out += "Exit codes: ";
-  out += count == 1 ? (composed.commands[0].exit_code_counts
-                           ? "read: a non-zero exit code gives status 4"
-                           : "not read: deleting what is not there is no failure")
-                    : "an add's is read (non-zero gives status 4 and runs nothing further);"
-                      " a delete's is not";
+  if (adds == 0) {
+    out += "not read: deleting what is not there is no failure";
+  } else if (adds == count) {
+    out += "read: a non-zero exit code gives status 4";
+  } else {
+    out += "an add's is read (non-zero gives status 4 and runs nothing further); a delete's is not";
+  }
   out += "\n";
   if (NeedsActiveProfiles(rule)) {
     out += "Profiles: shown as " + std::string(kAllActiveProfiles) +
