@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string variables_text = input.ConsumeRandomLengthString();
   const std::string text = input.ConsumeRemainingBytesAsString();
   const corvane::StringList variables = corvane::ReadCommaText(variables_text.c_str());
+  // Both expansions take up to one pass per variable over a text of up to
+  // 32,767 bytes, and the reference runs every variable on every pass: past a
+  // hundred variables a single input takes longer than the hang limit under
+  // the sanitizers, while no branch of the expansion needs that many.
+  if (variables.size() > 200) return 0;
 
   const auto expanded = corvane::ExpandVariables(text, variables);
   if (expanded && expanded->size() > corvane::kMaxExpandedLength) __builtin_trap();

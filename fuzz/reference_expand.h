@@ -17,17 +17,21 @@ inline std::optional<std::string> ReplaceAll(const std::string& text, const std:
   const std::string upper_text = UpperCase(text);
   const std::string upper_pattern = UpperCase("$" + name + "$");
   std::string out;
+  // Unmatched characters are copied a run at a time, from `copied` on.
+  std::size_t copied = 0;
   for (std::size_t at = 0; at < text.size();) {
     if (upper_text.compare(at, upper_pattern.size(), upper_pattern) == 0) {
+      out.append(text, copied, at - copied);
       out += value;
       at += upper_pattern.size();
+      copied = at;
+      if (out.size() > kMaxExpandedLength) return std::nullopt;
     } else {
-      const std::size_t next = NextCharOffset(text.c_str(), at);
-      out.append(text, at, next - at);
-      at = next;
+      at = NextCharOffset(text.c_str(), at);
     }
-    if (out.size() > kMaxExpandedLength) return std::nullopt;
   }
+  out.append(text, copied, std::string::npos);
+  if (out.size() > kMaxExpandedLength) return std::nullopt;
   return out;
 }
 
