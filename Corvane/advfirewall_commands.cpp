@@ -8,11 +8,8 @@ namespace {
 std::string Quoted(const std::string& value) { return '"' + value + '"'; }
 
 std::string_view ProfileList(const StringList& rule, std::string_view active_profiles) {
-  const std::string& code = rule[kProfile];
-  if (code == "0") return active_profiles;
-  if (code == "1") return "domain";
-  if (code == "2") return "private";
-  return "any";
+  const std::string_view fixed = AdvancedProfileKeyword(rule[kProfile]);
+  return fixed.empty() ? active_profiles : fixed;
 }
 
 std::string RemoteClause(const StringList& rule, const std::string& addresses) {

@@ -32,6 +32,13 @@ std::string_view ProfileKeyword(std::string_view code) {
   return "ALL";
 }
 
+std::string_view AdvancedProfileKeyword(std::string_view code) {
+  if (code == "0") return {};
+  if (code == "1") return "domain";
+  if (code == "2") return "private";
+  return "any";
+}
+
 ScopeClause ScopeOf(const StringList& rule) {
   if (rule[kScope] == "0") return ScopeClause::kAll;
   if (rule[kScope] == "1") return ScopeClause::kSubnet;

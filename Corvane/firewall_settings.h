@@ -38,6 +38,9 @@ bool UsesAdvancedFirewall(const StringList& rule);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL
+// The advanced firewall's profile for the code: domain, private or any; empty
+// for "0", which stands for the profiles active when the call runs.
+std::string_view AdvancedProfileKeyword(std::string_view code);
 
 enum class ScopeClause { kAll, kSubnet, kCustom, kNone };
 

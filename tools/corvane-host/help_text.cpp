@@ -25,8 +25,8 @@ why the settings would be refused. Exit code 0 when commands would run, 1
 when refused.
 
 SETTINGS is one comma-separated text of nine or ten fields, as the setup
-engine passes it. Blanks around fields are dropped and also separate fields, so put
-a field holding blanks or commas in double quotes ("My App"); "" inside
+engine passes it. Blanks around fields are dropped and also separate fields,
+so put a field holding blanks or commas in double quotes ("My App"); "" inside
 quotes is one double quote. Codes are compared exactly: "0" is not " 0".
 
   #  Field        Meaning

@@ -30,10 +30,10 @@ std::string ScopeMeaning(const StringList& rule) {
 std::string ProfileMeaning(const StringList& rule) {
   const std::string& code = rule[kProfile];
   if (!UsesAdvancedFirewall(rule)) return "profile " + std::string(ProfileKeyword(code));
-  if (code == "0") return "CURRENT: the profiles active when the call runs, read then";
-  if (code == "1") return "profile=domain";
-  if (code == "2") return "profile=private";
-  return "profile=any (domain, private and public)";
+  const std::string_view keyword = AdvancedProfileKeyword(code);
+  if (keyword.empty()) return "CURRENT: the profiles active when the call runs, read then";
+  if (keyword == "any") return "profile=any (domain, private and public)";
+  return "profile=" + std::string(keyword);
 }
 
 std::string ProtocolMeaning(const StringList& rule) {
