@@ -14,11 +14,15 @@ ExpandedFields ExpandUsedFields(const StringList& rule, const VariableIndex& var
   const bool advanced = UsesAdvancedFirewall(rule);
   for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
     if (!FieldIsExpanded(field) || !FieldIsUsed(rule, field)) continue;
-    const std::optional<std::string> value = ExpandVariables(rule[field], variables);
+    ExpansionStop stop = ExpansionStop::kNeverSettles;
+    const std::optional<std::string> value = ExpandVariables(rule[field], variables, &stop);
     if (!value) {
-      fields.refusal = std::string(RuleFieldName(field)) +
-                       " does not settle to a text of at most 32767 bytes"
-                       " (a variable that refers to itself?)";
+      fields.refusal =
+          std::string(RuleFieldName(field)) + " does not settle" +
+          (stop == ExpansionStop::kTooMuchWork
+               ? " within " + std::to_string(kMaxExpansionWork) + " bytes of work"
+               : " to a text of at most " + std::to_string(kMaxExpandedLength) + " bytes") +
+          " (a variable that refers to itself?)";
       return fields;
     }
     fields.value[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -200,6 +202,92 @@ void BM_LongestFieldAllDollars(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
 }
 BENCHMARK(BM_LongestFieldAllDollars);
+
+// Many variables, each referring to the one listed before it and adding to
+// the text: one level resolves per pass while the text grows, until the
+// work bound stops it.
+void BM_GrowingChain(benchmark::State& state) {
+  StringList variables;
+  for (int level = 0; level < 2000; ++level) {
+    std::string name = "V";  // appended: see BM_DoublingChainOfThirty
+    name += std::to_string(level);
+    std::string value = "$V";
+    value += std::to_string(level - 1);
+    value += '$';
+    value.append(30, 'g');
+    variables.push_back(name);
+    variables.push_back(level == 0 ? std::string("bottom") : value);
+  }
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$V1999$", index));
+}
+BENCHMARK(BM_GrowingChain)->Unit(benchmark::kMillisecond);
+
+// A thousand variables that each refer to themselves, all referred to by one
+// text: every variable replaces something in every pass.
+void BM_ManySelfReferences(benchmark::State& state) {
+  StringList variables;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    std::string name = "S";
+    name += std::to_string(i);
+    std::string reference = "$";
+    reference += name;
+    reference += '$';
+    variables.push_back(name);
+    variables.push_back('x' + reference);
+    text += reference;
+  }
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+}
+BENCHMARK(BM_ManySelfReferences)->Unit(benchmark::kMillisecond);
+
+// Names that are runs of dollar signs, one to three hundred long, over a text
+// of dollar signs: every name occurs everywhere.
+void BM_DollarNamesOverDollars(benchmark::State& state) {
+  StringList variables;
+  for (int length = 1; length <= 300; ++length) {
+    variables.push_back(std::string(static_cast<std::size_t>(length), '$'));
+    variables.push_back("$$$");
+  }
+  const std::string text(4096, '$');
+  const VariableIndex index(variables);
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+}
+BENCHMARK(BM_DollarNamesOverDollars)->Unit(benchmark::kMillisecond);
+
+// The five inputs that took up to a second each when every replacement
+// rescanned the whole text, in the executing-call fuzz target's format: two bytes of
+// outcomes, the variables text (libFuzzer's random-length string), then the
+// settings. FuzzedDataProvider takes its integers from the end.
+std::pair<std::string, std::string> FuzzInput(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  data.resize(data.size() > 2 ? data.size() - 2 : 0);
+  std::string variables;
+  std::size_t at = 0;
+  for (; at < data.size(); ++at) {
+    if (data[at] == '\\' && at + 1 < data.size()) {
+      ++at;
+      if (data[at] != '\\') break;
+    }
+    variables += data[at];
+  }
+  return {variables, at + 1 < data.size() ? data.substr(at + 1) : std::string()};
+}
+
+void BM_SlowFuzzInput(benchmark::State& state) {
+  const auto [variables, settings] = FuzzInput(
+      std::string(CORVANE_FUZZ_CORPUS) + "/executing_call/slow-" + std::to_string(state.range(0)));
+  if (variables.empty()) state.SkipWithError("seed not found");
+  for (auto _ : state) {
+    std::uint32_t status = 0;
+    benchmark::DoNotOptimize(RunTimeExecuteWith(kNoSystem, variables.c_str(), settings.c_str(),
+                                                &IgnoreProgress, &status, nullptr));
+  }
+}
+BENCHMARK(BM_SlowFuzzInput)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

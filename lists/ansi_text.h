@@ -24,6 +24,11 @@ inline std::size_t NextChar(const char* text, std::size_t offset) {
                                                          : NextCharOffset(text, offset);
 }
 
+// Whether every character of the ANSI code page is one byte (code page 1252
+// and the other single-byte ones), so that a text's characters and their
+// upper-casing do not depend on the bytes before them.
+bool OneBytePerCharacter();
+
 // The text upper-cased by the system's ANSI rules; same length as `text`, so
 // offsets in the copy are offsets in the original.
 std::string UpperCase(std::string_view text);

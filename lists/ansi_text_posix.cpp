@@ -22,6 +22,8 @@ unsigned char UpperCase1252(unsigned char byte) {
 
 }  // namespace
 
+bool OneBytePerCharacter() { return true; }
+
 std::size_t NextCharOffset(const char* /*text*/, std::size_t offset) { return offset + 1; }
 
 std::string UpperCase(std::string_view text) {

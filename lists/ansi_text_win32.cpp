@@ -4,6 +4,11 @@
 
 namespace corvane {
 
+bool OneBytePerCharacter() {
+  CPINFO info;
+  return GetCPInfo(CP_ACP, &info) != 0 && info.MaxCharSize == 1;
+}
+
 std::size_t NextCharOffset(const char* text, std::size_t offset) {
   const char* here = text + offset;
   const char* next = CharNextA(here);

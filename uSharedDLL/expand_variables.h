@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,15 +29,25 @@
 // Bounds, so that no setting can hang the setup or grow without end: a text
 // that is still changing after one pass per variable (a variable that refers
 // to itself, directly or through others) does not settle, and neither does one
-// that grows past kMaxExpandedLength bytes at any point.
+// that grows past kMaxExpandedLength bytes at any point, nor one whose
+// expansion takes more than kMaxExpansionWork bytes of work: each pass counts
+// the length of the text it starts from, and each variable that replaces
+// something in it the length of the text it leaves. Setups need a few
+// kilobytes of that; only texts that grow pass after pass come near it.
 namespace corvane {
 
 inline constexpr std::size_t kMaxExpandedLength = 32767;
+inline constexpr std::size_t kMaxExpansionWork = std::size_t{1} << 22;  // 4 MiB
 
-// The variables list made ready for expansion: pairs of name and value, the
-// names upper-cased once. Built once per call and shared by every setting;
-// it refers to the list, which must outlive it. An unpaired last name has no
+// The variables list made ready for expansion: the names upper-cased once
+// and gathered into one automaton that finds every name's reference in a
+// single scan of a text. Built once per call and shared by every setting; it
+// refers to the list, which must outlive it. An unpaired last name has no
 // value and takes no part.
+//
+// A reference "$" + name + "$" is read as the runs of bytes between its
+// dollar signs, so the automaton's letters are those runs: "$A$B$" is the
+// name "A$B", two runs long.
 class VariableIndex {
  public:
   explicit VariableIndex(const StringList& variables);
@@ -43,30 +55,100 @@ class VariableIndex {
   VariableIndex(const VariableIndex&) = delete;
   VariableIndex& operator=(const VariableIndex&) = delete;
 
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+  static constexpr std::uint32_t kRoot = 0;
+
   std::size_t PairCount() const { return upper_names_.size(); }
   const std::string& Value(std::size_t pair) const { return variables_[2 * pair + 1]; }
   const std::string& UpperName(std::size_t pair) const { return upper_names_[pair]; }
+  // The longest reference, dollar signs included: how far a reference can
+  // reach from where it starts.
+  std::size_t LongestReference() const { return longest_reference_; }
 
-  // The first pair at or after `from` whose upper-cased name is `upper_name`,
-  // or PairCount() when there is none. Names holding a dollar sign are not
-  // found here (see PairsWithDollarNames).
-  std::size_t FindPair(std::string_view upper_name, std::size_t from) const;
+  // The automaton's state after reading one more run (the bytes between two
+  // dollar signs), from `state`.
+  std::uint32_t Next(std::uint32_t state, std::string_view run) const;
+  // The names that end where the automaton is in `state`: the state's own
+  // (if any) first, then along OtherNamesEnding().
+  std::uint32_t NameEnding(std::uint32_t state) const;
+  std::uint32_t OtherNamesEnding(std::uint32_t name) const { return nodes_[name].shorter_name; }
+  // The pairs that share this name (as upper-cased), in list order.
+  std::span<const std::uint32_t> PairsNamed(std::uint32_t name) const {
+    return {PairsByName() + nodes_[name].first_pair, PairsByName() + nodes_[name + 1].first_pair};
+  }
+  std::uint32_t NameOfPair(std::size_t pair) const { return pair_nodes_[pair]; }
+  std::size_t NameCount() const { return nodes_.size() - 1; }
 
-  // Pairs whose names hold a dollar sign: a reference to one spans several
-  // dollar signs of the text, so the expansion looks for them one by one.
-  const std::vector<std::size_t>& PairsWithDollarNames() const { return dollar_names_; }
+  // What one expansion notes about a name it met, kept here so that an
+  // expansion allocates nothing per variable. Each expansion, pass and step
+  // takes a new number from NewMark(), so nothing needs clearing; the engine
+  // makes its calls one at a time and an index belongs to one call.
+  struct NameMarks {
+    std::uint64_t seen_in_step = 0;    // offered in that step already
+    std::uint64_t queued_in_pass = 0;  // queued_pair waits in that pass's queue
+    std::uint32_t queued_pair = 0;
+  };
+  NameMarks& Marks(std::uint32_t name) const { return nodes_[name].marks; }
+  std::uint64_t NewMark() const { return ++last_mark_; }
+
+  // A text being expanded, with its upper-cased copy and the offsets of the
+  // dollar signs that start characters; and the buffers an expansion works
+  // in, kept here so that the fields of one call reuse them.
+  struct PassText {
+    std::string text;
+    std::string upper;
+    std::vector<std::size_t> dollars;
+  };
+  struct Buffers {
+    PassText texts[2];
+    std::vector<std::size_t> opens;
+    std::vector<std::uint32_t> queue;
+  };
+  Buffers& ExpansionBuffers() const { return buffers_; }
 
  private:
+  struct Node {
+    std::uint32_t first_pair = 0;          // into pairs_by_name_; up to the next node's
+    std::uint32_t fallback = kRoot;        // the longest proper suffix that is a prefix too
+    std::uint32_t shorter_name = kNoNode;  // the nearest fallback that ends a name
+    mutable NameMarks marks;
+  };
+  struct Edge {
+    std::uint32_t from;
+    std::string_view run;
+    bool operator==(const Edge&) const = default;
+  };
+  struct EdgeHash {
+    std::size_t operator()(const Edge& edge) const {
+      return std::hash<std::string_view>()(edge.run) * 31 + edge.from;
+    }
+  };
+
+  std::uint32_t Child(std::uint32_t node, std::string_view run) const;
+  const std::uint32_t* PairsByName() const { return pair_nodes_.data() + PairCount(); }
+
   const StringList& variables_;
   std::vector<std::string> upper_names_;
-  // Each name's first pair; later pairs of the same name follow next_same_.
-  std::unordered_map<std::string_view, std::size_t> first_pair_;
-  std::vector<std::size_t> next_same_;
-  std::vector<std::size_t> dollar_names_;
+  std::vector<Node> nodes_;  // and one past the last, for its first_pair
+  // Each pair's name, then the pairs in the order of their names' nodes.
+  std::vector<std::uint32_t> pair_nodes_;
+  std::unordered_map<Edge, std::uint32_t, EdgeHash> edges_;
+  std::size_t longest_reference_ = 0;
+  mutable Buffers buffers_;
+  mutable std::uint64_t last_mark_ = 0;
 };
 
-// The expanded text, or nothing when it does not settle within the bounds.
-std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables);
+// Why an expansion gave nothing.
+enum class ExpansionStop {
+  kTooLong,       // past kMaxExpandedLength bytes
+  kNeverSettles,  // still changing after one pass per variable, or a loop
+  kTooMuchWork,   // past kMaxExpansionWork
+};
+
+// The expanded text, or nothing when it does not settle within the bounds
+// (then `*stop`, if given, says which bound).
+std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables,
+                                           ExpansionStop* stop = nullptr);
 std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables);
 
 }  // namespace corvane

@@ -1,37 +1,135 @@
+#include <algorithm>
+
 #include "ansi_text.h"
 #include "expand_variables.h"
 
 namespace corvane {
+namespace {
+
+// The runs of bytes between the dollar signs of a name: "A$B" is "A", "B";
+// the empty name is one empty run.
+template <typename Visit>
+void ForEachRun(std::string_view name, Visit visit) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dollar = name.find('$', start);
+    if (dollar == std::string_view::npos) {
+      visit(name.substr(start));
+      return;
+    }
+    visit(name.substr(start, dollar - start));
+    start = dollar + 1;
+  }
+}
+
+}  // namespace
 
 VariableIndex::VariableIndex(const StringList& variables) : variables_(variables) {
   const std::size_t pairs = variables.size() / 2;
   upper_names_.reserve(pairs);
   for (std::size_t pair = 0; pair < pairs; ++pair) {
     upper_names_.push_back(UpperCase(variables[2 * pair]));
+    longest_reference_ = std::max(longest_reference_, upper_names_.back().size() + 2);
   }
-  // Views into upper_names_, which no longer changes. Filled from the back,
-  // so each name's chain runs in list order.
-  next_same_.assign(pairs, pairs);
-  first_pair_.reserve(pairs);
-  for (std::size_t pair = pairs; pair-- > 0;) {
-    const std::string& name = upper_names_[pair];
-    if (name.find('$') != std::string::npos) continue;
-    const auto [at, inserted] = first_pair_.try_emplace(name, pair);
-    if (!inserted) {
-      next_same_[pair] = at->second;
-      at->second = pair;
-    }
+
+  // The trie of names, run by run. Edges refer to upper_names_, which no
+  // longer changes.
+  // Names without a dollar sign are one run long and fall back to the root;
+  // only names with one need the rest of the automaton.
+  const bool runs_of_runs =
+      std::any_of(upper_names_.begin(), upper_names_.end(),
+                  [](const std::string& name) { return name.find('$') != std::string::npos; });
+  nodes_.reserve(pairs + 2);
+  nodes_.emplace_back();
+  std::vector<std::string_view> run_into;  // the run from the parent, by node
+  std::vector<std::uint32_t> parent;
+  std::vector<std::uint32_t> depth;
+  if (runs_of_runs) {
+    run_into.assign(1, {});
+    parent.assign(1, kRoot);
+    depth.assign(1, 0);
+  }
+  edges_.reserve(pairs);
+  pair_nodes_.assign(2 * pairs, 0);
+  std::uint32_t deepest = 0;
+  for (std::size_t pair = 0; pair < pairs; ++pair) {
+    std::uint32_t node = kRoot;
+    ForEachRun(upper_names_[pair], [&](std::string_view run) {
+      const auto [at, inserted] =
+          edges_.try_emplace(Edge{node, run}, static_cast<std::uint32_t>(nodes_.size()));
+      if (inserted) {
+        nodes_.emplace_back();
+        if (runs_of_runs) {
+          run_into.push_back(run);
+          parent.push_back(node);
+          depth.push_back(depth[node] + 1);
+          deepest = std::max(deepest, depth.back());
+        }
+      }
+      node = at->second;
+    });
+    pair_nodes_[pair] = node;
+  }
+
+  // Each name's pairs side by side, in list order: each name's first_pair
+  // counts its pairs, then serves as its place while they are placed, which
+  // leaves it at the next name's start.
+  const std::size_t names = nodes_.size();
+  nodes_.emplace_back();  // the end marker
+  for (std::size_t pair = 0; pair < pairs; ++pair) ++nodes_[pair_nodes_[pair] + 1].first_pair;
+  for (std::size_t node = 0; node < names; ++node) {
+    nodes_[node + 1].first_pair += nodes_[node].first_pair;
   }
   for (std::size_t pair = 0; pair < pairs; ++pair) {
-    if (upper_names_[pair].find('$') != std::string::npos) dollar_names_.push_back(pair);
+    pair_nodes_[pairs + nodes_[pair_nodes_[pair]].first_pair++] = static_cast<std::uint32_t>(pair);
+  }
+  for (std::size_t node = names; node > 0; --node) {
+    nodes_[node].first_pair = nodes_[node - 1].first_pair;
+  }
+  nodes_[kRoot].first_pair = 0;
+
+  // Fallbacks, shallower nodes first, as for any string-matching automaton:
+  // a node's fallback is where its parent's fallback goes on the same run.
+  if (deepest < 2) return;
+  std::vector<std::uint32_t> by_depth;
+  by_depth.reserve(names);
+  for (std::uint32_t level = 2; level <= deepest; ++level) {
+    for (std::uint32_t node = 1; node < names; ++node) {
+      if (depth[node] == level) by_depth.push_back(node);
+    }
+  }
+  for (const std::uint32_t node : by_depth) {
+    std::uint32_t fallback = kRoot;
+    for (std::uint32_t from = nodes_[parent[node]].fallback;; from = nodes_[from].fallback) {
+      const std::uint32_t next = Child(from, run_into[node]);
+      if (next != kNoNode) {
+        fallback = next;
+        break;
+      }
+      if (from == kRoot) break;
+    }
+    nodes_[node].fallback = fallback;
+    nodes_[node].shorter_name = NameEnding(fallback);
   }
 }
 
-std::size_t VariableIndex::FindPair(std::string_view upper_name, std::size_t from) const {
-  const auto found = first_pair_.find(upper_name);
-  std::size_t pair = found == first_pair_.end() ? PairCount() : found->second;
-  while (pair < from) pair = next_same_[pair];
-  return pair;
+std::uint32_t VariableIndex::Child(std::uint32_t node, std::string_view run) const {
+  const auto found = edges_.find(Edge{node, run});
+  return found == edges_.end() ? kNoNode : found->second;
+}
+
+std::uint32_t VariableIndex::Next(std::uint32_t state, std::string_view run) const {
+  for (;;) {
+    const std::uint32_t child = Child(state, run);
+    if (child != kNoNode) return child;
+    if (state == kRoot) return kRoot;
+    state = nodes_[state].fallback;
+  }
+}
+
+std::uint32_t VariableIndex::NameEnding(std::uint32_t state) const {
+  if (state == kRoot) return kNoNode;
+  return PairsNamed(state).empty() ? nodes_[state].shorter_name : state;
 }
 
 }  // namespace corvane

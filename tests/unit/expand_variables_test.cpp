@@ -54,6 +54,15 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
       {"B,$A$,A,1,A,2", "$B$", "1"},
       // Names with a dollar sign inside span several dollar signs.
       {"a$b,X", "$A$B$", "X"},
+      // Names that share runs between their dollar signs, and names that
+      // end where a longer one does.
+      {"a$b,X,a$c,Y,b,Z", "$A$C$ $A$B$ $B$", "Y X Z"},
+      {"$,D,\"\",E", "$$$ $$", "D E"},
+      {"x$y$z,1,y$z,2", "$y$z$ $x$y$z$", "2 1"},
+      // A reference made where a value meets the text around it.
+      {"A,$B,BX,done", "$A$X$", "done"},
+      {"A,$B,BX,done", "$A$X$ and $bx$", "done and done"},
+      {"A,$,B$C,done", "$A$B$C$", "done"},
       // An unpaired last name has no value and is not expanded.
       {"A,1,B", "$A$$B$", "1$B$"},
       {"B", "$B$", "$B$"},
@@ -117,6 +126,53 @@ TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
     variables.push_back("$V" + std::to_string(level + 1) + "$$V" + std::to_string(level + 1) + "$");
   }
   EXPECT_EQ(ExpandVariables("$V0$", variables), std::nullopt);
+}
+
+TEST(ExpandVariables, RefusesAnExpansionPastItsWorkBound) {
+  // A chain that resolves one level per pass over a text of constant length
+  // P: 99 passes that each replace one reference (2P of work each), one that
+  // resolves the last level (2P) and one that finds nothing left (P): 201P.
+  StringList variables;
+  for (int level = 0; level < 100; ++level) {
+    variables.push_back("V" + std::string(level < 10 ? "0" : "") + std::to_string(level));
+    variables.push_back(level == 0 ? "$ZZZ$"
+                                   : "$V" + std::string(level < 11 ? "0" : "") +
+                                         std::to_string(level - 1) + "$");
+  }
+  const auto padded = [](std::size_t length) {
+    std::string text = "$V99$";
+    text.resize(length, 'p');
+    return text;
+  };
+  ExpansionStop stop = ExpansionStop::kTooLong;
+  // 201 * 20867 = 4,194,267 bytes of work, within 4 MiB; 201 * 20868 is past it.
+  const std::optional<std::string> within = ExpandVariables(padded(20867), variables);
+  ASSERT_TRUE(within.has_value());
+  EXPECT_EQ(within->substr(0, 6), "$ZZZ$p");
+  EXPECT_EQ(ExpandVariables(padded(20868), VariableIndex(variables), &stop), std::nullopt);
+  EXPECT_EQ(stop, ExpansionStop::kTooMuchWork);
+}
+
+TEST(ExpandVariables, SaysWhichBoundStoppedIt) {
+  struct Case {
+    const char* variables;
+    std::string text;
+    ExpansionStop stop;
+  };
+  const Case cases[] = {
+      {"A,$A$$A$", "$A$", ExpansionStop::kNeverSettles},
+      {"A,x,B,$A$$A$", "$B$" + std::string(kMaxExpandedLength - 5, 'b'), ExpansionStop::kTooLong},
+      {"C,$A$,B,$C$,A,$B$", "$A$", ExpansionStop::kNeverSettles},
+      {"A,x$A$", "$A$", ExpansionStop::kNeverSettles},
+      {"", std::string(kMaxExpandedLength + 1, '$'), ExpansionStop::kTooLong},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text.substr(0, 20));
+    const StringList list = ReadCommaText(row.variables);
+    ExpansionStop stop = ExpansionStop::kTooMuchWork;
+    EXPECT_EQ(ExpandVariables(row.text, VariableIndex(list), &stop), std::nullopt);
+    EXPECT_EQ(stop, row.stop);
+  }
 }
 
 }  // namespace
