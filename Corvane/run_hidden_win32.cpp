@@ -24,6 +24,8 @@ class ProcessHandles {
   PROCESS_INFORMATION info_;
 };
 
+// The program's name: the composer writes "netsh.exe" unquoted as the first
+// token of every command, so the text up to the first blank is all of it.
 std::string FirstToken(const std::string& command_line) {
   return command_line.substr(0, command_line.find(' '));
 }

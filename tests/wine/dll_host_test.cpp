@@ -90,7 +90,9 @@ class DllHost : public testing::Test {
     if (module_ != nullptr) FreeLibrary(module_);
   }
 
-  // One call through the export, checking the stdcall stack contract.
+  // One call through the export, checking the stdcall stack contract. Its
+  // arguments are 32-bit words, pointers included.
+  static_assert(sizeof(void*) == sizeof(std::uint32_t), "the export is 32-bit");
   std::uint32_t Call(const char* variables, const char* settings, std::uint32_t* status,
                      char* buffer) {
     const std::uint32_t arguments[6] = {0x5EED,

@@ -31,7 +31,8 @@ quotes is one double quote. Codes are compared exactly: "0" is not " 0".
 
   #  Field        Meaning
   0  Action       0 add; anything else delete
-  1  RuleName     the exception's name (add only; expanded)
+  1  RuleName     the exception's name (add; with Interface 1 every command;
+                  expanded)
   2  RuleKind     0 program exception; anything else port exception
   3  ProgramPath  the program's path (program only; expanded)
   4  Port         port number 1 to 65535 (port only; expanded)
