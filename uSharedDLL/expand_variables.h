@@ -76,8 +76,6 @@ class VariableIndex {
   std::span<const std::uint32_t> PairsNamed(std::uint32_t name) const {
     return {PairsByName() + nodes_[name].first_pair, PairsByName() + nodes_[name + 1].first_pair};
   }
-  std::uint32_t NameOfPair(std::size_t pair) const { return pair_nodes_[pair]; }
-  std::size_t NameCount() const { return nodes_.size() - 1; }
 
   // What one expansion notes about a name it met, kept here so that an
   // expansion allocates nothing per variable. Each expansion, pass and step

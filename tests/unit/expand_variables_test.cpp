@@ -62,6 +62,10 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
       // A reference made where a value meets the text around it.
       {"A,$B,BX,done", "$A$X$", "done"},
       {"A,$B,BX,done", "$A$X$ and $bx$", "done and done"},
+      // ...in the same pass: the earlier BX would take it in the next one.
+      {"BX,first,A,$B,BX,second", "$A$X$", "second"},
+      {"BX,first,A,x$B,BX,second", "$A$X$", "xsecond"},
+      {"PQ,first,A,Q,PQ,second", "$P$A$$", "second"},
       {"A,$,B$C,done", "$A$B$C$", "done"},
       // An unpaired last name has no value and is not expanded.
       {"A,1,B", "$A$$B$", "1$B$"},
