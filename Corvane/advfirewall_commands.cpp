@@ -39,6 +39,16 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
   std::string add_tail = " enable=yes profile=";
   add_tail += ProfileList(rule, active_profiles);
   add_tail += RemoteClause(rule, fields.value[kAddresses]);
+  if (const std::string& ports = fields.Option(OptionKey::kRemotePort); !ports.empty()) {
+    add_tail += " remoteport=" + ports;
+  }
+  if (const std::string& service = fields.Option(OptionKey::kService); !service.empty()) {
+    add_tail += " service=" + Quoted(service);
+  }
+  if (const std::string& text = fields.Option(OptionKey::kDescription); !text.empty()) {
+    add_tail += " description=" + Quoted(text);
+  }
+  const std::string direction = fields.outbound ? " dir=out" : " dir=in";
 
   // What picks the rule out: the program, or one protocol and the port.
   std::vector<std::string> matches;
@@ -53,11 +63,11 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
   std::vector<FirewallCommand> commands;
   for (const std::string& match : matches) {
     commands.push_back(
-        {"netsh.exe advfirewall firewall delete rule name=" + Quoted(name) + " dir=in" + match,
+        {"netsh.exe advfirewall firewall delete rule name=" + Quoted(name) + direction + match,
          false});
     if (IsAdd(rule)) {
       commands.push_back({"netsh.exe advfirewall firewall add rule name=" + Quoted(name) +
-                              " dir=in action=allow" + match + add_tail,
+                              direction + " action=allow" + match + add_tail,
                           true});
     }
   }

@@ -8,10 +8,11 @@
 
 namespace corvane {
 
-// The advanced firewall's inbound rules for the settings, unchecked for
-// length: for each protocol (TCP and UDP both when the code is neither), a
-// delete of the rule by name and program or port, followed for an add by the
-// add itself.
+// The advanced firewall's rules for the settings (inbound unless dir=out),
+// unchecked for length: for each protocol (TCP and UDP both when the code is
+// neither), a delete of the rule by name, direction and program or port,
+// followed for an add by the add itself with its remote ports, service and
+// description after the remote addresses.
 std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
                                                       const ExpandedFields& fields,
                                                       std::string_view active_profiles);

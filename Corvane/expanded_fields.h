@@ -5,6 +5,7 @@
 
 #include "expand_variables.h"
 #include "firewall_settings.h"
+#include "rule_options.h"
 #include "string_list.h"
 
 namespace corvane {
@@ -12,10 +13,18 @@ namespace corvane {
 // The expanded fields of one rule as the commands will hold them: expanded,
 // then folded (a program path keeping a network path's two leading
 // backslashes), then checked. Fields that the commands do not carry, and
-// code fields, stay empty.
+// code fields, stay empty. With the advanced firewall, a Port of "any" in any
+// letter case is held as "any".
 struct ExpandedFields {
   std::array<std::string, kKnownFieldCount> value;
+  // The advanced firewall's options: the direction, and the values that the
+  // adds carry, expanded and checked; empty for an option not given, and for
+  // every one of them in a delete.
+  bool outbound = false;
+  std::array<std::string, kOptionKeyCount> option;
   std::string refusal;  // the first field's problem, in field order; empty when all pass
+
+  const std::string& Option(OptionKey key) const { return option[static_cast<std::size_t>(key)]; }
 };
 
 // Needs at least kRuleFieldCount entries.

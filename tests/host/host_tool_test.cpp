@@ -107,11 +107,31 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         " localport=80 enable=yes profile=domain,private,public remoteip=any\n"
         "Exit codes: an add's is read (non-zero gives status 4",
         "Profiles: shown as domain,private,public; the call reads the profiles active"}},
-      {{"--preview", "1,Web,0,C:\\a.exe,,,,,3,1,extra"},
+      {{"--preview", "1,Web,0,C:\\a.exe,,,,,3,1,,description=$D$"},
        0,
-       {"8 Profile     \"3\"  (not used by these commands)", "10 (extra)      \"extra\"  not read",
+       {"8 Profile     \"3\"  (not used by these commands)",
+        "10 option      \"\"  (empty: ignored)",
+        "11 option      \"description=$D$\"  description: a delete ignores it (not expanded)",
         "Command:\nnetsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
         " program=\"C:\\a.exe\"\nExit codes: not read"}},
+      // Options after the tenth field, as the adds carry them.
+      {{"--preview", "--variables", "D,\"Acme \\\\sync\"",
+        "0,Sync,1,,\"5000-5010,6000\",0,0,,3,1,DIR=Out,description=$D$,service=AcmeSync,"
+        "remoteport=443"},
+       0,
+       {"10 option      \"DIR=Out\"  dir=out: outbound rules, deletes too",
+        "11 option      \"description=$D$\"  description=\"Acme \\sync\" on each add",
+        "12 option      \"service=AcmeSync\"  service=\"AcmeSync\" on each add",
+        "13 option      \"remoteport=443\"  remoteport=443 on each add",
+        "netsh.exe advfirewall firewall delete rule name=\"Sync\" dir=out protocol=TCP"
+        " localport=5000-5010,6000\n"
+        "netsh.exe advfirewall firewall add rule name=\"Sync\" dir=out action=allow protocol=TCP"
+        " localport=5000-5010,6000 enable=yes profile=any remoteip=any remoteport=443"
+        " service=\"AcmeSync\" description=\"Acme \\sync\"\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,1,edge=yes"},
+       1,
+       {"10 option      \"edge=yes\"  not an option: refused",
+        "Refused, nothing would run: field 10 \"edge=yes\" is not an option Corvane knows"}},
       {{"--preview", "1,DNS,1,,53,2,,,,1"},
        0,
        {"Commands, run in this order:\n"

@@ -234,8 +234,9 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
         {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread}}},
-      // A delete carries neither scope nor profile, so neither is checked.
-      {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,extra",
+      // A delete carries neither scope nor profile, so neither is checked;
+      // empty fields after the tenth are placeholders.
+      {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,,",
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread}}},
       // Names that only start like "all" are names.

@@ -2,10 +2,13 @@
 
 #include <optional>
 
+#include "ascii_case.h"
+#include "backslash_folding.h"
 #include "comma_text.h"
 #include "expand_variables.h"
 #include "firewall_command.h"
 #include "firewall_settings.h"
+#include "rule_options.h"
 
 namespace corvane::host {
 namespace {
@@ -74,6 +77,41 @@ std::string FieldLine(const StringList& rule, std::size_t field, const VariableI
   return line + "  " + CodeMeaning(rule, field) + "\n";
 }
 
+// What a field after the tenth means to the advanced firewall: ignored when
+// empty, else an option (or a refusal).
+std::string OptionLine(const StringList& rule, std::size_t field, const VariableIndex& variables) {
+  const std::string& text = rule[field];
+  std::string line = "  " + std::to_string(field) + " " + std::string("option").append(6, ' ') +
+                     Quoted(text) + "  ";
+  if (text.empty()) return line + "(empty: ignored)\n";
+  const std::size_t equals = text.find('=');
+  const std::string_view key = std::string_view(text).substr(0, equals);
+  const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+  if (equals != std::string::npos && EqualsIgnoringAsciiCase(key, "dir")) {
+    if (EqualsIgnoringAsciiCase(value, "out"))
+      return line + "dir=out: outbound rules, deletes too\n";
+    if (EqualsIgnoringAsciiCase(value, "in")) return line + "dir=in: inbound rules (the default)\n";
+    return line + "dir takes in or out\n";
+  }
+  for (const OptionKey option :
+       {OptionKey::kDescription, OptionKey::kService, OptionKey::kRemotePort}) {
+    if (equals == std::string::npos || !EqualsIgnoringAsciiCase(key, OptionKeyName(option))) {
+      continue;
+    }
+    const std::string name(OptionKeyName(option));
+    if (!IsAdd(rule)) return line + name + ": a delete ignores it (not expanded)\n";
+    const std::optional<std::string> expanded = ExpandVariables(value, variables);
+    if (!expanded) return line + name + " -> does not settle\n";
+    const std::string carried = FoldBackslashes(*expanded);
+    if (option == OptionKey::kRemotePort) return line + "remoteport=" + carried + " on each add\n";
+    if (option == OptionKey::kDescription && carried.empty()) {
+      return line + "description -> \"\": no description clause\n";
+    }
+    return line + name + "=" + Quoted(carried) + " on each add\n";
+  }
+  return line + "not an option: refused\n";
+}
+
 void DescribeFields(const StringList& rule, const VariableIndex& variables, std::string& out) {
   out += "Settings (" + std::to_string(rule.size()) + " fields read):\n";
   if (rule.size() < kRuleFieldCount) {
@@ -93,7 +131,11 @@ void DescribeFields(const StringList& rule, const VariableIndex& variables, std:
            "(not given)  netsh firewall\n";
   }
   for (std::size_t extra = kKnownFieldCount; extra < rule.size(); ++extra) {
-    out += "  " + std::to_string(extra) + " (extra)      " + Quoted(rule[extra]) + "  not read\n";
+    if (UsesAdvancedFirewall(rule)) {
+      out += OptionLine(rule, extra, variables);
+    } else {
+      out += "  " + std::to_string(extra) + " (extra)      " + Quoted(rule[extra]) + "  not read\n";
+    }
   }
 }
 
