@@ -9,7 +9,8 @@
 // Whether a command line, split as a Windows program splits it, has exactly
 // the shape of a netsh firewall or advfirewall command: every quoted value one
 // argument, the keywords where they belong, the port a number from 1 to
-// 65535, an advanced firewall rule named and not "all".
+// 65535 (in the advanced firewall a list of ports and ranges, or any), an
+// advanced firewall rule named and not "all", its options' clauses in order.
 namespace corvane::shape {
 
 class Tokens {
@@ -64,9 +65,41 @@ inline bool QuotedValueIntact(const std::string& line, const std::string& label,
   return line.find(label + " = \"" + value + "\"") != std::string::npos;
 }
 
+inline bool IsAnyInAnyCase(const std::string& name) {
+  return name.size() == 3 && (name[0] | 0x20) == 'a' && (name[1] | 0x20) == 'n' &&
+         (name[2] | 0x20) == 'y';
+}
+
 inline bool IsAllInAnyCase(const std::string& name) {
   return name.size() == 3 && (name[0] | 0x20) == 'a' && (name[1] | 0x20) == 'l' &&
          (name[2] | 0x20) == 'l';
+}
+
+// The advanced firewall's port list: ports and LOW-HIGH ranges (LOW not
+// above HIGH) separated by commas; "any" where it is allowed.
+inline bool IsPortList(const std::string& list, bool any_allowed) {
+  if (list == "any") return any_allowed;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', from);
+    const std::string item = list.substr(from, comma - from);
+    const std::size_t dash = item.find('-');
+    if (dash == std::string::npos) {
+      if (!IsPort(item)) return false;
+    } else {
+      const std::string low = item.substr(0, dash);
+      const std::string high = item.substr(dash + 1);
+      if (!IsPort(low) || !IsPort(high) || std::stoul(low) > std::stoul(high)) return false;
+    }
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
+// A quoted key="value" clause: a value, and intact in the raw line.
+inline bool QuotedClauseIntact(const std::string& line, const std::string& key,
+                               const std::string& value) {
+  return line.find(key + "=\"" + value + "\"") != std::string::npos;
 }
 
 // domain, private or any; or the active profiles: a non-empty list of
@@ -98,7 +131,7 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   std::string name;
   if (!tokens.Take("rule") || !tokens.TakeKeyValue("name", &name) || name.empty() ||
       IsAllInAnyCase(name) || line.find("name=\"" + name + "\"") == std::string::npos ||
-      !tokens.Take("dir=in")) {
+      !tokens.TakeOneOf({"dir=in", "dir=out"})) {
     return false;
   }
   if (add && !tokens.Take("action=allow")) return false;
@@ -106,7 +139,7 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   if (tokens.TakeKeyValue("program", &value)) {
     if (line.find("program=\"" + value + "\"") == std::string::npos) return false;
   } else if (!tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"}) ||
-             !tokens.TakeKeyValue("localport", &value) || !IsPort(value)) {
+             !tokens.TakeKeyValue("localport", &value) || !IsPortList(value, true)) {
     return false;
   }
   if (add) {
@@ -120,6 +153,17 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
           (value.empty() || line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
         return false;
       }
+    }
+    // The options' clauses, each at most once and in this order.
+    if (tokens.TakeKeyValue("remoteport", &value) && !IsPortList(value, false)) return false;
+    if (tokens.TakeKeyValue("service", &value) &&
+        (value.empty() || value == "*" || IsAnyInAnyCase(value) ||
+         !QuotedClauseIntact(line, "service", value))) {
+      return false;
+    }
+    if (tokens.TakeKeyValue("description", &value) &&
+        (value.empty() || !QuotedClauseIntact(line, "description", value))) {
+      return false;
     }
   }
   return tokens.AtEnd();

@@ -185,6 +185,33 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
        {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
         kDeleteRule + "name=\"Web\" dir=in protocol=UDP localport=80"},
        ""},
+      // Options after the tenth field, and port lists.
+      {"",
+       "0,\"Acme Sync\",1,,\"5000-5010,6000\",2,0,,3,1,\"description=Acme file sync\"",
+       {kDeleteRule + "name=\"Acme Sync\" dir=in protocol=TCP localport=5000-5010,6000",
+        kAddRule + "name=\"Acme Sync\" dir=in action=allow protocol=TCP localport=5000-5010,6000"
+                   " enable=yes profile=any remoteip=any description=\"Acme file sync\"",
+        kDeleteRule + "name=\"Acme Sync\" dir=in protocol=UDP localport=5000-5010,6000",
+        kAddRule + "name=\"Acme Sync\" dir=in action=allow protocol=UDP localport=5000-5010,6000"
+                   " enable=yes profile=any remoteip=any description=\"Acme file sync\""},
+       ""},
+      {"PORT,443",
+       "0,\"Acme Update\",1,,any,0,0,,3,1,dir=out,remoteport=$PORT$",
+       {kDeleteRule + "name=\"Acme Update\" dir=out protocol=TCP localport=any",
+        kAddRule + "name=\"Acme Update\" dir=out action=allow protocol=TCP localport=any"
+                   " enable=yes profile=any remoteip=any remoteport=443"},
+       "PORT,443"},
+      {"",
+       "0,\"Acme Agent\",0,C:\\Windows\\System32\\svchost.exe,,,1,,3,1,service=AcmeAgent",
+       {kDeleteRule + "name=\"Acme Agent\" dir=in program=\"C:\\Windows\\System32\\svchost.exe\"",
+        kAddRule + "name=\"Acme Agent\" dir=in action=allow"
+                   " program=\"C:\\Windows\\System32\\svchost.exe\" enable=yes profile=any"
+                   " remoteip=localsubnet service=\"AcmeAgent\""},
+       ""},
+      {"",
+       "1,\"Acme Update\",1,,any,0,,,,1,DIR=Out,remoteport=443",
+       {kDeleteRule + "name=\"Acme Update\" dir=out protocol=TCP localport=any"},
+       ""},
   };
   for (const RunCase& row : cases) {
     SCOPED_TRACE(row.settings);
@@ -227,7 +254,8 @@ TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
 TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
   const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
                            "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,", "1,,1,,53,1,0,,3,1",
-                           "1,All,0,C:\\a.exe,,,,,,1",
+                           "1,All,0,C:\\a.exe,,,,,,1", "0,Web,1,,80,0,0,,3,1,edge=yes",
+                           "0,Web,1,,\"80, 443\",0,0,,3,1",
                            // Refused before the active profiles are read.
                            "0,Web,1,,80,0,2,$EMPTY$,0,1"};
   for (const char* settings : refused) {
