@@ -24,8 +24,8 @@ every command line that would run, in order, with whose exit codes count, or
 why the settings would be refused. Exit code 0 when commands would run, 1
 when refused.
 
-SETTINGS is one comma-separated text of nine or ten fields, as the setup
-engine passes it. Blanks around fields are dropped and also separate fields,
+SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
+options may follow), as the setup engine passes it. Blanks around fields are dropped and also separate fields,
 so put a field holding blanks or commas in double quotes ("My App"); "" inside
 quotes is one double quote. Codes are compared exactly: "0" is not " 0".
 
@@ -35,7 +35,8 @@ quotes is one double quote. Codes are compared exactly: "0" is not " 0".
                   expanded)
   2  RuleKind     0 program exception; anything else port exception
   3  ProgramPath  the program's path (program only; expanded)
-  4  Port         port number 1 to 65535 (port only; expanded)
+  4  Port         port number 1 to 65535 (port only; expanded); with
+                  Interface 1 also a list such as "80,443,8000-8010", or any
   5  Protocol     0 TCP; 1 UDP; anything else ALL (port only)
   6  Scope        0 ALL; 1 SUBNET; anything else CUSTOM (add only); a custom
                   scope with an empty Addresses field gives no scope clause
@@ -51,6 +52,20 @@ TCP and one for UDP; Profile 0 is the profiles active when the call runs,
 name is needed by every command, deletes included. The netsh firewall
 context's ALL is Domain and Private only: it does not reach Public networks.
 
+Options (Interface 1 only): each field after the tenth is empty (ignored) or
+KEY=VALUE, the key in any letter case, nothing trimmed; anything else, or a
+key given twice, refuses the settings.
+  dir=in|out          inbound (the default) or outbound rules; every command
+  description=TEXT    expanded; each add carries description="TEXT"
+  service=NAME        a Windows service's short name; expanded; each add
+                      carries service="NAME" (not empty, any or *)
+  remoteport=LIST     port exceptions only; expanded; ports and ranges, not
+                      any; each add carries remoteport=LIST
+A delete carries dir alone and ignores the other three, so the same settings
+with Action 1 remove what Action 0 added. A port list needs quotes in the
+settings because of its commas: "80,443". Port any with an inbound rule
+opens every port of its protocol.
+
 --variables TEXT gives the setup's variables as comma-separated name/value
 pairs: INSTALLDIR,"C:\Program Files\Acme". In an expanded field, $NAME$ is
 replaced by that variable's value (names match regardless of case; values may
@@ -62,7 +77,9 @@ Settings are refused (status 1, nothing run) when a name, path or address
 list holds a double quote or a control character or ends in a backslash,
 when the port is not a number from 1 to 65535, when fewer than nine fields
 are given, or when an expansion does not settle; with Interface 1 also when
-the name is empty or "all", or the addresses expand to nothing.
+the name is empty or "all", the addresses expand to nothing, a port list is
+malformed, a field after the tenth is no option, or an option's value would
+change what the command does.
 
 Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
 not be started; 3 internal failure; 4 the firewall change failed (an add
@@ -90,6 +107,12 @@ Examples:
   gives
     netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Program Files\Acme\server.exe"
     netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Program Files\Acme\server.exe" enable=yes profile=any remoteip=localsubnet
+
+  An updater allowed to reach port 443 on any server:
+    corvane-host --preview '0,"Acme Update",1,,any,0,0,,3,1,dir=out,remoteport=443'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Update" dir=out protocol=TCP localport=any
+    netsh.exe advfirewall firewall add rule name="Acme Update" dir=out action=allow protocol=TCP localport=any enable=yes profile=any remoteip=any remoteport=443
 )";
 
 }  // namespace corvane::host
