@@ -7,15 +7,27 @@
 namespace corvane {
 namespace {
 
+// The text between double quotes, as refusals quote values. Appended, not
+// concatenated: GCC 12 warns wrongly (-Wrestrict) on "\"" + text when
+// optimising.
+std::string InQuotes(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 std::string PortProblem(const std::string& port) {
   if (port.empty()) return "is empty; a port number from 1 to 65535 is needed";
   unsigned long value = 0;
   for (const char digit : port) {
-    if (digit < '0' || digit > '9') return "\"" + port + "\" is not a decimal port number";
+    if (digit < '0' || digit > '9') return InQuotes(port) + " is not a decimal port number";
     value = value * 10 + static_cast<unsigned long>(digit - '0');
     if (value > 65535) break;
   }
-  if (value < 1 || value > 65535) return "\"" + port + "\" is outside 1 to 65535";
+  if (value < 1 || value > 65535) return InQuotes(port) + " is outside 1 to 65535";
   return {};
 }
 
@@ -38,7 +50,7 @@ unsigned long PortValue(std::string_view port) {
 }
 
 std::string PortListItemProblem(std::string_view item) {
-  const std::string quoted = "\"" + std::string(item) + "\"";
+  const std::string quoted = InQuotes(item);
   if (item.empty()) return "an empty item";
   const std::size_t dash = item.find('-');
   if (dash == std::string_view::npos) {
@@ -67,14 +79,14 @@ std::string PortListProblem(const std::string& list, bool any_allowed) {
     return PortProblem(list);  // one port: worded as for the old context
   }
   if (list.find_first_of(" \t") != std::string::npos) {
-    return "\"" + list + "\" holds a blank; a port list takes none";
+    return InQuotes(list) + " holds a blank; a port list takes none";
   }
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = list.find(',', from);
     const std::string problem =
         PortListItemProblem(std::string_view(list).substr(from, comma - from));
-    if (!problem.empty()) return "\"" + list + "\" is not a port list: it holds " + problem;
+    if (!problem.empty()) return InQuotes(list) + " is not a port list: it holds " + problem;
     if (comma == std::string::npos) return {};
     from = comma + 1;
   }

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "string_list.h"
@@ -111,17 +110,17 @@ class VariableIndex {
     std::uint32_t shorter_name = kNoNode;  // the nearest fallback that ends a name
     mutable NameMarks marks;
   };
+  // One step of the trie, in a table of open addressing: a power of two
+  // long, at most half full; `from` is kNoNode in a free slot.
   struct Edge {
-    std::uint32_t from;
     std::string_view run;
-    bool operator==(const Edge&) const = default;
-  };
-  struct EdgeHash {
-    std::size_t operator()(const Edge& edge) const {
-      return std::hash<std::string_view>()(edge.run) * 31 + edge.from;
-    }
+    std::uint32_t from = kNoNode;
+    std::uint32_t to = kNoNode;
   };
 
+  // The slot of the edge from `node` on `run`, or the free slot where it
+  // would go.
+  std::size_t EdgeSlot(std::uint32_t node, std::string_view run) const;
   std::uint32_t Child(std::uint32_t node, std::string_view run) const;
   const std::uint32_t* PairsByName() const { return pair_nodes_.data() + PairCount(); }
 
@@ -130,7 +129,7 @@ class VariableIndex {
   std::vector<Node> nodes_;  // and one past the last, for its first_pair
   // Each pair's name, then the pairs in the order of their names' nodes.
   std::vector<std::uint32_t> pair_nodes_;
-  std::unordered_map<Edge, std::uint32_t, EdgeHash> edges_;
+  std::vector<Edge> edges_;
   std::size_t longest_reference_ = 0;
   mutable Buffers buffers_;
   mutable std::uint64_t last_mark_ = 0;

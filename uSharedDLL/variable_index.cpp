@@ -49,15 +49,21 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
     parent.assign(1, kRoot);
     depth.assign(1, 0);
   }
-  edges_.reserve(pairs);
+  std::size_t runs = 0;
+  for (const std::string& name : upper_names_) {
+    runs += 1 + static_cast<std::size_t>(std::count(name.begin(), name.end(), '$'));
+  }
+  std::size_t slots = 8;
+  while (slots < 2 * runs) slots *= 2;
+  edges_.resize(slots);
   pair_nodes_.assign(2 * pairs, 0);
   std::uint32_t deepest = 0;
   for (std::size_t pair = 0; pair < pairs; ++pair) {
     std::uint32_t node = kRoot;
     ForEachRun(upper_names_[pair], [&](std::string_view run) {
-      const auto [at, inserted] =
-          edges_.try_emplace(Edge{node, run}, static_cast<std::uint32_t>(nodes_.size()));
-      if (inserted) {
+      Edge& edge = edges_[EdgeSlot(node, run)];
+      if (edge.from == kNoNode) {
+        edge = Edge{run, node, static_cast<std::uint32_t>(nodes_.size())};
         nodes_.emplace_back();
         if (runs_of_runs) {
           run_into.push_back(run);
@@ -66,7 +72,7 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
           deepest = std::max(deepest, depth.back());
         }
       }
-      node = at->second;
+      node = edge.to;
     });
     pair_nodes_[pair] = node;
   }
@@ -113,9 +119,23 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
   }
 }
 
+std::size_t VariableIndex::EdgeSlot(std::uint32_t node, std::string_view run) const {
+  // FNV-1a over the run, then the node: runs are short, mostly one name each.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char byte : run) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+  }
+  hash = (hash ^ node) * 1099511628211ull;
+  const std::size_t mask = edges_.size() - 1;
+  for (std::size_t slot = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;;
+       slot = (slot + 1) & mask) {
+    const Edge& edge = edges_[slot];
+    if (edge.from == kNoNode || (edge.from == node && edge.run == run)) return slot;
+  }
+}
+
 std::uint32_t VariableIndex::Child(std::uint32_t node, std::string_view run) const {
-  const auto found = edges_.find(Edge{node, run});
-  return found == edges_.end() ? kNoNode : found->second;
+  return edges_[EdgeSlot(node, run)].to;
 }
 
 std::uint32_t VariableIndex::Next(std::uint32_t state, std::string_view run) const {

@@ -47,6 +47,11 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
         kAdd + "name=\"Acme Agent\" dir=in action=allow"
                " program=\"C:\\Windows\\System32\\svchost.exe\" enable=yes profile=any"
                " remoteip=localsubnet service=\"AcmeAgent\""}},
+      {"0,App,0,C:\\a.exe,,,0,,2,1,dir=out",
+       "",
+       {kDelete + "name=\"App\" dir=out program=\"C:\\a.exe\"",
+        kAdd + "name=\"App\" dir=out action=allow program=\"C:\\a.exe\" enable=yes"
+               " profile=private remoteip=any"}},
       // A delete carries dir alone, in any letter case.
       {"1,\"Acme Update\",1,,any,0,,,,1,DIR=Out,remoteport=443",
        "",
