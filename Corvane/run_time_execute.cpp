@@ -5,9 +5,9 @@
 #include <string>
 
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
-#include "firewall_command.h"
-#include "firewall_settings.h"
+#include "settings/firewall_settings.h"
 #include "variables_text.h"
 
 namespace corvane {
@@ -19,19 +19,19 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
 
 // Composes and checks every command before the first one starts, so a
 // refusal always means that nothing ran.
-CallStatus ConfigureFirewall(const StringList& variables, const char* rule_parameters,
+CallStatus ConfigureFirewall(const StringList& variables, const char* settings_text,
                              const SystemCalls& system) {
-  const StringList rule = ReadCommaText(rule_parameters);
+  const StringList settings = ReadCommaText(settings_text);
   const VariableIndex index(variables);
-  FirewallCommands composed = ComposeFirewallCommands(rule, index);
+  FirewallCommands composed = ComposeFirewallCommands(settings, index);
   if (composed.Refused()) return CallStatus::kSettingsRefused;
-  if (NeedsActiveProfiles(rule)) {
+  if (NeedsActiveProfiles(settings)) {
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.
     const std::optional<std::uint32_t> active = system.read_active_profiles();
     const std::string profiles = active ? ActiveProfileList(*active) : std::string();
     if (profiles.empty()) return CallStatus::kChangeFailed;
-    composed = ComposeFirewallCommands(rule, index, profiles);
+    composed = ComposeFirewallCommands(settings, index, profiles);
     if (composed.Refused()) return CallStatus::kSettingsRefused;
   }
   for (const FirewallCommand& command : composed.commands) {
@@ -51,8 +51,8 @@ std::uint32_t CopyOut(char* result_buffer) {
 }  // namespace
 
 std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variables,
-                                 const char* rule_parameters, ProgressProc progress,
-                                 std::uint32_t* status, char* result_buffer) noexcept {
+                                 const char* settings, ProgressProc progress, std::uint32_t* status,
+                                 char* result_buffer) noexcept {
   if (result_buffer != nullptr) return CopyOut(result_buffer);
 
   ReportProgress(progress, 0);
@@ -60,12 +60,12 @@ std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variable
   std::string handed_back;
   bool written = false;
   try {
-    // Written back first, so that whatever happens to the rule the engine
+    // Written back first, so that whatever happens to the settings the engine
     // gets its variables back.
     const StringList list = ReadCommaText(variables);
     handed_back = WriteCommaText(list);
     written = true;
-    outcome = ConfigureFirewall(list, rule_parameters, system);
+    outcome = ConfigureFirewall(list, settings, system);
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
   }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "active_profiles.h"
 #include "corvane_plugin.h"
-#include "run_hidden.h"
+#include "platform/active_profiles.h"
+#include "platform/run_hidden.h"
 
 namespace corvane {
 
@@ -34,7 +34,7 @@ inline constexpr SystemCalls kRealSystem = {&RunHidden, &ReadActiveProfiles};
 // which must hold the returned length plus one; returns 0; touches nothing
 // else.
 std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variables,
-                                 const char* rule_parameters, ProgressProc progress,
-                                 std::uint32_t* status, char* result_buffer) noexcept;
+                                 const char* settings, ProgressProc progress, std::uint32_t* status,
+                                 char* result_buffer) noexcept;
 
 }  // namespace corvane

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
-#include "firewall_command.h"
 #include "run_time_execute.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line_split.h"
+#include "platform/command_line_split.h"
 
 // Whether a command line, split as a Windows program splits it, has exactly
 // the shape of a netsh firewall or advfirewall command: every quoted value one

@@ -1,4 +1,4 @@
-#include "run_hidden.h"
+#include "platform/run_hidden.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "firewall_command.h"
+#include "commands/compose_firewall_commands.h"
 #include "run_time_execute.h"
 
 namespace corvane::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "firewall_command.h"
+#include "commands/compose_firewall_commands.h"
 #include "test_support.h"
 
 namespace corvane {

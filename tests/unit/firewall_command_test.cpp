@@ -1,11 +1,10 @@
-#include "firewall_command.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "backslash_folding.h"
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
+#include "settings/backslash_folding.h"
 #include "test_support.h"
 
 namespace corvane {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "backslash_folding.h"
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
-#include "firewall_command.h"
+#include "settings/backslash_folding.h"
 #include "test_support.h"
 
 namespace corvane {

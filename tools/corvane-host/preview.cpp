@@ -2,58 +2,58 @@
 
 #include <optional>
 
-#include "ascii_case.h"
-#include "backslash_folding.h"
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
-#include "firewall_command.h"
-#include "firewall_settings.h"
-#include "rule_options.h"
+#include "settings/advanced_options.h"
+#include "settings/ascii_case.h"
+#include "settings/backslash_folding.h"
+#include "settings/firewall_settings.h"
+#include "settings/quoted.h"
 
 namespace corvane::host {
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string ScopeMeaning(const StringList& rule) {
-  const bool advanced = UsesAdvancedFirewall(rule);
-  switch (ScopeOf(rule)) {
+std::string ScopeMeaning(const StringList& settings) {
+  const bool advanced = UsesAdvancedFirewall(settings);
+  switch (ScopeOf(settings)) {
     case ScopeClause::kAll: return advanced ? "scope ALL (remoteip=any)" : "scope ALL";
     case ScopeClause::kSubnet:
       return advanced ? "scope SUBNET (remoteip=localsubnet)" : "scope SUBNET";
     case ScopeClause::kCustom:
       return advanced ? "scope CUSTOM, remoteip from Addresses"
                       : "scope CUSTOM, addresses from Addresses";
-    case ScopeClause::kNone: break;
+    case ScopeClause::kCustomWithoutAddresses: break;
   }
   return advanced ? "custom scope, but Addresses is empty: no remoteip clause"
                   : "custom scope, but Addresses is empty: no scope clause";
 }
 
-std::string ProfileMeaning(const StringList& rule) {
-  const std::string& code = rule[kProfile];
-  if (!UsesAdvancedFirewall(rule)) return "profile " + std::string(ProfileKeyword(code));
+std::string ProfileMeaning(const StringList& settings) {
+  const std::string& code = settings[kProfile];
+  if (!UsesAdvancedFirewall(settings)) return "profile " + std::string(ProfileKeyword(code));
   const std::string_view keyword = AdvancedProfileKeyword(code);
   if (keyword.empty()) return "CURRENT: the profiles active when the call runs, read then";
   if (keyword == "any") return "profile=any (domain, private and public)";
   return "profile=" + std::string(keyword);
 }
 
-std::string ProtocolMeaning(const StringList& rule) {
-  const std::string_view keyword = ProtocolKeyword(rule[kProtocol]);
-  if (UsesAdvancedFirewall(rule) && keyword == "ALL") return "protocol TCP and UDP, a rule each";
+std::string ProtocolMeaning(const StringList& settings) {
+  const std::string_view keyword = ProtocolKeyword(settings[kProtocol]);
+  if (UsesAdvancedFirewall(settings) && keyword == "ALL")
+    return "protocol TCP and UDP, a rule each";
   return "protocol " + std::string(keyword);
 }
 
 // What a code field means, for the fields that carry a code.
-std::string CodeMeaning(const StringList& rule, std::size_t field) {
-  const std::string& code = rule[field];
+std::string CodeMeaning(const StringList& settings, std::size_t field) {
+  const std::string& code = settings[field];
   switch (field) {
     case kAction: return code == "0" ? "add" : "delete (only \"0\" adds)";
     case kRuleKind: return code == "0" ? "program exception" : "port exception (\"0\" is program)";
-    case kProtocol: return ProtocolMeaning(rule);
-    case kScope: return ScopeMeaning(rule);
-    case kProfile: return ProfileMeaning(rule);
+    case kProtocol: return ProtocolMeaning(settings);
+    case kScope: return ScopeMeaning(settings);
+    case kProfile: return ProfileMeaning(settings);
     case kInterface:
       return code == "1" ? "advanced firewall (netsh advfirewall firewall rules)"
                          : "netsh firewall (only \"1\" selects the advanced firewall)";
@@ -62,25 +62,28 @@ std::string CodeMeaning(const StringList& rule, std::size_t field) {
 }
 
 std::string PaddedName(std::size_t field) {
-  std::string name(RuleFieldName(field));
+  std::string name(FieldName(field));
   name.resize(12, ' ');
   return name;
 }
 
-std::string FieldLine(const StringList& rule, std::size_t field, const VariableIndex& variables) {
-  std::string line = "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(rule[field]);
-  if (!FieldIsUsed(rule, field)) return line + "  (not used by these commands)\n";
+std::string FieldLine(const StringList& settings, std::size_t field,
+                      const VariableIndex& variables) {
+  std::string line =
+      "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(settings[field]);
+  if (!FieldIsUsed(settings, field)) return line + "  (not used by these commands)\n";
   if (FieldIsExpanded(field)) {
-    const std::optional<std::string> expanded = ExpandVariables(rule[field], variables);
+    const std::optional<std::string> expanded = ExpandVariables(settings[field], variables);
     return line + "  -> " + (expanded ? Quoted(*expanded) : "does not settle") + "\n";
   }
-  return line + "  " + CodeMeaning(rule, field) + "\n";
+  return line + "  " + CodeMeaning(settings, field) + "\n";
 }
 
 // What a field after the tenth means to the advanced firewall: ignored when
 // empty, else an option (or a refusal).
-std::string OptionLine(const StringList& rule, std::size_t field, const VariableIndex& variables) {
-  const std::string& text = rule[field];
+std::string OptionLine(const StringList& settings, std::size_t field,
+                       const VariableIndex& variables) {
+  const std::string& text = settings[field];
   std::string line = "  " + std::to_string(field) + " " + std::string("option").append(6, ' ') +
                      Quoted(text) + "  ";
   if (text.empty()) return line + "(empty: ignored)\n";
@@ -99,7 +102,7 @@ std::string OptionLine(const StringList& rule, std::size_t field, const Variable
       continue;
     }
     const std::string name(OptionKeyName(option));
-    if (!IsAdd(rule)) return line + name + ": a delete ignores it (not expanded)\n";
+    if (!IsAdd(settings)) return line + name + ": a delete ignores it (not expanded)\n";
     const std::optional<std::string> expanded = ExpandVariables(value, variables);
     if (!expanded) return line + name + " -> does not settle\n";
     const std::string carried = FoldBackslashes(*expanded);
@@ -112,37 +115,38 @@ std::string OptionLine(const StringList& rule, std::size_t field, const Variable
   return line + "not an option: refused\n";
 }
 
-void DescribeFields(const StringList& rule, const VariableIndex& variables, std::string& out) {
-  out += "Settings (" + std::to_string(rule.size()) + " fields read):\n";
-  if (rule.size() < kRuleFieldCount) {
-    for (std::size_t field = 0; field < rule.size(); ++field) {
-      out += "  " + std::to_string(field) + " " + std::string(RuleFieldName(field)) + " " +
-             Quoted(rule[field]) + "\n";
+void DescribeFields(const StringList& settings, const VariableIndex& variables, std::string& out) {
+  out += "Settings (" + std::to_string(settings.size()) + " fields read):\n";
+  if (settings.size() < kRequiredFieldCount) {
+    for (std::size_t field = 0; field < settings.size(); ++field) {
+      out += "  " + std::to_string(field) + " " + std::string(FieldName(field)) + " " +
+             Quoted(settings[field]) + "\n";
     }
     return;
   }
-  for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
-    out += FieldLine(rule, field, variables);
+  for (std::size_t field = 0; field < kRequiredFieldCount; ++field) {
+    out += FieldLine(settings, field, variables);
   }
-  if (rule.size() > kInterface) {
-    out += FieldLine(rule, kInterface, variables);
+  if (settings.size() > kInterface) {
+    out += FieldLine(settings, kInterface, variables);
   } else {
     out += "  " + std::to_string(kInterface) + " " + PaddedName(kInterface) +
            "(not given)  netsh firewall\n";
   }
-  for (std::size_t extra = kKnownFieldCount; extra < rule.size(); ++extra) {
-    if (UsesAdvancedFirewall(rule)) {
-      out += OptionLine(rule, extra, variables);
+  for (std::size_t extra = kKnownFieldCount; extra < settings.size(); ++extra) {
+    if (UsesAdvancedFirewall(settings)) {
+      out += OptionLine(settings, extra, variables);
     } else {
-      out += "  " + std::to_string(extra) + " (extra)      " + Quoted(rule[extra]) + "  not read\n";
+      out += "  " + std::to_string(extra) + " (extra)      " + Quoted(settings[extra]) +
+             "  not read\n";
     }
   }
 }
 
 }  // namespace
 
-int Preview(const std::string& settings, const std::string& variables_text, std::string& out) {
-  const StringList rule = ReadCommaText(settings.c_str());
+int Preview(const std::string& settings_text, const std::string& variables_text, std::string& out) {
+  const StringList settings = ReadCommaText(settings_text.c_str());
   const StringList variables = ReadCommaText(variables_text.c_str());
   const VariableIndex index(variables);
 
@@ -150,9 +154,9 @@ int Preview(const std::string& settings, const std::string& variables_text, std:
   out += "Variables: " + std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs");
   if (variables.size() % 2 != 0) out += ", and the unpaired name " + Quoted(variables.back());
   out += "\n";
-  DescribeFields(rule, index, out);
+  DescribeFields(settings, index, out);
 
-  const FirewallCommands composed = ComposeFirewallCommands(rule, index);
+  const FirewallCommands composed = ComposeFirewallCommands(settings, index);
   if (composed.Refused()) {
     out += "Refused, nothing would run: " + composed.refusal + "\n";
     return 1;
@@ -173,7 +177,7 @@ int Preview(const std::string& settings, const std::string& variables_text, std:
     out += "an add's is read (non-zero gives status 4 and runs nothing further); a delete's is not";
   }
   out += "\n";
-  if (NeedsActiveProfiles(rule)) {
+  if (NeedsActiveProfiles(settings)) {
     out += "Profiles: shown as " + std::string(kAllActiveProfiles) +
            "; the call reads the profiles active when it runs (status 4 when they cannot be"
            " read, and then nothing runs)\n";

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "commands/command_types.h"
 #include "expand_variables.h"
+#include "platform/active_profiles.h"
 #include "string_list.h"
 
 // Turning the settings into the netsh.exe commands that make the change.
@@ -32,40 +30,11 @@
 // expanded and checked.
 namespace corvane {
 
-// CreateProcessA takes at most 32,767 characters, the zero included.
-inline constexpr std::size_t kMaxCommandLength = 32766;
-
-// The advanced firewall's profile list when every profile is active: the
-// longest that reading the active profiles can give.
-inline constexpr std::string_view kAllActiveProfiles = "domain,private,public";
-
-struct FirewallCommand {
-  std::string command_line;
-  // Whether a non-zero exit code means that the change failed. Only adds
-  // count: deleting a rule that is not there must not fail an uninstall.
-  bool exit_code_counts = false;
-
-  bool operator==(const FirewallCommand&) const = default;
-};
-
-struct FirewallCommands {
-  std::vector<FirewallCommand> commands;  // in the order they run; empty when refused
-  std::string refusal;                    // why the settings are refused; empty when composed
-
-  bool Refused() const { return !refusal.empty(); }
-};
-
 // Every command the settings ask for, checked, in order. `active_profiles`
 // is the advanced firewall's profile list for the CURRENT code (see
 // NeedsActiveProfiles); composing with kAllActiveProfiles checks the length
 // that any answer can give.
-FirewallCommands ComposeFirewallCommands(const StringList& rule_parameters,
-                                         const VariableIndex& variables,
+FirewallCommands ComposeFirewallCommands(const StringList& settings, const VariableIndex& variables,
                                          std::string_view active_profiles = kAllActiveProfiles);
-
-// The advanced firewall's names of the profiles in `profile_types`, in the
-// order domain, private, public, e.g. "domain,public"; empty when none of the
-// three is set.
-std::string ActiveProfileList(std::uint32_t profile_types);
 
 }  // namespace corvane

@@ -1,10 +1,10 @@
-#include "expanded_fields.h"
+#include "settings/checked_fields.h"
 
 #include <optional>
 
-#include "ascii_case.h"
-#include "backslash_folding.h"
-#include "field_checks.h"
+#include "settings/ascii_case.h"
+#include "settings/backslash_folding.h"
+#include "settings/field_checks.h"
 
 namespace corvane {
 namespace {
@@ -25,15 +25,15 @@ std::optional<std::string> Expand(const std::string& text, const VariableIndex& 
 }
 
 // The options that the adds carry, in field order.
-void ExpandOptions(const StringList& rule, const RuleOptions& options,
-                   const VariableIndex& variables, ExpandedFields& fields) {
-  for (std::size_t field = kKnownFieldCount; field < rule.size(); ++field) {
+void ExpandOptions(const StringList& settings, const AdvancedOptions& options,
+                   const VariableIndex& variables, CheckedFields& fields) {
+  for (std::size_t field = kKnownFieldCount; field < settings.size(); ++field) {
     for (std::size_t index = 0; index < kOptionKeyCount; ++index) {
       const std::optional<GivenOption>& given = options.given[index];
       if (!given || given->field != field) continue;
       const auto key = static_cast<OptionKey>(index);
       const std::string label = OptionLabel(key, field);
-      if (key == OptionKey::kRemotePort && IsProgramException(rule)) {
+      if (key == OptionKey::kRemotePort && IsProgramException(settings)) {
         fields.refusal = label + " is for port exceptions; RuleKind makes this a program exception";
         return;
       }
@@ -52,15 +52,15 @@ void ExpandOptions(const StringList& rule, const RuleOptions& options,
 
 }  // namespace
 
-ExpandedFields ExpandUsedFields(const StringList& rule, const VariableIndex& variables) {
+CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableIndex& variables) {
   // The clause texts hold no backslash and the port only digits, so folding
   // each value folds the whole command.
-  ExpandedFields fields;
-  const bool advanced = UsesAdvancedFirewall(rule);
-  for (std::size_t field = 0; field < kRuleFieldCount; ++field) {
-    if (!FieldIsExpanded(field) || !FieldIsUsed(rule, field)) continue;
+  CheckedFields fields;
+  const bool advanced = UsesAdvancedFirewall(settings);
+  for (std::size_t field = 0; field < kRequiredFieldCount; ++field) {
+    if (!FieldIsExpanded(field) || !FieldIsUsed(settings, field)) continue;
     const std::optional<std::string> value =
-        Expand(rule[field], variables, std::string(RuleFieldName(field)), fields.refusal);
+        Expand(settings[field], variables, std::string(FieldName(field)), fields.refusal);
     if (!value) return fields;
     fields.value[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);
     fields.refusal = ExpandedFieldProblem(field, fields.value[field], advanced);
@@ -72,11 +72,11 @@ ExpandedFields ExpandUsedFields(const StringList& rule, const VariableIndex& var
   if (!advanced) return fields;
 
   // A delete carries dir alone, so only an add expands and checks the rest.
-  RuleOptions options;
-  fields.refusal = ReadRuleOptions(rule, options);
+  AdvancedOptions options;
+  fields.refusal = ReadAdvancedOptions(settings, options);
   if (!fields.refusal.empty()) return fields;
   fields.outbound = options.outbound;
-  if (IsAdd(rule)) ExpandOptions(rule, options, variables, fields);
+  if (IsAdd(settings)) ExpandOptions(settings, options, variables, fields);
   return fields;
 }
 

@@ -1,33 +1,22 @@
-#include "field_checks.h"
+#include "settings/field_checks.h"
 
 #include "ansi_text.h"
-#include "ascii_case.h"
-#include "firewall_settings.h"
+#include "settings/ascii_case.h"
+#include "settings/firewall_settings.h"
+#include "settings/quoted.h"
 
 namespace corvane {
 namespace {
-
-// The text between double quotes, as refusals quote values. Appended, not
-// concatenated: GCC 12 warns wrongly (-Wrestrict) on "\"" + text when
-// optimising.
-std::string InQuotes(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
 
 std::string PortProblem(const std::string& port) {
   if (port.empty()) return "is empty; a port number from 1 to 65535 is needed";
   unsigned long value = 0;
   for (const char digit : port) {
-    if (digit < '0' || digit > '9') return InQuotes(port) + " is not a decimal port number";
+    if (digit < '0' || digit > '9') return Quoted(port) + " is not a decimal port number";
     value = value * 10 + static_cast<unsigned long>(digit - '0');
     if (value > 65535) break;
   }
-  if (value < 1 || value > 65535) return InQuotes(port) + " is outside 1 to 65535";
+  if (value < 1 || value > 65535) return Quoted(port) + " is outside 1 to 65535";
   return {};
 }
 
@@ -50,7 +39,7 @@ unsigned long PortValue(std::string_view port) {
 }
 
 std::string PortListItemProblem(std::string_view item) {
-  const std::string quoted = InQuotes(item);
+  const std::string quoted = Quoted(item);
   if (item.empty()) return "an empty item";
   const std::size_t dash = item.find('-');
   if (dash == std::string_view::npos) {
@@ -73,20 +62,20 @@ std::string PortListItemProblem(std::string_view item) {
 std::string PortListProblem(const std::string& list, bool any_allowed) {
   if (list.empty()) return "is empty; a port number from 1 to 65535 is needed";
   if (EqualsIgnoringAsciiCase(list, "any")) {
-    return any_allowed ? std::string() : "is \"" + list + "\"; it takes ports and ranges only";
+    return any_allowed ? std::string() : "is " + Quoted(list) + "; it takes ports and ranges only";
   }
   if (list.find(',') == std::string::npos && list.find('-') == std::string::npos) {
     return PortProblem(list);  // one port: worded as for the old context
   }
   if (list.find_first_of(" \t") != std::string::npos) {
-    return InQuotes(list) + " holds a blank; a port list takes none";
+    return Quoted(list) + " holds a blank; a port list takes none";
   }
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = list.find(',', from);
     const std::string problem =
         PortListItemProblem(std::string_view(list).substr(from, comma - from));
-    if (!problem.empty()) return InQuotes(list) + " is not a port list: it holds " + problem;
+    if (!problem.empty()) return Quoted(list) + " is not a port list: it holds " + problem;
     if (comma == std::string::npos) return {};
     from = comma + 1;
   }
@@ -118,10 +107,10 @@ std::string QuotedValueProblem(const std::string& value) {
 // or "every address", or does not take at all.
 std::string AdvancedFirewallProblem(std::size_t field, const std::string& value) {
   if (field == kRuleName && value.empty()) {
-    return "is empty; the advanced firewall needs a name for every rule, deletes included";
+    return "is empty; the advanced firewall needs a name for every settings, deletes included";
   }
   if (field == kRuleName && EqualsIgnoringAsciiCase(value, "all")) {
-    return "is \"" + value + "\", which the advanced firewall takes for every rule";
+    return "is " + Quoted(value) + ", which the advanced firewall takes for every rule";
   }
   if (field == kAddresses && value.empty()) {
     return "expands to an empty text; the advanced firewall takes no empty address list";
@@ -137,7 +126,7 @@ std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
                         : advanced_firewall ? PortListProblem(value, true)
                                             : PortProblem(value);
   if (problem.empty() && advanced_firewall) problem = AdvancedFirewallProblem(field, value);
-  return problem.empty() ? problem : std::string(RuleFieldName(field)) + " " + problem;
+  return problem.empty() ? problem : std::string(FieldName(field)) + " " + problem;
 }
 
 std::string ExpandedOptionProblem(OptionKey key, const std::string& value) {
@@ -146,7 +135,7 @@ std::string ExpandedOptionProblem(OptionKey key, const std::string& value) {
   if (!problem.empty() || key != OptionKey::kService) return problem;
   if (value.empty()) return "is empty; a service rule needs the service's short name";
   if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {
-    return "is \"" + value + "\", which netsh takes for every service";
+    return "is " + Quoted(value) + ", which netsh takes for every service";
   }
   return {};
 }

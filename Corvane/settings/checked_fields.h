@@ -4,18 +4,18 @@
 #include <string>
 
 #include "expand_variables.h"
-#include "firewall_settings.h"
-#include "rule_options.h"
+#include "settings/advanced_options.h"
+#include "settings/firewall_settings.h"
 #include "string_list.h"
 
 namespace corvane {
 
-// The expanded fields of one rule as the commands will hold them: expanded,
+// The expanded fields of the settings as the commands will hold them: expanded,
 // then folded (a program path keeping a network path's two leading
 // backslashes), then checked. Fields that the commands do not carry, and
 // code fields, stay empty. With the advanced firewall, a Port of "any" in any
 // letter case is held as "any".
-struct ExpandedFields {
+struct CheckedFields {
   std::array<std::string, kKnownFieldCount> value;
   // The advanced firewall's options: the direction, and the values that the
   // adds carry, expanded and checked; empty for an option not given, and for
@@ -27,7 +27,7 @@ struct ExpandedFields {
   const std::string& Option(OptionKey key) const { return option[static_cast<std::size_t>(key)]; }
 };
 
-// Needs at least kRuleFieldCount entries.
-ExpandedFields ExpandUsedFields(const StringList& rule, const VariableIndex& variables);
+// Needs at least kRequiredFieldCount entries.
+CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableIndex& variables);
 
 }  // namespace corvane

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run_hidden.h"
+#include "platform/run_hidden.h"
 
 namespace corvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line_split.h"
-#include "run_hidden.h"
+#include "platform/command_line_split.h"
+#include "platform/run_hidden.h"
 
 extern char** environ;
 

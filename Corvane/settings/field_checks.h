@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "rule_options.h"
+#include "settings/advanced_options.h"
 
 namespace corvane {
 

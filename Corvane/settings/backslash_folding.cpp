@@ -1,4 +1,4 @@
-#include "backslash_folding.h"
+#include "settings/backslash_folding.h"
 
 #include "ansi_text.h"
 

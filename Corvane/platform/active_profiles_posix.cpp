@@ -1,4 +1,4 @@
-#include "active_profiles.h"
+#include "platform/active_profiles.h"
 
 namespace corvane {
 

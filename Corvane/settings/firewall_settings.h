@@ -10,7 +10,7 @@
 // default branch.
 namespace corvane {
 
-enum RuleField : std::size_t {
+enum SettingsField : std::size_t {
   kAction = 0,       // "0" add, anything else delete
   kRuleName = 1,     // display name; expanded
   kRuleKind = 2,     // "0" program, anything else port
@@ -24,17 +24,17 @@ enum RuleField : std::size_t {
 };
 
 // Settings need at least the first nine fields; Interface may be left out.
-inline constexpr std::size_t kRuleFieldCount = 9;
+inline constexpr std::size_t kRequiredFieldCount = 9;
 // Fields that are read at all; any after these are ignored.
 inline constexpr std::size_t kKnownFieldCount = 10;
 
 // The field's name as setup authors see it, e.g. "ProgramPath".
-std::string_view RuleFieldName(std::size_t field);
+std::string_view FieldName(std::size_t field);
 
-// These need at least kRuleFieldCount entries.
-bool IsAdd(const StringList& rule);
-bool IsProgramException(const StringList& rule);
-bool UsesAdvancedFirewall(const StringList& rule);
+// These need at least kRequiredFieldCount entries.
+bool IsAdd(const StringList& settings);
+bool IsProgramException(const StringList& settings);
+bool UsesAdvancedFirewall(const StringList& settings);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL
@@ -42,20 +42,20 @@ std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, ST
 // for "0", which stands for the profiles active when the call runs.
 std::string_view AdvancedProfileKeyword(std::string_view code);
 
-enum class ScopeClause { kAll, kSubnet, kCustom, kNone };
+enum class ScopeClause { kAll, kSubnet, kCustom, kCustomWithoutAddresses };
 
 // A custom scope needs an address list: with the Addresses field empty as
 // received, the command carries no scope clause at all.
-ScopeClause ScopeOf(const StringList& rule);
+ScopeClause ScopeOf(const StringList& settings);
 
-// Whether the commands that the rule asks for carry this field.
-bool FieldIsUsed(const StringList& rule, std::size_t field);
+// Whether the commands that the settings ask for carry this field.
+bool FieldIsUsed(const StringList& settings, std::size_t field);
 
 // Whether the field passes through ExpandVariables.
 bool FieldIsExpanded(std::size_t field);
 
 // Whether an add must first read which profiles are active (the advanced
 // firewall with the CURRENT profile code). Deletes never need them.
-bool NeedsActiveProfiles(const StringList& rule);
+bool NeedsActiveProfiles(const StringList& settings);
 
 }  // namespace corvane

@@ -33,7 +33,7 @@ struct GivenOption {
   std::string value;
 };
 
-struct RuleOptions {
+struct AdvancedOptions {
   bool outbound = false;
   // The options that are expanded, by key; nothing for those not given.
   std::optional<GivenOption> given[kOptionKeyCount];
@@ -45,6 +45,6 @@ struct RuleOptions {
 
 // Reads the options from the fields after the tenth. The first field's
 // problem, in field order, or empty when every field is empty or an option.
-std::string ReadRuleOptions(const StringList& settings, RuleOptions& options);
+std::string ReadAdvancedOptions(const StringList& settings, AdvancedOptions& options);
 
 }  // namespace corvane

@@ -1,29 +1,29 @@
-#include "advfirewall_commands.h"
+#include "commands/advfirewall_commands.h"
 
 #include <string>
+
+#include "settings/quoted.h"
 
 namespace corvane {
 namespace {
 
-std::string Quoted(const std::string& value) { return '"' + value + '"'; }
-
-std::string_view ProfileList(const StringList& rule, std::string_view active_profiles) {
-  const std::string_view fixed = AdvancedProfileKeyword(rule[kProfile]);
+std::string_view ProfileList(const StringList& settings, std::string_view active_profiles) {
+  const std::string_view fixed = AdvancedProfileKeyword(settings[kProfile]);
   return fixed.empty() ? active_profiles : fixed;
 }
 
-std::string RemoteClause(const StringList& rule, const std::string& addresses) {
-  switch (ScopeOf(rule)) {
+std::string RemoteClause(const StringList& settings, const std::string& addresses) {
+  switch (ScopeOf(settings)) {
     case ScopeClause::kAll: return " remoteip=any";
     case ScopeClause::kSubnet: return " remoteip=localsubnet";
     case ScopeClause::kCustom: return " remoteip=" + Quoted(addresses);
-    case ScopeClause::kNone: break;
+    case ScopeClause::kCustomWithoutAddresses: break;
   }
   return {};
 }
 
-std::vector<std::string_view> Protocols(const StringList& rule) {
-  const std::string& code = rule[kProtocol];
+std::vector<std::string_view> Protocols(const StringList& settings) {
+  const std::string& code = settings[kProtocol];
   if (code == "0") return {"TCP"};
   if (code == "1") return {"UDP"};
   // The advanced firewall takes a port only with one protocol.
@@ -32,13 +32,13 @@ std::vector<std::string_view> Protocols(const StringList& rule) {
 
 }  // namespace
 
-std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
-                                                      const ExpandedFields& fields,
+std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings,
+                                                      const CheckedFields& fields,
                                                       std::string_view active_profiles) {
   const std::string& name = fields.value[kRuleName];
   std::string add_tail = " enable=yes profile=";
-  add_tail += ProfileList(rule, active_profiles);
-  add_tail += RemoteClause(rule, fields.value[kAddresses]);
+  add_tail += ProfileList(settings, active_profiles);
+  add_tail += RemoteClause(settings, fields.value[kAddresses]);
   if (const std::string& ports = fields.Option(OptionKey::kRemotePort); !ports.empty()) {
     add_tail += " remoteport=" + ports;
   }
@@ -52,10 +52,10 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
 
   // What picks the rule out: the program, or one protocol and the port.
   std::vector<std::string> matches;
-  if (IsProgramException(rule)) {
+  if (IsProgramException(settings)) {
     matches.push_back(" program=" + Quoted(fields.value[kProgramPath]));
   } else {
-    for (const std::string_view protocol : Protocols(rule)) {
+    for (const std::string_view protocol : Protocols(settings)) {
       matches.push_back(" protocol=" + std::string(protocol) + " localport=" + fields.value[kPort]);
     }
   }
@@ -65,7 +65,7 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
     commands.push_back(
         {"netsh.exe advfirewall firewall delete rule name=" + Quoted(name) + direction + match,
          false});
-    if (IsAdd(rule)) {
+    if (IsAdd(settings)) {
       commands.push_back({"netsh.exe advfirewall firewall add rule name=" + Quoted(name) +
                               direction + " action=allow" + match + add_tail,
                           true});

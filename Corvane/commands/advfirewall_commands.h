@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "expanded_fields.h"
-#include "firewall_command.h"
+#include "commands/compose_firewall_commands.h"
+#include "settings/checked_fields.h"
 
 namespace corvane {
 
@@ -13,8 +13,8 @@ namespace corvane {
 // neither), a delete of the rule by name, direction and program or port,
 // followed for an add by the add itself with its remote ports, service and
 // description after the remote addresses.
-std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& rule,
-                                                      const ExpandedFields& fields,
+std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings,
+                                                      const CheckedFields& fields,
                                                       std::string_view active_profiles);
 
 }  // namespace corvane

@@ -1,9 +1,9 @@
-#include "rule_options.h"
+#include "settings/advanced_options.h"
 
 #include <array>
 
-#include "ascii_case.h"
-#include "firewall_settings.h"
+#include "settings/ascii_case.h"
+#include "settings/firewall_settings.h"
 
 namespace corvane {
 namespace {
@@ -26,7 +26,7 @@ std::string FieldText(std::size_t field, const std::string& text) {
 
 std::string_view OptionKeyName(OptionKey key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
-std::string ReadRuleOptions(const StringList& settings, RuleOptions& options) {
+std::string ReadAdvancedOptions(const StringList& settings, AdvancedOptions& options) {
   bool seen[kOptionKeyCount] = {};
   for (std::size_t field = kKnownFieldCount; field < settings.size(); ++field) {
     const std::string& text = settings[field];

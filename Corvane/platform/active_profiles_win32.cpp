@@ -2,7 +2,7 @@
 // windows.h first: the firewall's COM declarations build on it.
 #include <netfw.h>
 
-#include "active_profiles.h"
+#include "platform/active_profiles.h"
 
 namespace corvane {
 namespace {

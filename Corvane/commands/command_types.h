@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// CreateProcessA takes at most 32,767 characters, the zero included.
+inline constexpr std::size_t kMaxCommandLength = 32766;
+
+struct FirewallCommand {
+  std::string command_line;
+  // Whether a non-zero exit code means that the change failed. Only adds
+  // count: deleting a rule that is not there must not fail an uninstall.
+  bool exit_code_counts = false;
+
+  bool operator==(const FirewallCommand&) const = default;
+};
+
+struct FirewallCommands {
+  std::vector<FirewallCommand> commands;  // in the order they run; empty when refused
+  std::string refusal;                    // why the settings are refused; empty when composed
+
+  bool Refused() const { return !refusal.empty(); }
+};
+
+}  // namespace corvane

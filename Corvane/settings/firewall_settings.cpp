@@ -1,0 +1,75 @@
+#include "settings/firewall_settings.h"
+
+#include <array>
+
+namespace corvane {
+
+std::string_view FieldName(std::size_t field) {
+  static constexpr std::array<std::string_view, kKnownFieldCount> kNames = {
+      "Action",   "RuleName", "RuleKind",  "ProgramPath", "Port",
+      "Protocol", "Scope",    "Addresses", "Profile",     "Interface"};
+  return field < kNames.size() ? kNames[field] : std::string_view("?");
+}
+
+bool IsAdd(const StringList& settings) { return settings[kAction] == "0"; }
+
+bool IsProgramException(const StringList& settings) { return settings[kRuleKind] == "0"; }
+
+bool UsesAdvancedFirewall(const StringList& settings) {
+  return settings.size() > kInterface && settings[kInterface] == "1";
+}
+
+std::string_view ProtocolKeyword(std::string_view code) {
+  if (code == "0") return "TCP";
+  if (code == "1") return "UDP";
+  return "ALL";
+}
+
+std::string_view ProfileKeyword(std::string_view code) {
+  if (code == "0") return "CURRENT";
+  if (code == "1") return "DOMAIN";
+  if (code == "2") return "STANDARD";
+  return "ALL";
+}
+
+std::string_view AdvancedProfileKeyword(std::string_view code) {
+  if (code == "0") return {};
+  if (code == "1") return "domain";
+  if (code == "2") return "private";
+  return "any";
+}
+
+ScopeClause ScopeOf(const StringList& settings) {
+  if (settings[kScope] == "0") return ScopeClause::kAll;
+  if (settings[kScope] == "1") return ScopeClause::kSubnet;
+  return settings[kAddresses].empty() ? ScopeClause::kCustomWithoutAddresses : ScopeClause::kCustom;
+}
+
+bool FieldIsUsed(const StringList& settings, std::size_t field) {
+  const bool advanced = UsesAdvancedFirewall(settings);
+  switch (field) {
+    case kAction:
+    case kRuleKind: return true;
+    // The advanced firewall names every settings, deletes included, and its
+    // deletes match on name and program or port, not on profile.
+    case kRuleName: return advanced || IsAdd(settings);
+    case kProfile: return !advanced || IsAdd(settings);
+    case kScope: return IsAdd(settings);
+    case kProgramPath: return IsProgramException(settings);
+    case kPort:
+    case kProtocol: return !IsProgramException(settings);
+    case kAddresses: return IsAdd(settings) && ScopeOf(settings) == ScopeClause::kCustom;
+    case kInterface: return settings.size() > kInterface;
+    default: return false;
+  }
+}
+
+bool FieldIsExpanded(std::size_t field) {
+  return field == kRuleName || field == kProgramPath || field == kPort || field == kAddresses;
+}
+
+bool NeedsActiveProfiles(const StringList& settings) {
+  return UsesAdvancedFirewall(settings) && IsAdd(settings) && settings[kProfile] == "0";
+}
+
+}  // namespace corvane
