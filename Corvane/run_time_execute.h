@@ -1,12 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "corvane_plugin.h"
 #include "platform/active_profiles.h"
 #include "platform/run_hidden.h"
 
 namespace corvane {
+
+// The plug-in interface's C++ side: the status codes as one type, and the
+// callback and export types.
+enum class CallStatus : std::uint32_t {
+  kDone = CORVANE_STATUS_DONE,
+  kSettingsRefused = CORVANE_STATUS_SETTINGS_REFUSED,
+  kShellNotStarted = CORVANE_STATUS_SHELL_NOT_STARTED,
+  kInternalFailure = CORVANE_STATUS_INTERNAL_FAILURE,
+  kChangeFailed = CORVANE_STATUS_CHANGE_FAILED,
+};
+
+using ProgressProc = CorvaneProgressProc;
+using RunTimeExecuteFn = decltype(&::RunTimeExecute);
+static_assert(std::is_same_v<RunTimeExecuteFn, CorvaneRunTimeExecuteFn>,
+              "the C header spells the export's type as the export has it");
 
 inline constexpr const char kProgressCaption[] = "Configure Firewall";
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane_plugin.h"
+#include "run_time_execute.h"
 #include "stand_in_log.h"
 
 namespace {

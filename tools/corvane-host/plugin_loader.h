@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "corvane_plugin.h"
+#include "run_time_execute.h"
 
 namespace corvane::host {
 

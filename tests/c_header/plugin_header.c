@@ -1,0 +1,19 @@
+/* The plug-in's interface header as a C compiler sees it: this file fails to
+ * build if a C++-only construct creeps into corvane_plugin.h. */
+#include "corvane_plugin.h"
+
+static int32_t CORVANE_STDCALL IgnoreProgress(int32_t progress, const char* caption) {
+  (void)caption;
+  return progress;
+}
+
+CorvaneRunTimeExecuteFn CorvanePluginHeaderEntry(void);
+CorvaneRunTimeExecuteFn CorvanePluginHeaderEntry(void) {
+  const CorvaneProgressProc progress = &IgnoreProgress;
+  const uint32_t statuses[] = {CORVANE_STATUS_DONE, CORVANE_STATUS_SETTINGS_REFUSED,
+                               CORVANE_STATUS_SHELL_NOT_STARTED, CORVANE_STATUS_INTERNAL_FAILURE,
+                               CORVANE_STATUS_CHANGE_FAILED};
+  (void)progress;
+  (void)statuses;
+  return &RunTimeExecute;
+}
