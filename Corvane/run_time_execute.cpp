@@ -8,10 +8,17 @@
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
 #include "settings/firewall_settings.h"
-#include "variables_text.h"
 
 namespace corvane {
 namespace {
+
+// The variables list as handed back to the engine: written by each executing
+// call, copied out by the copy-out calls after it. Empty after load. The
+// engine makes its calls one at a time, so it needs no lock.
+std::string& VariablesText() {
+  static std::string text;
+  return text;
+}
 
 void ReportProgress(ProgressProc progress, std::int32_t value) {
   if (progress != nullptr) progress(value, kProgressCaption);
@@ -20,7 +27,7 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
 // Composes and checks every command before the first one starts, so a
 // refusal always means that nothing ran.
 CallStatus ConfigureFirewall(const StringList& variables, const char* settings_text,
-                             const SystemCalls& system) {
+                             SystemCalls& system) {
   const StringList settings = ReadCommaText(settings_text);
   const VariableIndex index(variables);
   FirewallCommands composed = ComposeFirewallCommands(settings, index);
@@ -28,14 +35,14 @@ CallStatus ConfigureFirewall(const StringList& variables, const char* settings_t
   if (NeedsActiveProfiles(settings)) {
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.
-    const std::optional<std::uint32_t> active = system.read_active_profiles();
+    const std::optional<std::uint32_t> active = system.ActiveProfiles();
     const std::string profiles = active ? ActiveProfileList(*active) : std::string();
     if (profiles.empty()) return CallStatus::kChangeFailed;
     composed = ComposeFirewallCommands(settings, index, profiles);
     if (composed.Refused()) return CallStatus::kSettingsRefused;
   }
   for (const FirewallCommand& command : composed.commands) {
-    const ProcessExit exit = system.start(command.command_line);
+    const ProcessExit exit = system.Start(command.command_line);
     if (!exit.started) return CallStatus::kShellNotStarted;
     const bool succeeded = exit.exit_code.has_value() && *exit.exit_code == 0;
     if (command.exit_code_counts && !succeeded) return CallStatus::kChangeFailed;
@@ -44,14 +51,14 @@ CallStatus ConfigureFirewall(const StringList& variables, const char* settings_t
 }
 
 std::uint32_t CopyOut(char* result_buffer) {
-  std::memcpy(result_buffer, VariablesText.c_str(), VariablesText.size() + 1);
+  std::memcpy(result_buffer, VariablesText().c_str(), VariablesText().size() + 1);
   return 0;
 }
 
 }  // namespace
 
-std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variables,
-                                 const char* settings, ProgressProc progress, std::uint32_t* status,
+std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, const char* settings,
+                                 ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept {
   if (result_buffer != nullptr) return CopyOut(result_buffer);
 
@@ -78,8 +85,8 @@ std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variable
   }
   ReportProgress(progress, 100);
   if (status != nullptr) *status = static_cast<std::uint32_t>(outcome);
-  VariablesText.swap(handed_back);
-  return static_cast<std::uint32_t>(VariablesText.size());
+  VariablesText().swap(handed_back);
+  return static_cast<std::uint32_t>(VariablesText().size());
 }
 
 }  // namespace corvane

@@ -26,14 +26,24 @@ static_assert(std::is_same_v<RunTimeExecuteFn, CorvaneRunTimeExecuteFn>,
 
 inline constexpr const char kProgressCaption[] = "Configure Firewall";
 
-// What the executing call asks of the system: RunHidden and
-// ReadActiveProfiles in the DLL, recorders in tests and fuzzers.
-struct SystemCalls {
-  ProcessStarter start;
-  ProfileReader read_active_profiles;
+// What the executing call asks of the system: RealSystem in the DLL;
+// recorders in tests and fuzzers, which keep what they record in themselves.
+class SystemCalls {
+ public:
+  // As RunHidden: runs the command hidden and waits for its end.
+  virtual ProcessExit Start(const std::string& command_line) = 0;
+  // As ReadActiveProfiles.
+  virtual std::optional<std::uint32_t> ActiveProfiles() = 0;
+
+ protected:
+  ~SystemCalls() = default;
 };
 
-inline constexpr SystemCalls kRealSystem = {&RunHidden, &ReadActiveProfiles};
+class RealSystem final : public SystemCalls {
+ public:
+  ProcessExit Start(const std::string& command_line) override { return RunHidden(command_line); }
+  std::optional<std::uint32_t> ActiveProfiles() override { return ReadActiveProfiles(); }
+};
 
 // The whole of RunTimeExecute, with the system calls as a parameter.
 //
@@ -49,8 +59,8 @@ inline constexpr SystemCalls kRealSystem = {&RunHidden, &ReadActiveProfiles};
 // Copy-out call: copies VariablesText and its zero byte into result_buffer,
 // which must hold the returned length plus one; returns 0; touches nothing
 // else.
-std::uint32_t RunTimeExecuteWith(const SystemCalls& system, const char* variables,
-                                 const char* settings, ProgressProc progress, std::uint32_t* status,
+std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, const char* settings,
+                                 ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept;
 
 }  // namespace corvane

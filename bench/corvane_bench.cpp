@@ -103,7 +103,12 @@ corvane::ProcessExit NoStart(const std::string& command_line) {
 
 std::optional<std::uint32_t> AllActive() { return 0x7; }
 
-constexpr corvane::SystemCalls kNoSystem = {&NoStart, &AllActive};
+// Starts nothing; every profile is active.
+class NoSystem final : public SystemCalls {
+ public:
+  ProcessExit Start(const std::string& command_line) override { return NoStart(command_line); }
+  std::optional<std::uint32_t> ActiveProfiles() override { return AllActive(); }
+};
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 
@@ -113,9 +118,10 @@ const char kTypicalVariables[] =
 const char kTypicalSettings[] = "0,\"$PRODUCT$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,3";
 
 void BM_ExecutingCallWithoutProcess(benchmark::State& state) {
+  NoSystem no_system;
   for (auto _ : state) {
     std::uint32_t status = 0;
-    benchmark::DoNotOptimize(RunTimeExecuteWith(kNoSystem, kTypicalVariables, kTypicalSettings,
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, kTypicalVariables, kTypicalSettings,
                                                 &IgnoreProgress, &status, nullptr));
   }
 }
@@ -281,9 +287,10 @@ void BM_SlowFuzzInput(benchmark::State& state) {
   const auto [variables, settings] = FuzzInput(
       std::string(CORVANE_FUZZ_CORPUS) + "/executing_call/slow-" + std::to_string(state.range(0)));
   if (variables.empty()) state.SkipWithError("seed not found");
+  NoSystem no_system;
   for (auto _ : state) {
     std::uint32_t status = 0;
-    benchmark::DoNotOptimize(RunTimeExecuteWith(kNoSystem, variables.c_str(), settings.c_str(),
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, variables.c_str(), settings.c_str(),
                                                 &IgnoreProgress, &status, nullptr));
   }
 }

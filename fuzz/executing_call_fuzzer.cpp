@@ -20,30 +20,42 @@
 
 namespace {
 
-struct Start {
+struct StartRecord {
   std::string command_line;
   corvane::ProcessExit exit;
 };
-std::vector<Start> started;
-std::uint8_t outcome_bits = 0;  // two bits per start: exit 0, exit 1, unread, not started
-bool profiles_read = false;
-std::optional<std::uint32_t> active_profiles;
 
-corvane::ProcessExit RecordStart(const std::string& command_line) {
-  const unsigned choice = (outcome_bits >> (2 * (started.size() % 4))) & 0x3;
-  corvane::ProcessExit exit;
-  if (choice == 0) exit = {true, 0u};
-  if (choice == 1) exit = {true, 1u};
-  if (choice == 2) exit = {true, std::nullopt};
-  started.push_back({command_line, exit});
-  return exit;
-}
+// Records every start and answers as the input chose.
+class RecordingSystem final : public corvane::SystemCalls {
+ public:
+  RecordingSystem(std::uint8_t outcome_bits, std::optional<std::uint32_t> active_profiles)
+      : outcome_bits_(outcome_bits), active_profiles_(active_profiles) {}
 
-std::optional<std::uint32_t> ReadProfiles() {
-  profiles_read = true;
-  return active_profiles;
-}
+  corvane::ProcessExit Start(const std::string& command_line) override {
+    // Two bits per start: exit 0, exit 1, unread, not started.
+    const unsigned choice = (outcome_bits_ >> (2 * (started.size() % 4))) & 0x3;
+    corvane::ProcessExit exit;
+    if (choice == 0) exit = {true, 0u};
+    if (choice == 1) exit = {true, 1u};
+    if (choice == 2) exit = {true, std::nullopt};
+    started.push_back({command_line, exit});
+    return exit;
+  }
 
+  std::optional<std::uint32_t> ActiveProfiles() override {
+    profiles_read = true;
+    return active_profiles_;
+  }
+
+  std::vector<StartRecord> started;
+  bool profiles_read = false;
+
+ private:
+  const std::uint8_t outcome_bits_;
+  const std::optional<std::uint32_t> active_profiles_;
+};
+
+// The engine's callback takes no context: the one count lives here.
 int progress_calls = 0;
 
 std::int32_t CountProgress(std::int32_t, const char* caption) {
@@ -61,30 +73,30 @@ bool IsAdd(const std::string& command_line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  outcome_bits = input.ConsumeIntegral<std::uint8_t>();
+  const std::uint8_t outcome_bits = input.ConsumeIntegral<std::uint8_t>();
   const std::uint8_t profiles = input.ConsumeIntegral<std::uint8_t>();
-  active_profiles = profiles == 0xFF ? std::nullopt : std::optional<std::uint32_t>(profiles & 0x7);
+  const std::optional<std::uint32_t> active_profiles =
+      profiles == 0xFF ? std::nullopt : std::optional<std::uint32_t>(profiles & 0x7);
   const std::string variables = input.ConsumeRandomLengthString();
   const std::string settings = input.ConsumeRemainingBytesAsString();
-  started.clear();
-  profiles_read = false;
   progress_calls = 0;
 
-  const corvane::SystemCalls system = {&RecordStart, &ReadProfiles};
+  RecordingSystem system(outcome_bits, active_profiles);
+  const std::vector<StartRecord>& started = system.started;
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
       system, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
   if (status > 4 || progress_calls != 2) __builtin_trap();
-  for (const Start& start : started) {
+  for (const StartRecord& start : started) {
     if (!corvane::shape::IsWellFormedCommand(start.command_line)) __builtin_trap();
   }
   // Every start but the last went on to the next.
   for (std::size_t i = 0; i + 1 < started.size(); ++i) {
-    const Start& start = started[i];
+    const StartRecord& start = started[i];
     if (!start.exit.started) __builtin_trap();
     if (IsAdd(start.command_line) && start.exit.exit_code != 0u) __builtin_trap();
   }
-  const Start* last = started.empty() ? nullptr : &started.back();
+  const StartRecord* last = started.empty() ? nullptr : &started.back();
   switch (status) {
     case 0:
       if (last == nullptr || !last->exit.started) __builtin_trap();
@@ -100,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4:
       if (last == nullptr) {
         const bool unreadable = !active_profiles || *active_profiles == 0;
-        if (!profiles_read || !unreadable) __builtin_trap();
+        if (!system.profiles_read || !unreadable) __builtin_trap();
       } else if (!last->exit.started || !IsAdd(last->command_line) || last->exit.exit_code == 0u) {
         __builtin_trap();
       }

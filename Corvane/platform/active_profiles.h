@@ -27,8 +27,4 @@ std::string ActiveProfileList(std::uint32_t profile_types);
 // answers nothing.
 std::optional<std::uint32_t> ReadActiveProfiles();
 
-// How the executing call asks: ReadActiveProfiles in the product, a chosen
-// answer in tests and fuzzers.
-using ProfileReader = std::optional<std::uint32_t> (*)();
-
 }  // namespace corvane

@@ -27,8 +27,4 @@ struct ProcessExit {
 // started.
 ProcessExit RunHidden(const std::string& command_line);
 
-// How the executing call starts a command: RunHidden in the product, a
-// recorder in tests and fuzzers.
-using ProcessStarter = ProcessExit (*)(const std::string& command_line);
-
 }  // namespace corvane

@@ -16,18 +16,24 @@ ProcessExit NoStart(const std::string&) { return {true, 0u}; }
 
 std::optional<std::uint32_t> AllActive() { return 0x7; }
 
-constexpr SystemCalls kNoSystem = {&NoStart, &AllActive};
+// Starts nothing; every profile is active.
+class NoSystem final : public SystemCalls {
+ public:
+  ProcessExit Start(const std::string& command_line) override { return NoStart(command_line); }
+  std::optional<std::uint32_t> ActiveProfiles() override { return AllActive(); }
+};
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void CallPair(const char* variables, const char* settings) {
+  NoSystem system;
   std::uint32_t status = 0;
   const std::uint32_t length =
-      RunTimeExecuteWith(kNoSystem, variables, settings, &IgnoreProgress, &status, nullptr);
+      RunTimeExecuteWith(system, variables, settings, &IgnoreProgress, &status, nullptr);
   std::string buffer(length + 1, '\0');
-  RunTimeExecuteWith(kNoSystem, nullptr, nullptr, nullptr, nullptr, buffer.data());
+  RunTimeExecuteWith(system, nullptr, nullptr, nullptr, nullptr, buffer.data());
 }
 
 TEST(RepeatedCalls, HeapDoesNotGrowFromCallToCall) {

@@ -44,19 +44,17 @@ std::vector<std::string> CallRecorder::Starts() const {
   return starts;
 }
 
-SystemCalls CallRecorder::System() { return {&CallRecorder::Start, &CallRecorder::ReadProfiles}; }
-
 ProgressProc CallRecorder::Progress() { return &CallRecorder::ReportProgress; }
 
 ProcessExit CallRecorder::Start(const std::string& command_line) {
-  live->log_.push_back("start " + command_line);
-  if (live->next_exit_ < live->exits_.size()) return live->exits_[live->next_exit_++];
+  log_.push_back("start " + command_line);
+  if (next_exit_ < exits_.size()) return exits_[next_exit_++];
   return {true, 0u};
 }
 
-std::optional<std::uint32_t> CallRecorder::ReadProfiles() {
-  live->log_.push_back("profiles");
-  return live->active_profiles_;
+std::optional<std::uint32_t> CallRecorder::ActiveProfiles() {
+  log_.push_back("profiles");
+  return active_profiles_;
 }
 
 std::int32_t CORVANE_STDCALL CallRecorder::ReportProgress(std::int32_t value, const char* caption) {

@@ -29,8 +29,9 @@ std::vector<std::string> CommandLines(const FirewallCommands& commands);
 // Stands in for the system and the engine's progress callback during an
 // executing call, and records what the call did in one ordered log:
 //   "progress 0 Configure Firewall", "profiles", "start <command line>", ...
-// Only one recorder is live at a time; it answers while it lives.
-class CallRecorder {
+// The engine's callback has no context of its own, so progress goes to the
+// recorder that lives: only one lives at a time.
+class CallRecorder final : public SystemCalls {
  public:
   CallRecorder();
   ~CallRecorder();
@@ -50,12 +51,11 @@ class CallRecorder {
   std::vector<std::string> Starts() const;  // the command lines started, in order
   void Clear() { log_.clear(); }
 
-  static SystemCalls System();
+  ProcessExit Start(const std::string& command_line) override;
+  std::optional<std::uint32_t> ActiveProfiles() override;
   static ProgressProc Progress();
 
  private:
-  static ProcessExit Start(const std::string& command_line);
-  static std::optional<std::uint32_t> ReadProfiles();
   static std::int32_t CORVANE_STDCALL ReportProgress(std::int32_t value, const char* caption);
 
   std::vector<std::string> log_;

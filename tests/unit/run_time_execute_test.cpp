@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "test_support.h"
-#include "variables_text.h"
 
 namespace corvane {
 namespace {
@@ -21,11 +20,17 @@ const std::string kProgress100 = "progress 100 Configure Firewall";
 
 class ExecutingCall : public testing::Test {
  protected:
-  void SetUp() override { VariablesText.clear(); }
+  // Each test starts from an empty handed-back text, as after load.
+  void SetUp() override {
+    Call("", "");
+    recorder_.Clear();
+  }
 
   // The engine's two calls; returns the copied-out text.
-  std::string Call(const char* variables, const char* settings,
-                   const SystemCalls& system = CallRecorder::System()) {
+  std::string Call(const char* variables, const char* settings) {
+    return Call(variables, settings, recorder_);
+  }
+  std::string Call(const char* variables, const char* settings, SystemCalls& system) {
     status_ = 0xDEADBEEF;
     length_ = RunTimeExecuteWith(system, variables, settings, CallRecorder::Progress(), &status_,
                                  nullptr);
@@ -145,10 +150,14 @@ TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
             " program=\"C:\\a.exe\" enable=yes profile=private,public remoteip=localsubnet");
 }
 
-ProcessExit ThrowOnStart(const std::string&) { throw std::bad_alloc(); }
+class ThrowingSystem final : public SystemCalls {
+ public:
+  ProcessExit Start(const std::string&) override { throw std::bad_alloc(); }
+  std::optional<std::uint32_t> ActiveProfiles() override { return 0x7; }
+};
 
 TEST_F(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {
-  const SystemCalls throwing = {&ThrowOnStart, CallRecorder::System().read_active_profiles};
+  ThrowingSystem throwing;
   EXPECT_EQ(Call("A,1", "1,,1,,53,1,0,,3", throwing), "A,1");
   EXPECT_EQ(status_, static_cast<std::uint32_t>(CallStatus::kInternalFailure));
   EXPECT_EQ(recorder_.Log(), (Log{kProgress0, kProgress100}));
@@ -165,12 +174,12 @@ TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
 }
 
 TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
-  const SystemCalls system = CallRecorder::System();
+  SystemCalls& system = recorder_;
   char before[4] = {'\x55', '\x55', '\x55', '\x55'};
   EXPECT_EQ(RunTimeExecuteWith(system, "ignored", "1,,1,,53,1,0,,3", CallRecorder::Progress(),
                                nullptr, before),
             0u);
-  EXPECT_EQ(before[0], '\0');  // nothing executed yet: one zero byte
+  EXPECT_EQ(before[0], '\0');  // the empty text: one zero byte
   EXPECT_EQ(before[1], '\x55');
   EXPECT_TRUE(recorder_.Log().empty());
 

@@ -1,7 +1,0 @@
-#include "variables_text.h"
-
-namespace corvane {
-
-std::string VariablesText;
-
-}  // namespace corvane
