@@ -30,7 +30,7 @@ inline std::optional<std::string> ReplaceAll(const std::string& text, const std:
       copied = at;
       if (out.size() > kMaxExpandedLength) return std::nullopt;
     } else {
-      at = NextCharOffset(text.c_str(), at);
+      at = NextChar(text.c_str(), at);
     }
   }
   out.append(text, copied, std::string::npos);

@@ -10,18 +10,18 @@
 // code page 1252 stand-in answers, one byte per character.
 namespace corvane {
 
+// What NextChar asks the system for a byte from 0x80 up.
+std::size_t SystemNextChar(const char* text, std::size_t offset);
+
 // Offset of the character after the one that starts at `offset` in the
 // zero-terminated `text`. Never steps past the terminating zero and always
 // moves at least one byte, so a scan that stops at the zero always ends.
-// A lead byte directly before the zero is a character of its own.
-std::size_t NextCharOffset(const char* text, std::size_t offset);
-
-// NextCharOffset, with the common case inline: a byte below 0x80 is a
-// character of its own in every ANSI code page (lead bytes are 0x81 and up),
-// so only the other bytes need the system.
+// A lead byte directly before the zero is a character of its own. A byte
+// below 0x80 is a character of its own in every ANSI code page (lead bytes
+// are 0x81 and up), so only the other bytes need the system.
 inline std::size_t NextChar(const char* text, std::size_t offset) {
   return static_cast<unsigned char>(text[offset]) < 0x80 ? offset + 1
-                                                         : NextCharOffset(text, offset);
+                                                         : SystemNextChar(text, offset);
 }
 
 // Whether every character of the ANSI code page is one byte (code page 1252

@@ -24,7 +24,7 @@ unsigned char UpperCase1252(unsigned char byte) {
 
 bool OneBytePerCharacter() { return true; }
 
-std::size_t NextCharOffset(const char* /*text*/, std::size_t offset) { return offset + 1; }
+std::size_t SystemNextChar(const char* /*text*/, std::size_t offset) { return offset + 1; }
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);

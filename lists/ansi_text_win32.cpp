@@ -9,7 +9,7 @@ bool OneBytePerCharacter() {
   return GetCPInfo(CP_ACP, &info) != 0 && info.MaxCharSize == 1;
 }
 
-std::size_t NextCharOffset(const char* text, std::size_t offset) {
+std::size_t SystemNextChar(const char* text, std::size_t offset) {
   const char* here = text + offset;
   const char* next = CharNextA(here);
   return next > here ? static_cast<std::size_t>(next - text) : offset + 1;

@@ -45,7 +45,7 @@ std::size_t ScanTo(const char* text, std::size_t offset, unsigned char stop) {
       ++offset;
     }
     if ((cls & stop) != 0) return offset;
-    offset = NextCharOffset(text, offset);  // a byte from 0x80 up
+    offset = SystemNextChar(text, offset);  // a byte from 0x80 up
   }
 }
 

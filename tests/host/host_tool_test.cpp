@@ -65,7 +65,8 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         "0,\"Acme Server\",0,$INSTALLDIR$\\server.exe,,,1,,3"},
        0,
        {"Variables: 1 pair\n", "0 Action      \"0\"  add",
-        "3 ProgramPath \"$INSTALLDIR$\\server.exe\"  -> \"C:\\Program Files\\Acme\\\\server.exe\"",
+        "3 ProgramPath \"$INSTALLDIR$\\server.exe\"  -> \"C:\\Program Files\\Acme\\server.exe\""
+        "  (expanded \"C:\\Program Files\\Acme\\\\server.exe\", then \\\\ -> \\)",
         "4 Port        \"\"  (not used by these commands)", "6 Scope       \"1\"  scope SUBNET",
         "8 Profile     \"3\"  profile ALL",
         "Command:\nnetsh.exe firewall add allowedprogram program = \"C:\\Program "

@@ -73,8 +73,15 @@ std::string FieldLine(const StringList& settings, std::size_t field,
       "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(settings[field]);
   if (!FieldIsUsed(settings, field)) return line + "  (not used by these commands)\n";
   if (FieldIsExpanded(field)) {
+    // What the command carries: folded; the plain expansion too where the
+    // folding changed it.
     const std::optional<std::string> expanded = ExpandVariables(settings[field], variables);
-    return line + "  -> " + (expanded ? Quoted(*expanded) : "does not settle") + "\n";
+    if (!expanded) return line + "  -> does not settle\n";
+    const std::string carried =
+        field == kProgramPath ? FoldProgramPath(*expanded) : FoldBackslashes(*expanded);
+    line += "  -> " + Quoted(carried);
+    if (carried != *expanded) line += "  (expanded " + Quoted(*expanded) + ", then \\\\ -> \\)";
+    return line + "\n";
   }
   return line + "  " + CodeMeaning(settings, field) + "\n";
 }
