@@ -175,6 +175,19 @@ TEST(ComposeFirewallCommands, RefusesCommandsLongerThanWindowsTakes) {
   EXPECT_FALSE(ComposeFromTexts(fits).Refused());
 }
 
+TEST(ComposeFirewallCommands, TakesACommandOfExactly32766Characters) {
+  // 52 characters before the path, 15 after it: a path of 32,699 characters
+  // makes the longest command Windows takes, one more is too long.
+  const auto settings = [](std::size_t path_length) {
+    return "1,,0,C:" + std::string(path_length - 2, 'p') + ",,,,,";
+  };
+  const FirewallCommands longest = ComposeFromTexts(settings(32699));
+  ASSERT_EQ(longest.refusal, "");
+  EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u);
+  EXPECT_EQ(ComposeFromTexts(settings(32700)).refusal,
+            "the command would be 32767 bytes long; Windows takes at most 32766");
+}
+
 struct AdvancedCase {
   const char* settings;
   const char* variables;
