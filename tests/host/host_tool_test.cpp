@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "process_capture.h"
+#include "host_tool_paths.h"
+#include "recording_netsh.h"
 #include "test_support.h"
 
 namespace {
@@ -154,32 +155,27 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
   for (const ToolCase& row : cases) Check(row);
 }
 
-using corvane::test::ReadWholeFile;
-
 TEST(HostTool, RunsThePluginAsTheEngineDoes) {
-  const std::string log = "corvane-host-test-netsh.log";
-  std::remove(log.c_str());
-  InstallStandIn(log);
+  corvane::test::RecordingNetsh netsh("corvane-host-test");
+  ASSERT_TRUE(netsh.Installed());
 
   Check({{"--variables", " A , 1 ", "1,,1,,53,1,0,,3"},
          0,
          {"Plug-in: ", "Progress 0 \"Configure Firewall\"\nProgress 100 \"Configure Firewall\"\n",
           "Status 0: done\n", "Variables handed back (3 bytes): A,1\n"}});
-  EXPECT_NE(ReadWholeFile(log).find("firewall"), std::string::npos);
-  std::remove(log.c_str());
+  EXPECT_NE(netsh.Log().find("firewall"), std::string::npos);
+  netsh.ClearLog();
 
   Check({{"--variables", "A,1", "0,\"x\"\"\",1,,53,1,0,,3"},
          1,
          {"Progress 100 \"Configure Firewall\"", "Status 1: settings refused, nothing run",
           "Variables handed back (3 bytes): A,1"}});
-  EXPECT_EQ(ReadWholeFile(log), "");
+  EXPECT_EQ(netsh.Log(), "");
 
   // An add that netsh.exe reports as failed; a delete's exit code is not read.
-  SetStandInExitCodes("1");
+  netsh.SetExitCodes("1");
   Check({{"0,Web,1,,80,0,0,,3"}, 4, {"Status 4: the firewall change failed\n"}});
   Check({{"1,,1,,80,0,0,,3"}, 0, {"Status 0: done\n"}});
-  SetStandInExitCodes("");
-  std::remove(log.c_str());
 }
 
 }  // namespace

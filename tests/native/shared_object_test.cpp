@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "recording_netsh.h"
 #include "run_time_execute.h"
-#include "stand_in_log.h"
+#include "test_support.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(SharedObject, ExportsOnlyTheEntryPoint) {
 }
 
 TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {
-  StandInLog log("shared_object");
+  const corvane::test::RecordingNetsh log("shared_object");
   progress.clear();
 
   char before[2] = {'x', 'x'};
@@ -88,8 +90,8 @@ TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {
            &status, nullptr);
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(progress, (std::vector<std::string>{"0 Configure Firewall", "100 Configure Firewall"}));
-  EXPECT_EQ(log.Read(),
-            "program=" + StandInLog::StandInPath() +
+  EXPECT_EQ(log.Log(),
+            "program=" + corvane::test::RecordingNetsh::ProgramPath() +
                 "\narg=firewall\narg=add\narg=allowedprogram\narg=program\narg=="
                 "\narg=C:\\Program Files\\App\\server.exe\narg=name\narg==\narg=App Server"
                 "\narg=scope\narg==\narg=SUBNET\narg=profile\narg==\narg=STANDARD\n");
@@ -101,12 +103,12 @@ TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {
 }
 
 TEST_F(SharedObject, ReportsANetworkShellThatCannotBeStarted) {
-  const std::string old_path = std::getenv("PATH");
-  setenv("PATH", "/nonexistent-corvane", 1);
+  std::optional<corvane::test::ScopedEnvironmentVariable> path;
+  path.emplace("PATH", "/nonexistent-corvane");
   progress.clear();
   std::uint32_t status = 99;
   const std::uint32_t length = run_(0, "A,1", "1,,1,,53,1,0,,3", &RecordProgress, &status, nullptr);
-  setenv("PATH", old_path.c_str(), 1);
+  path.reset();
   EXPECT_EQ(status, 2u);
   EXPECT_EQ(length, 3u);
   EXPECT_EQ(progress.size(), 2u);

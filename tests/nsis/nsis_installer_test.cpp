@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "process_run_win32.h"
+#include "recording_netsh.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -21,48 +23,49 @@ std::string Installer(const std::string& name) {
   return TestProgramDirectory() + "\\..\\nsis\\" + name;
 }
 
-std::string Records(const std::vector<std::string>& commands) {
-  std::string records;
-  for (const std::string& command : commands) records += StandInRecord(command);
-  return records;
-}
+std::string Records(const std::vector<std::string>& commands) { return StandInRecords(commands); }
 
-class NsisInstaller : public testing::TestWithParam<const char*> {
+// The recording netsh.exe as the system's, and the environment through which
+// the test installer learns its settings and where to write its result; all
+// of it put back when a test ends, passed or failed.
+class NsisRun : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(InstallStandInAsSystemNetsh()); }
-
-  void SetUp() override {
-    const std::string tag = std::to_string(GetCurrentProcessId());
-    log_ = TempDirectory() + "\\corvane-nsis-netsh-" + tag + ".log";
-    result_ = TempDirectory() + "\\corvane-nsis-result-" + tag + ".txt";
-    DeleteFileA(log_.c_str());
-    DeleteFileA(result_.c_str());
-    SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_.c_str());
-    SetEnvironmentVariableA("CORVANE_NSIS_RESULT", result_.c_str());
-  }
-
-  void TearDown() override {
-    for (const char* name :
-         {"CORVANE_NETSH_LOG", "CORVANE_NETSH_EXIT", "CORVANE_NSIS_RESULT", "CORVANE_NSIS_SETTINGS",
-          "CORVANE_NSIS_VARIABLES", "CORVANE_NSIS_NO_DLL"}) {
-      SetEnvironmentVariableA(name, nullptr);
-    }
-    DeleteFileA(log_.c_str());
+  NsisRun()
+      : netsh_("nsis-netsh"),
+        log_(netsh_.LogPath()),
+        result_(TempDirectory() + "\\corvane-nsis-result-" + std::to_string(GetCurrentProcessId()) +
+                ".txt"),
+        result_variable_("CORVANE_NSIS_RESULT", result_),
+        settings_("CORVANE_NSIS_SETTINGS", std::nullopt),
+        variables_("CORVANE_NSIS_VARIABLES", std::nullopt),
+        no_dll_("CORVANE_NSIS_NO_DLL", std::nullopt) {
     DeleteFileA(result_.c_str());
   }
+  ~NsisRun() override { DeleteFileA(result_.c_str()); }
 
+  void SetUp() override { ASSERT_TRUE(netsh_.Installed()); }
+
+  RecordingNetsh netsh_;
+  const std::string log_;
+  const std::string result_;
+  ScopedEnvironmentVariable result_variable_;
+  ScopedEnvironmentVariable settings_;
+  ScopedEnvironmentVariable variables_;
+  ScopedEnvironmentVariable no_dll_;
+};
+
+// The test installer, ANSI and Unicode.
+class NsisInstaller : public NsisRun, public testing::WithParamInterface<const char*> {
+ protected:
   // Runs the test installer once; returns what it wrote.
   std::string RunTestInstaller(const char* settings, const char* variables) {
-    SetEnvironmentVariableA("CORVANE_NSIS_SETTINGS", settings);
-    SetEnvironmentVariableA("CORVANE_NSIS_VARIABLES", variables);
+    settings_.Set(settings);
+    variables_.Set(variables);
     const std::string installer = Installer(std::string("corvane-test-") + GetParam() + ".exe");
     const CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S");
     EXPECT_EQ(run.exit_code, 0) << run.output;
     return ReadWholeFile(result_);
   }
-
-  std::string log_;
-  std::string result_;
 };
 
 struct InstallerCase {
@@ -106,7 +109,7 @@ TEST_P(NsisInstaller, RunsCorvaneAndCarriesOn) {
   for (const InstallerCase& row : cases) {
     SCOPED_TRACE(row.settings);
     DeleteFileA(log_.c_str());
-    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", row.netsh_exit_codes);
+    netsh_.SetExitCodes(row.netsh_exit_codes);
     const std::string written = RunTestInstaller(row.settings, row.variables);
     EXPECT_EQ(written, std::string("status=") + row.status + "\nvariables=" + row.variables +
                            "\nerrors=no\nregisters=kept\n" + kBothProgress);
@@ -128,7 +131,7 @@ TEST_P(NsisInstaller, ANetworkShellThatCannotStartGivesStatusTwo) {
 }
 
 TEST_P(NsisInstaller, AMissingDllGivesStatus65AndTheErrorFlag) {
-  SetEnvironmentVariableA("CORVANE_NSIS_NO_DLL", "1");
+  no_dll_.Set("1");
   EXPECT_EQ(RunTestInstaller("1,,1,,53,1,0,,3", "A,1"),
             "status=65\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
   EXPECT_EQ(ReadWholeFile(log_), "");
@@ -149,7 +152,8 @@ TEST_P(NsisInstaller, TextsReachTheDllInTheAnsiCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(AnsiAndUnicode, NsisInstaller, testing::Values("ansi", "unicode"));
 
-class NsisExample : public NsisInstaller {};
+// The worked example installer.
+class NsisExample : public NsisRun {};
 
 // The worked example: install into a folder with blanks, then uninstall.
 TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
@@ -188,7 +192,7 @@ TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
 // and the installation goes on.
 TEST_F(NsisExample, AFailedAddIsReportedAndTheInstallationGoesOn) {
   const std::string folder = "C:\\AcmeFailed";
-  SetEnvironmentVariableA("CORVANE_NETSH_EXIT", "0,1");
+  netsh_.SetExitCodes("0,1");
   const std::string installer = Installer("acme-server-setup.exe");
   const CapturedRun run =
       RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);

@@ -43,4 +43,10 @@ std::string StandInRecord(const std::string& command) {
          "\nstartup=flags:0x1 show:0\nconsole processes=1\n";
 }
 
+std::string StandInRecords(const std::vector<std::string>& commands) {
+  std::string records;
+  for (const std::string& command : commands) records += StandInRecord(command);
+  return records;
+}
+
 }  // namespace corvane::test

@@ -4,6 +4,7 @@
 // the real Corvane.dll under Wine.
 
 #include <string>
+#include <vector>
 
 namespace corvane::test {
 
@@ -27,5 +28,7 @@ bool InstallStandInAsSystemNetsh();
 // with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
 // under Wine a console program started without it has no console at all).
 std::string StandInRecord(const std::string& command);
+// The same for several starts, in order.
+std::string StandInRecords(const std::vector<std::string>& commands);
 
 }  // namespace corvane::test

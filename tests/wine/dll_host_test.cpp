@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "recording_netsh.h"
 #include "stdcall_probe.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
@@ -44,9 +46,7 @@ std::int32_t __stdcall RecordProgress(std::int32_t value, const char* caption) {
 }
 
 std::string Records(const std::vector<std::string>& commands) {
-  std::string records;
-  for (const std::string& command : commands) records += Record(command);
-  return records;
+  return corvane::test::StandInRecords(commands);
 }
 
 std::vector<ProgressCall> BothProgressCalls(const std::string& log_at_end) {
@@ -56,7 +56,6 @@ std::vector<ProgressCall> BothProgressCalls(const std::string& log_at_end) {
 class DllHost : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(CopyFileA(kStandIn.c_str(), kSystemNetsh.c_str(), FALSE)) << kSystemNetsh;
     // Planted copies beside the host and in the current directory: a
     // search-order lookup would run one of these instead.
     const std::string planted = TempDirectory() + "\\corvane-planted";
@@ -72,21 +71,18 @@ class DllHost : public testing::Test {
     ASSERT_NE(module_, nullptr);
     entry_ = reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecute"));
     ASSERT_NE(entry_, nullptr);
-    log_ = TempDirectory() + "\\corvane-netsh-" + std::to_string(GetCurrentProcessId()) + ".log";
+    netsh_.emplace("dll-host");
+    ASSERT_TRUE(netsh_->Installed());
+    log_ = netsh_->LogPath();
     progress_log_path = log_;
-    DeleteFileA(log_.c_str());
-    SetEnvironmentVariableA("CORVANE_NETSH_LOG", log_.c_str());
     // Every start takes a while before it logs: a call that does not wait
     // reports progress 100 before the log is complete.
-    SetEnvironmentVariableA("CORVANE_NETSH_SLEEP_MS", "150");
+    netsh_->SetPauseMs(150);
     progress_calls.clear();
   }
 
   void TearDown() override {
-    SetEnvironmentVariableA("CORVANE_NETSH_LOG", nullptr);
-    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", nullptr);
-    SetEnvironmentVariableA("CORVANE_NETSH_SLEEP_MS", nullptr);
-    DeleteFileA(log_.c_str());
+    netsh_.reset();
     if (module_ != nullptr) FreeLibrary(module_);
   }
 
@@ -121,6 +117,7 @@ class DllHost : public testing::Test {
 
   HMODULE module_ = nullptr;
   const void* entry_ = nullptr;
+  std::optional<corvane::test::RecordingNetsh> netsh_;
   std::string log_;
 };
 
@@ -293,7 +290,7 @@ TEST_F(DllHost, AFailedAddGivesStatusFourAndStopsTheRest) {
   for (const ExitCase& row : cases) {
     SCOPED_TRACE(std::string(row.settings) + " exiting " + row.exit_codes);
     Restart();
-    SetEnvironmentVariableA("CORVANE_NETSH_EXIT", row.exit_codes);
+    netsh_->SetExitCodes(row.exit_codes);
     std::uint32_t status = 99;
     Call("", row.settings, &status, nullptr);
     EXPECT_EQ(status, row.status);
@@ -358,7 +355,7 @@ TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
   }
   std::uint32_t status = 99;
   const std::uint32_t length = Call("A,1", "1,,1,,53,1,0,,3", &status, nullptr);
-  const bool restored = CopyFileA(kStandIn.c_str(), kSystemNetsh.c_str(), FALSE);
+  const bool restored = corvane::test::InstallStandInAsSystemNetsh();
   EXPECT_EQ(status, 2u);
   EXPECT_EQ(progress_calls, BothProgressCalls(""));
   EXPECT_EQ(CopyOut(length), "A,1");

@@ -1,0 +1,5 @@
+#include "host_tool_paths.h"
+
+const char kLibraryWithoutEntry[] = "libm.so.6";
+
+std::string HostToolPath() { return CORVANE_HOST_PATH; }

@@ -1,0 +1,6 @@
+#include "host_tool_paths.h"
+#include "test_support.h"
+
+const char kLibraryWithoutEntry[] = "kernel32.dll";
+
+std::string HostToolPath() { return corvane::test::TestProgramDirectory() + "\\corvane-host.exe"; }

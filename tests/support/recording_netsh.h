@@ -1,0 +1,64 @@
+#pragma once
+
+// The recording netsh.exe as every test program sets it up: put where the
+// plug-in starts it, its log in a file of the test's own, and the
+// environment that steers it, all put back as it was when the fixture ends.
+
+#include <optional>
+#include <string>
+
+namespace corvane::test {
+
+// An environment variable set for as long as this lives; then it has its
+// old value again, or is unset if it was.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+  void Set(const std::optional<std::string>& value);  // nothing: unset
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+// The variable's value, or nothing when it is not set.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
+
+// The recording netsh.exe for one test: installed (over the system
+// directory's netsh.exe under Wine; first on PATH natively), logging to a
+// fresh file named for `name` and this process, with no exit codes and no
+// pause unless the test sets them. The log file goes when the fixture does.
+class RecordingNetsh {
+ public:
+  explicit RecordingNetsh(const std::string& name);
+  ~RecordingNetsh();
+  RecordingNetsh(const RecordingNetsh&) = delete;
+  RecordingNetsh& operator=(const RecordingNetsh&) = delete;
+
+  bool Installed() const { return installed_; }
+  const std::string& LogPath() const { return log_path_; }
+  std::string Log() const;  // what it has logged so far
+  void ClearLog() const;
+
+  // One exit code per start, the last for every later start ("0,1").
+  void SetExitCodes(const std::string& codes) { exit_codes_.Set(codes); }
+  // A pause before it logs, so that a call that does not wait shows it.
+  void SetPauseMs(int milliseconds) { pause_.Set(std::to_string(milliseconds)); }
+
+  // Where the stand-in program itself is, as the build placed it.
+  static std::string ProgramPath();
+
+ private:
+  std::string log_path_;
+  ScopedEnvironmentVariable log_;
+  ScopedEnvironmentVariable exit_codes_;
+  ScopedEnvironmentVariable pause_;
+  std::optional<ScopedEnvironmentVariable> search_path_;  // natively: PATH
+  bool installed_ = false;
+};
+
+}  // namespace corvane::test
