@@ -69,13 +69,27 @@ struct OutcomeCase {
   std::vector<ProcessExit> exits;
   std::optional<std::uint32_t> active_profiles;
   CallStatus status;
-  Log between_progress;  // "S" + n: the n-th command of the settings started
+  Log between_progress;  // what the recorder logs between the progress reports
 };
 
-// The commands that the settings give when every one runs.
-std::vector<std::string> AllCommands(const char* settings) {
-  return test::CommandLines(test::ComposeFromTexts(settings, "", "domain,public"));
-}
+// The starts that the settings below give, written out.
+const std::string kDel = "start netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in";
+const std::string kAdd =
+    "start netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow";
+const std::string kOldDeleteStart =
+    "start netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL";
+const std::string kOldAddStart =
+    "start netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL"
+    " profile = ALL";
+const std::string kProgramDelete = kDel + " program=\"C:\\a.exe\"";
+const std::string kProgramAddStart =
+    kAdd + " program=\"C:\\a.exe\" enable=yes profile=any remoteip=any";
+const std::string kTcpDelete = kDel + " protocol=TCP localport=80";
+const std::string kTcpAdd = kAdd + " protocol=TCP localport=80 enable=yes profile=any remoteip=any";
+const std::string kUdpDelete = kDel + " protocol=UDP localport=80";
+const std::string kUdpAdd = kAdd + " protocol=UDP localport=80 enable=yes profile=any remoteip=any";
+const std::string kTcpAddActive =
+    kAdd + " protocol=TCP localport=80 enable=yes profile=domain,public remoteip=any";
 
 TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
   const char* kOldDelete = "1,,1,,53,1,0,,3";
@@ -87,39 +101,51 @@ TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
   const char* kCurrentDelete = "1,Web,1,,80,0,0,,0,1";
   const OutcomeCase cases[] = {
       // The old interface: one command; only an add's exit code counts.
-      {kOldDelete, {kExit0}, 0x7, CallStatus::kDone, {"S0"}},
-      {kOldDelete, {kExit1}, 0x7, CallStatus::kDone, {"S0"}},
-      {kOldDelete, {kExitUnread}, 0x7, CallStatus::kDone, {"S0"}},
-      {kOldAdd, {kExit0}, 0x7, CallStatus::kDone, {"S0"}},
-      {kOldAdd, {kExit1}, 0x7, CallStatus::kChangeFailed, {"S0"}},
-      {kOldAdd, {kExitUnread}, 0x7, CallStatus::kChangeFailed, {"S0"}},
-      {kOldAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0"}},
+      {kOldDelete, {kExit0}, 0x7, CallStatus::kDone, {kOldDeleteStart}},
+      {kOldDelete, {kExit1}, 0x7, CallStatus::kDone, {kOldDeleteStart}},
+      {kOldDelete, {kExitUnread}, 0x7, CallStatus::kDone, {kOldDeleteStart}},
+      {kOldAdd, {kExit0}, 0x7, CallStatus::kDone, {kOldAddStart}},
+      {kOldAdd, {kExit1}, 0x7, CallStatus::kChangeFailed, {kOldAddStart}},
+      {kOldAdd, {kExitUnread}, 0x7, CallStatus::kChangeFailed, {kOldAddStart}},
+      {kOldAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {kOldAddStart}},
       {"1,,1,,53,1,0,", {}, 0x7, CallStatus::kSettingsRefused, {}},
       // The advanced firewall: the delete before an add may fail, the add not.
-      {kProgramAdd, {kExit1, kExit0}, 0x7, CallStatus::kDone, {"S0", "S1"}},
-      {kProgramAdd, {kExit0, kExit1}, 0x7, CallStatus::kChangeFailed, {"S0", "S1"}},
-      {kProgramAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0"}},
-      {kProgramAdd, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
+      {kProgramAdd, {kExit1, kExit0}, 0x7, CallStatus::kDone, {kProgramDelete, kProgramAddStart}},
+      {kProgramAdd,
+       {kExit0, kExit1},
+       0x7,
+       CallStatus::kChangeFailed,
+       {kProgramDelete, kProgramAddStart}},
+      {kProgramAdd, {kNotStarted}, 0x7, CallStatus::kShellNotStarted, {kProgramDelete}},
+      {kProgramAdd,
+       {kExit0, kNotStarted},
+       0x7,
+       CallStatus::kShellNotStarted,
+       {kProgramDelete, kProgramAddStart}},
       // A failed add stops the rest; one that fails late keeps what ran.
-      {kBothAdd, {kExit0, kExitUnread}, 0x7, CallStatus::kChangeFailed, {"S0", "S1"}},
+      {kBothAdd, {kExit0, kExitUnread}, 0x7, CallStatus::kChangeFailed, {kTcpDelete, kTcpAdd}},
       {kBothAdd,
        {kExit1, kExit0, kExit1, kExit0},
        0x7,
        CallStatus::kDone,
-       {"S0", "S1", "S2", "S3"}},
+       {kTcpDelete, kTcpAdd, kUdpDelete, kUdpAdd}},
       {kBothAdd,
        {kExit0, kExit0, kExit0, kExit1},
        0x7,
        CallStatus::kChangeFailed,
-       {"S0", "S1", "S2", "S3"}},
-      {kBothDelete, {kExit1, kExit1}, 0x7, CallStatus::kDone, {"S0", "S1"}},
-      {kBothDelete, {kExit0, kNotStarted}, 0x7, CallStatus::kShellNotStarted, {"S0", "S1"}},
+       {kTcpDelete, kTcpAdd, kUdpDelete, kUdpAdd}},
+      {kBothDelete, {kExit1, kExit1}, 0x7, CallStatus::kDone, {kTcpDelete, kUdpDelete}},
+      {kBothDelete,
+       {kExit0, kNotStarted},
+       0x7,
+       CallStatus::kShellNotStarted,
+       {kTcpDelete, kUdpDelete}},
       // CURRENT: the active profiles are read once, before anything runs, and
       // only for an add.
-      {kCurrentAdd, {}, 0x5, CallStatus::kDone, {"profiles", "S0", "S1"}},
+      {kCurrentAdd, {}, 0x5, CallStatus::kDone, {"profiles", kTcpDelete, kTcpAddActive}},
       {kCurrentAdd, {}, std::nullopt, CallStatus::kChangeFailed, {"profiles"}},
       {kCurrentAdd, {}, 0x0, CallStatus::kChangeFailed, {"profiles"}},
-      {kCurrentDelete, {kExit1}, std::nullopt, CallStatus::kDone, {"S0"}},
+      {kCurrentDelete, {kExit1}, std::nullopt, CallStatus::kDone, {kTcpDelete}},
       // A refusal comes first: nothing is read, nothing runs.
       {"0,,1,,80,0,0,,0,1", {}, 0x7, CallStatus::kSettingsRefused, {}},
   };
@@ -130,12 +156,8 @@ TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
     recorder_.SetActiveProfiles(row.active_profiles);
     const std::string back = Call("A,1, B ,\"x y\",ODD", row.settings);
     EXPECT_EQ(status_, static_cast<std::uint32_t>(row.status));
-    const std::vector<std::string> commands = AllCommands(row.settings);
     Log expected = {kProgress0};
-    for (const std::string& step : row.between_progress) {
-      expected.push_back(step == "profiles" ? step
-                                            : "start " + commands.at(std::stoul(step.substr(1))));
-    }
+    expected.insert(expected.end(), row.between_progress.begin(), row.between_progress.end());
     expected.push_back(kProgress100);
     EXPECT_EQ(recorder_.Log(), expected);
     EXPECT_EQ(back, "A,1,B,\"x y\",ODD");
