@@ -26,10 +26,10 @@ enum ByteClass : unsigned char {
 constexpr std::array<unsigned char, 256> MakeByteClasses() {
   std::array<unsigned char, 256> classes{};
   classes[0] = kEnd;
-  for (int byte = 1; byte <= 32; ++byte) classes[byte] = kBlankByte;
+  for (std::size_t byte = 1; byte <= 32; ++byte) classes[byte] = kBlankByte;
   classes[static_cast<unsigned char>(kDelimiter)] = kComma;
   classes[static_cast<unsigned char>(kQuote)] = kQuoteByte;
-  for (int byte = 0x80; byte <= 0xFF; ++byte) classes[byte] = kHigh;
+  for (std::size_t byte = 0x80; byte <= 0xFF; ++byte) classes[byte] = kHigh;
   return classes;
 }
 
