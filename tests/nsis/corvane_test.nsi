@@ -15,6 +15,12 @@ SilentInstall silent
 !include "Corvane.nsh"
 
 Var progress
+Var errors
+Var registers
+Var settings
+Var variables
+Var result
+Var handle
 
 ; Keeps every progress notification, to be written with the results.
 Function RecordProgress
@@ -33,32 +39,49 @@ Section
   ${If} $8 == ""
     File "/oname=$PLUGINSDIR\Corvane.dll" "${CORVANE_DLL}"
   ${EndIf}
+  ; Every register but STATUS ($3) and TEXT ($4) holds a known value, and
+  ; what the checks need afterwards is kept in variables and the
+  ; environment, which the include does not touch: a register it failed to
+  ; restore shows as "registers=changed" and nothing else.
   ReadEnvStr $R0 CORVANE_NSIS_SETTINGS
   ReadEnvStr $R1 CORVANE_NSIS_VARIABLES
-  ReadEnvStr $R2 CORVANE_NSIS_RESULT
   StrCpy $0 "r0"
   StrCpy $1 "r1"
   StrCpy $2 "r2"
   StrCpy $5 "r5"
+  StrCpy $6 "r6"
+  StrCpy $7 "r7"
+  StrCpy $8 "r8"
   StrCpy $9 "r9"
+  StrCpy $R2 "rR2"
+  StrCpy $R3 "rR3"
+  StrCpy $R4 "rR4"
+  StrCpy $R5 "rR5"
+  StrCpy $R6 "rR6"
+  StrCpy $R7 "rR7"
+  StrCpy $R8 "rR8"
   StrCpy $R9 "rR9"
   ClearErrors
   !insertmacro CorvaneRun $R0 $R1 $3 $4
-  StrCpy $6 "no"
+  StrCpy $errors "no"
   ${If} ${Errors}
-    StrCpy $6 "yes"
+    StrCpy $errors "yes"
   ${EndIf}
-  ReadEnvStr $8 CORVANE_NSIS_SETTINGS
-  StrCpy $7 "changed"
-  ${If} "$0$1$2$5$9$R9" == "r0r1r2r5r9rR9"
-  ${AndIf} $R0 == $8
-    StrCpy $7 "kept"
+  ReadEnvStr $settings CORVANE_NSIS_SETTINGS
+  ReadEnvStr $variables CORVANE_NSIS_VARIABLES
+  StrCpy $registers "changed"
+  ${If} "$0$1$2$5$6$7$8$9" == "r0r1r2r5r6r7r8r9"
+  ${AndIf} "$R2$R3$R4$R5$R6$R7$R8$R9" == "rR2rR3rR4rR5rR6rR7rR8rR9"
+  ${AndIf} $R0 == $settings
+  ${AndIf} $R1 == $variables
+    StrCpy $registers "kept"
   ${EndIf}
-  FileOpen $8 $R2 w
-  FileWrite $8 "status=$3$\n"
-  FileWrite $8 "variables=$4$\n"
-  FileWrite $8 "errors=$6$\n"
-  FileWrite $8 "registers=$7$\n"
-  FileWrite $8 "progress=$progress$\n"
-  FileClose $8
+  ReadEnvStr $result CORVANE_NSIS_RESULT
+  FileOpen $handle $result w
+  FileWrite $handle "status=$3$\n"
+  FileWrite $handle "variables=$4$\n"
+  FileWrite $handle "errors=$errors$\n"
+  FileWrite $handle "registers=$registers$\n"
+  FileWrite $handle "progress=$progress$\n"
+  FileClose $handle
 SectionEnd
