@@ -52,6 +52,8 @@ class Expansion {
   bool OnePass();
   bool ReplaceReferences(std::size_t pair);
   void OfferReferencesWithin(std::size_t from, std::size_t to);
+  template <typename ValueBegin>
+  void OfferReferencesAroundValues(ValueBegin value_begin, std::size_t value_length);
   void Offer(std::uint32_t name);
   bool AddWork(std::size_t bytes);
   std::optional<std::string> Stop(ExpansionStop why) {
@@ -143,6 +145,8 @@ bool Expansion::ReplaceReferences(std::size_t pair) {
   next.text.clear();
   next.upper.clear();
   next.dollars.clear();
+  next.text.reserve(static_cast<std::size_t>(size));
+  if (one_byte_) next.upper.reserve(static_cast<std::size_t>(size));
   // In a code page of single-byte characters the parts keep their upper case
   // and their dollar signs wherever they go.
   const std::string upper_value = one_byte_ ? UpperCase(value) : std::string();
@@ -177,6 +181,37 @@ bool Expansion::ReplaceReferences(std::size_t pair) {
   return true;
 }
 
+// With names of one run each, a new reference is the run that holds a value,
+// or the place where one went, or a run inside a value: from the last dollar
+// sign before the value to the first at or after its end. Each dollar sign
+// is looked for once per step, however many values there are.
+template <typename ValueBegin>
+void Expansion::OfferReferencesAroundValues(ValueBegin value_begin, std::size_t value_length) {
+  const std::string& upper = current_->upper;
+  const std::size_t size = upper.size();
+  std::size_t from = 0;
+  std::size_t to = 0;  // the window so far: runs that open from `from` and close before `to`
+  bool open_window = false;
+  for (std::size_t k = 0; k < opens_.size(); ++k) {
+    const std::size_t begin = value_begin(k);
+    const std::size_t end = begin + value_length;
+    if (!open_window || begin >= to) {
+      if (open_window) OfferReferencesWithin(from, to);
+      // Back to the dollar sign that opens the run holding the value; the
+      // last window closed on one, so this stops there at the latest.
+      std::size_t opening = begin;
+      while (opening > to && upper[opening - 1] != kDollar) --opening;
+      from = opening > 0 ? opening - 1 : 0;
+      to = from;
+      open_window = true;
+    }
+    std::size_t closing = std::max(end, to);
+    while (closing < size && upper[closing] != kDollar) ++closing;
+    to = closing < size ? closing + 1 : size;
+  }
+  if (open_window) OfferReferencesWithin(from, to);
+}
+
 // One pass: every pair in list order, each over the text the earlier ones
 // left. Only pairs whose reference may occur get a turn: the pass starts by
 // queuing every name found in the text, and each step queues those found
@@ -209,14 +244,20 @@ bool Expansion::OnePass() {
       OfferReferencesWithin(0, current_->text.size());
       continue;
     }
-    // A new reference overlaps a value or the place where one went, so it
-    // starts less than the longest reference before it. The k-th value
-    // begins where its reference did, moved by k times the change in length.
+    // A new reference overlaps a value or the place where one went. The
+    // k-th value begins where its reference did, moved by k times the
+    // change in length.
     const std::size_t value_length = variables_.Value(pair).size();
     const std::size_t reference_length = variables_.UpperName(pair).size() + 2;
     const auto value_begin = [&](std::size_t k) {
       return opens_[k] + k * value_length - k * reference_length;
     };
+    if (variables_.NamesAreSingleRuns()) {
+      OfferReferencesAroundValues(value_begin, value_length);
+      continue;
+    }
+    // A name with dollar signs spans runs: such a reference starts less than
+    // the longest reference before the value.
     for (std::size_t k = 0; k < opens_.size();) {
       const std::size_t begin = value_begin(k);
       const std::size_t from = begin > reach ? begin - reach : 0;

@@ -63,6 +63,9 @@ class VariableIndex {
   // The longest reference, dollar signs included: how far a reference can
   // reach from where it starts.
   std::size_t LongestReference() const { return longest_reference_; }
+  // Whether every name is one run (holds no dollar sign), so that every
+  // reference is a dollar sign, one run and a dollar sign.
+  bool NamesAreSingleRuns() const { return single_runs_; }
 
   // The automaton's state after reading one more run (the bytes between two
   // dollar signs), from `state`.
@@ -131,6 +134,7 @@ class VariableIndex {
   std::vector<std::uint32_t> pair_nodes_;
   std::vector<Edge> edges_;
   std::size_t longest_reference_ = 0;
+  bool single_runs_ = true;
   mutable Buffers buffers_;
   mutable std::uint64_t last_mark_ = 0;
 };

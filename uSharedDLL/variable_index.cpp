@@ -96,6 +96,7 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
 
   // Fallbacks, shallower nodes first, as for any string-matching automaton:
   // a node's fallback is where its parent's fallback goes on the same run.
+  single_runs_ = !runs_of_runs;
   if (deepest < 2) return;
   std::vector<std::uint32_t> by_depth;
   by_depth.reserve(names);
@@ -139,6 +140,9 @@ std::uint32_t VariableIndex::Child(std::uint32_t node, std::string_view run) con
 }
 
 std::uint32_t VariableIndex::Next(std::uint32_t state, std::string_view run) const {
+  // Names of one run each: every name's node hangs off the root, and each
+  // run starts afresh there.
+  if (single_runs_) state = kRoot;
   for (;;) {
     const std::uint32_t child = Child(state, run);
     if (child != kNoNode) return child;
