@@ -7,6 +7,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "report/call_report.h"
 #include "settings/firewall_settings.h"
 
 namespace corvane {
@@ -24,25 +25,36 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
   if (progress != nullptr) progress(value, kProgressCaption);
 }
 
+bool CallsAdvancedFirewall(const StringList& settings) {
+  return settings.size() >= kRequiredFieldCount && UsesAdvancedFirewall(settings);
+}
+
 // Composes and checks every command before the first one starts, so a
 // refusal always means that nothing ran.
-CallStatus ConfigureFirewall(const StringList& variables, const char* settings_text,
-                             SystemCalls& system) {
-  const StringList settings = ReadCommaText(settings_text);
+CallStatus ConfigureFirewall(const StringList& variables, const StringList& settings,
+                             SystemCalls& system, CallReport& report) {
   const VariableIndex index(variables);
   FirewallCommands composed = ComposeFirewallCommands(settings, index);
-  if (composed.Refused()) return CallStatus::kSettingsRefused;
+  if (composed.Refused()) {
+    report.Refused(composed.refusal);
+    return CallStatus::kSettingsRefused;
+  }
   if (NeedsActiveProfiles(settings)) {
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.
-    const std::optional<std::uint32_t> active = system.ActiveProfiles();
-    const std::string profiles = active ? ActiveProfileList(*active) : std::string();
+    const ActiveProfilesReading active = system.ActiveProfiles();
+    report.Profiles(active);
+    const std::string profiles = active.types ? ActiveProfileList(*active.types) : std::string();
     if (profiles.empty()) return CallStatus::kChangeFailed;
     composed = ComposeFirewallCommands(settings, index, profiles);
-    if (composed.Refused()) return CallStatus::kSettingsRefused;
+    if (composed.Refused()) {
+      report.Refused(composed.refusal);
+      return CallStatus::kSettingsRefused;
+    }
   }
   for (const FirewallCommand& command : composed.commands) {
     const ProcessExit exit = system.Start(command.command_line);
+    report.Command(command.command_line, exit);
     if (!exit.started) return CallStatus::kShellNotStarted;
     const bool succeeded = exit.exit_code.has_value() && *exit.exit_code == 0;
     if (command.exit_code_counts && !succeeded) return CallStatus::kChangeFailed;
@@ -63,6 +75,8 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, con
   if (result_buffer != nullptr) return CopyOut(result_buffer);
 
   ReportProgress(progress, 0);
+  CallReport report;
+  const UtcTime called_at = system.CallTime();
   CallStatus outcome = CallStatus::kInternalFailure;
   std::string handed_back;
   bool written = false;
@@ -72,7 +86,9 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, con
     const StringList list = ReadCommaText(variables);
     handed_back = WriteCommaText(list);
     written = true;
-    outcome = ConfigureFirewall(list, settings, system);
+    const StringList settings_list = ReadCommaText(settings);
+    report.Call(CallsAdvancedFirewall(settings_list), called_at);
+    outcome = ConfigureFirewall(list, settings_list, system, report);
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
   }
@@ -86,6 +102,8 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, con
   ReportProgress(progress, 100);
   if (status != nullptr) *status = static_cast<std::uint32_t>(outcome);
   VariablesText().swap(handed_back);
+  report.Status(static_cast<std::uint32_t>(outcome));
+  system.Publish(report);
   return static_cast<std::uint32_t>(VariablesText().size());
 }
 

@@ -5,7 +5,10 @@
 
 #include "corvane_plugin.h"
 #include "platform/active_profiles.h"
+#include "platform/report_sink.h"
 #include "platform/run_hidden.h"
+#include "platform/utc_time.h"
+#include "report/call_report.h"
 
 namespace corvane {
 
@@ -33,7 +36,11 @@ class SystemCalls {
   // As RunHidden: runs the command hidden and waits for its end.
   virtual ProcessExit Start(const std::string& command_line) = 0;
   // As ReadActiveProfiles.
-  virtual std::optional<std::uint32_t> ActiveProfiles() = 0;
+  virtual ActiveProfilesReading ActiveProfiles() = 0;
+  // When the call began, for its report.
+  virtual UtcTime CallTime() noexcept { return {}; }
+  // Where the call's report goes; nowhere unless a system says so.
+  virtual void Publish(const CallReport& /*report*/) noexcept {}
 
  protected:
   ~SystemCalls() = default;
@@ -42,7 +49,9 @@ class SystemCalls {
 class RealSystem final : public SystemCalls {
  public:
   ProcessExit Start(const std::string& command_line) override { return RunHidden(command_line); }
-  std::optional<std::uint32_t> ActiveProfiles() override { return ReadActiveProfiles(); }
+  ActiveProfilesReading ActiveProfiles() override { return ReadActiveProfiles(); }
+  UtcTime CallTime() noexcept override { return CurrentUtcTime(); }
+  void Publish(const CallReport& report) noexcept override { PublishReport(report.Lines()); }
 };
 
 // The whole of RunTimeExecute, with the system calls as a parameter.
@@ -54,7 +63,9 @@ class RealSystem final : public SystemCalls {
 // 100; store the status; keep the variables list, re-written, as
 // VariablesText and return its length. Every path, refusals and internal
 // failures included, reports both progress values and hands back the
-// engine's own variables.
+// engine's own variables. Beside all that, the call's report (see
+// CallReport) goes to system.Publish, after progress 100; nothing in it
+// changes what the engine sees.
 //
 // Copy-out call: copies VariablesText and its zero byte into result_buffer,
 // which must hold the returned length plus one; returns 0; touches nothing

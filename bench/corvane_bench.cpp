@@ -101,13 +101,13 @@ corvane::ProcessExit NoStart(const std::string& command_line) {
   return {true, 0u};
 }
 
-std::optional<std::uint32_t> AllActive() { return 0x7; }
+ActiveProfilesReading AllActive() { return {0x7u}; }
 
 // Starts nothing; every profile is active.
 class NoSystem final : public SystemCalls {
  public:
   ProcessExit Start(const std::string& command_line) override { return NoStart(command_line); }
-  std::optional<std::uint32_t> ActiveProfiles() override { return AllActive(); }
+  ActiveProfilesReading ActiveProfiles() override { return AllActive(); }
 };
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }

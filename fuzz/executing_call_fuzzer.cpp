@@ -42,9 +42,9 @@ class RecordingSystem final : public corvane::SystemCalls {
     return exit;
   }
 
-  std::optional<std::uint32_t> ActiveProfiles() override {
+  corvane::ActiveProfilesReading ActiveProfiles() override {
     profiles_read = true;
-    return active_profiles_;
+    return {active_profiles_};
   }
 
   std::vector<StartRecord> started;

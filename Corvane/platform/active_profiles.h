@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_error.h"
+
 namespace corvane {
 
 // The advanced firewall's profile bits (NET_FW_PROFILE_TYPE2).
@@ -21,10 +23,20 @@ inline constexpr std::string_view kAllActiveProfiles = "domain,private,public";
 // three is set.
 std::string ActiveProfileList(std::uint32_t profile_types);
 
+// What asking the firewall for its active profiles gave.
+struct ActiveProfilesReading {
+  // The profile bits, or nothing when the firewall could not be asked.
+  std::optional<std::uint32_t> types;
+  // The step that failed ("CoCreateInstance NetFwPolicy2", ...), its
+  // HRESULT and the system's words for it.
+  const char* failed_step = nullptr;
+  std::uint32_t result = 0;
+  ErrorMessage message{};
+};
+
 // The profiles active on this machine now, as the firewall reports them
-// (INetFwPolicy2::get_CurrentProfileTypes), or nothing when the firewall
-// cannot be asked. The POSIX stand-in has no firewall to ask and always
-// answers nothing.
-std::optional<std::uint32_t> ReadActiveProfiles();
+// (INetFwPolicy2::get_CurrentProfileTypes). The POSIX stand-in has no
+// firewall to ask and always fails its first step.
+ActiveProfilesReading ReadActiveProfiles();
 
 }  // namespace corvane

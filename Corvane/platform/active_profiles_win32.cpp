@@ -19,27 +19,39 @@ class ComApartment {
     if (SUCCEEDED(result_)) CoUninitialize();
   }
   bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+  HRESULT Result() const { return result_; }
 
  private:
   HRESULT result_;
 };
 
+ActiveProfilesReading Failed(const char* step, HRESULT result) {
+  ActiveProfilesReading reading;
+  reading.failed_step = step;
+  reading.result = static_cast<std::uint32_t>(result);
+  DescribeError(reading.result, reading.message);
+  return reading;
+}
+
 }  // namespace
 
-std::optional<std::uint32_t> ReadActiveProfiles() {
+ActiveProfilesReading ReadActiveProfiles() {
   const ComApartment apartment;
-  if (!apartment.Usable()) return std::nullopt;
+  if (!apartment.Usable()) return Failed("CoInitializeEx", apartment.Result());
   INetFwPolicy2* policy = nullptr;
-  if (FAILED(CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,
-                              __uuidof(INetFwPolicy2), reinterpret_cast<void**>(&policy))) ||
-      policy == nullptr) {
-    return std::nullopt;
+  const HRESULT created =
+      CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,
+                       __uuidof(INetFwPolicy2), reinterpret_cast<void**>(&policy));
+  if (FAILED(created) || policy == nullptr) {
+    return Failed("CoCreateInstance NetFwPolicy2", FAILED(created) ? created : E_POINTER);
   }
   long types = 0;
   const HRESULT read = policy->get_CurrentProfileTypes(&types);
   policy->Release();
-  if (FAILED(read)) return std::nullopt;
-  return static_cast<std::uint32_t>(types);
+  if (FAILED(read)) return Failed("get_CurrentProfileTypes", read);
+  ActiveProfilesReading reading;
+  reading.types = static_cast<std::uint32_t>(types);
+  return reading;
 }
 
 }  // namespace corvane

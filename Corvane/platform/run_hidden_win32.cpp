@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_pipe_win32.h"
 #include "platform/run_hidden.h"
 
 namespace corvane {
@@ -38,11 +39,28 @@ std::string SystemProgramPath(const std::string& program) {
   return std::string(directory, length) + "\\" + program;
 }
 
+// CreateProcessA may write into its command line, so each start gets a
+// fresh copy.
+std::vector<char> WritableCopy(const std::string& command_line) {
+  std::vector<char> writable(command_line.begin(), command_line.end());
+  writable.push_back('\0');
+  return writable;
+}
+
+void Fail(ProcessExit& exit, const char* call) noexcept {
+  exit.failure = {call, GetLastError()};
+  DescribeError(exit.failure.code, exit.failure_message);
+}
+
 }  // namespace
 
 ProcessExit RunHidden(const std::string& command_line) {
+  ProcessExit exit;
   const std::string program = SystemProgramPath(FirstToken(command_line));
-  if (program.empty()) return {};
+  if (program.empty()) {
+    Fail(exit, "GetSystemDirectoryA");
+    return exit;
+  }
 
   // SW_HIDE alone is not honoured by every console host (a default terminal
   // application may show the window anyway); CREATE_NO_WINDOW gives a console
@@ -52,18 +70,48 @@ ProcessExit RunHidden(const std::string& command_line) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info = {};
-  // CreateProcessA may write into its command line, so it gets a copy.
-  std::vector<char> writable(command_line.begin(), command_line.end());
-  writable.push_back('\0');
-  if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                      nullptr, nullptr, &startup, &info)) {
-    return {};
+  OutputPipe pipe;
+  DWORD started_at = GetTickCount();
+  bool captured = false;
+  if (pipe.Prepare(exit.capture_failure)) {
+    std::vector<char> writable = WritableCopy(command_line);
+    started_at = GetTickCount();
+    captured = pipe.Start(program.c_str(), writable.data(), CREATE_NO_WINDOW, startup, info,
+                          exit.capture_failure);
   }
+  if (!captured) {
+    // Started exactly as it would be without the report.
+    std::vector<char> writable = WritableCopy(command_line);
+    started_at = GetTickCount();
+    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &info)) {
+      Fail(exit, "CreateProcessA");
+      return exit;
+    }
+  }
+  exit.started = true;
   const ProcessHandles handles(info);
-  if (WaitForSingleObject(handles.process(), INFINITE) != WAIT_OBJECT_0) return {true, {}};
+  const DWORD wait = captured ? pipe.WaitReading(handles.process(), exit.output)
+                              : WaitForSingleObject(handles.process(), INFINITE);
+  if (wait != WAIT_OBJECT_0) {
+    // WAIT_FAILED sets the last error; anything else leaves it as it was.
+    if (wait == WAIT_FAILED) {
+      Fail(exit, "WaitForSingleObject");
+    } else {
+      exit.failure = {"WaitForSingleObject", wait};
+      DescribeError(exit.failure.code, exit.failure_message);
+    }
+    exit.elapsed_ms = GetTickCount() - started_at;
+    return exit;
+  }
+  exit.elapsed_ms = GetTickCount() - started_at;
   DWORD exit_code = 0;
-  if (!GetExitCodeProcess(handles.process(), &exit_code)) return {true, {}};
-  return {true, exit_code};
+  if (!GetExitCodeProcess(handles.process(), &exit_code)) {
+    Fail(exit, "GetExitCodeProcess");
+    return exit;
+  }
+  exit.exit_code = exit_code;
+  return exit;
 }
 
 }  // namespace corvane

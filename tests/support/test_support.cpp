@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -52,9 +53,27 @@ ProcessExit CallRecorder::Start(const std::string& command_line) {
   return {true, 0u};
 }
 
-std::optional<std::uint32_t> CallRecorder::ActiveProfiles() {
+ActiveProfilesReading CallRecorder::ActiveProfiles() {
   log_.push_back("profiles");
   return active_profiles_;
+}
+
+void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {
+  active_profiles_ = {types};
+  if (!types) {
+    active_profiles_.failed_step = "get_CurrentProfileTypes";
+    active_profiles_.result = 0x800706D9;
+    const std::string message = "There are no more endpoints available from the endpoint mapper.";
+    std::copy(message.begin(), message.end(), active_profiles_.message.begin());
+  }
+}
+
+void CallRecorder::Publish(const CallReport& report) noexcept {
+  try {
+    report_ = report.Lines();
+  } catch (...) {
+    report_.clear();
+  }
 }
 
 std::int32_t CORVANE_STDCALL CallRecorder::ReportProgress(std::int32_t value, const char* caption) {

@@ -44,15 +44,22 @@ class CallRecorder final : public SystemCalls {
     exits_ = std::move(exits);
     next_exit_ = 0;
   }
-  // What reading the active profiles gives (by default all three).
-  void SetActiveProfiles(std::optional<std::uint32_t> types) { active_profiles_ = types; }
+  // What reading the active profiles gives (by default all three); nothing
+  // gives a failed get_CurrentProfileTypes (EPT_S_NOT_REGISTERED).
+  void SetActiveProfiles(std::optional<std::uint32_t> types);
 
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Starts() const;  // the command lines started, in order
   void Clear() { log_.clear(); }
 
   ProcessExit Start(const std::string& command_line) override;
-  std::optional<std::uint32_t> ActiveProfiles() override;
+  ActiveProfilesReading ActiveProfiles() override;
+  UtcTime CallTime() noexcept override { return kCallTime; }
+  void Publish(const CallReport& report) noexcept override;
+  // The last call's report, as published.
+  const std::vector<std::string>& Report() const { return report_; }
+  // The time every recorded call is said to begin at.
+  static constexpr UtcTime kCallTime = {2026, 12, 23, 7, 5, 9, 42};
   static ProgressProc Progress();
 
  private:
@@ -61,7 +68,8 @@ class CallRecorder final : public SystemCalls {
   std::vector<std::string> log_;
   std::vector<ProcessExit> exits_;
   std::size_t next_exit_ = 0;
-  std::optional<std::uint32_t> active_profiles_ = 0x7;
+  ActiveProfilesReading active_profiles_ = {0x7u};
+  std::vector<std::string> report_;
 };
 
 }  // namespace corvane::test

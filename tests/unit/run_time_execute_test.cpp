@@ -175,7 +175,7 @@ TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
 class ThrowingSystem final : public SystemCalls {
  public:
   ProcessExit Start(const std::string&) override { throw std::bad_alloc(); }
-  std::optional<std::uint32_t> ActiveProfiles() override { return 0x7; }
+  ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
 };
 
 TEST_F(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {

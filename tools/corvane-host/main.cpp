@@ -9,6 +9,7 @@
 #include "host_options.h"
 #include "plugin_loader.h"
 #include "preview.h"
+#include "report_capture.h"
 #include "run_plugin.h"
 
 namespace {
@@ -38,7 +39,10 @@ int Main(const std::vector<std::string>& arguments) {
       }
       std::printf("Plug-in: %s\n", path.c_str());
       std::fflush(stdout);
-      return RunPlugin(plugin.entry, options.settings, options.variables, stdout);
+      ReportCapture report;
+      const int exit_code = RunPlugin(plugin.entry, options.settings, options.variables, stdout);
+      PrintReport(report.Finish(), stdout);
+      return exit_code;
     }
   }
   return kExitUsage;

@@ -20,17 +20,6 @@ std::int32_t CORVANE_STDCALL ReportProgress(std::int32_t value, const char* capt
 
 }  // namespace
 
-std::string_view CallStatusMeaning(std::uint32_t status) {
-  switch (static_cast<CallStatus>(status)) {
-    case CallStatus::kDone: return "done";
-    case CallStatus::kSettingsRefused: return "settings refused, nothing run";
-    case CallStatus::kShellNotStarted: return "network shell could not be started";
-    case CallStatus::kInternalFailure: return "internal failure";
-    case CallStatus::kChangeFailed: return "the firewall change failed";
-  }
-  return "unknown status";
-}
-
 int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::string& variables,
               std::FILE* out) {
   progress_out = out;

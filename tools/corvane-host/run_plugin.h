@@ -9,9 +9,6 @@
 
 namespace corvane::host {
 
-// "done", "settings refused, nothing run", ...; "unknown status" for others.
-std::string_view CallStatusMeaning(std::uint32_t status);
-
 // Plays the setup engine: the executing call with a progress callback and a
 // status word, then the copy-out call with a buffer of the returned length
 // plus one. Reports every progress notification as received, the status with

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// The environment variable that names the report's log file.
+inline constexpr char kReportLogVariable[] = "CORVANE_LOG";
+
+// Appends `block` in one write to the file that CORVANE_LOG names now, when
+// it names one that may be used: on Windows an absolute path with a drive
+// letter ("C:\..."), never a "\\" path (a share, a device or a pipe), that
+// opens as a disk file; natively an absolute path that opens as a regular
+// file. The file is created when missing. False when nothing was written.
+bool AppendToReportLog(std::string_view block) noexcept;
+
+// Sends the report's lines where reports go: the debugger's output (Windows
+// only, one call per line) and the CORVANE_LOG file, each line ending in
+// CRLF there. Best effort: a failure of either is ignored.
+void PublishReport(const std::vector<std::string>& lines) noexcept;
+
+}  // namespace corvane

@@ -1,0 +1,186 @@
+#include "report/call_report.h"
+
+#include <cstdio>
+
+#include "corvane_plugin.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kLinePrefix = "Corvane: ";
+constexpr std::string_view kOutputPrefix = "  | ";
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16] = {};
+  std::snprintf(text, sizeof(text), "0x%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Iso8601(const UtcTime& at) {
+  char text[40] = {};
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", at.year, at.month,
+                at.day, at.hour, at.minute, at.second, at.millisecond);
+  return text;
+}
+
+std::string Message(const ErrorMessage& message) {
+  return message[0] != '\0' ? std::string(message.data()) : std::string("unknown error");
+}
+
+std::string Milliseconds(std::uint32_t elapsed) {
+  return " after " + std::to_string(elapsed) + " ms";
+}
+
+}  // namespace
+
+std::string CutLongQuotedValues(std::string_view reason) {
+  std::string cut;
+  std::size_t at = 0;
+  while (at < reason.size()) {
+    const std::size_t open = reason.find('"', at);
+    const std::size_t close = open == std::string_view::npos ? open : reason.find('"', open + 1);
+    if (close == std::string_view::npos) {
+      cut += reason.substr(at);
+      break;
+    }
+    cut += reason.substr(at, open + 1 - at);
+    const std::string_view value = reason.substr(open + 1, close - open - 1);
+    if (value.size() > kMaxReportedValueLength) {
+      cut += value.substr(0, kMaxReportedValueLength);
+      cut += "...";
+    } else {
+      cut += value;
+    }
+    cut += '"';
+    at = close + 1;
+  }
+  return cut;
+}
+
+std::vector<std::string> OutputLines(std::string_view output) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char byte : output) {
+    if (byte == '\r' || byte == '\n') {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      continue;
+    }
+    const auto code = static_cast<unsigned char>(byte);
+    line += (code < 0x20 && byte != '\t') || code == 0x7F ? '?' : byte;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string_view CallStatusMeaning(std::uint32_t status) {
+  switch (status) {
+    case CORVANE_STATUS_DONE: return "done";
+    case CORVANE_STATUS_SETTINGS_REFUSED: return "settings refused, nothing run";
+    case CORVANE_STATUS_SHELL_NOT_STARTED: return "network shell could not be started";
+    case CORVANE_STATUS_INTERNAL_FAILURE: return "internal failure";
+    case CORVANE_STATUS_CHANGE_FAILED: return "the firewall change failed";
+    default: return "unknown status";
+  }
+}
+
+void CallReport::Lose() noexcept {
+  lost_ = true;
+  lines_.clear();
+}
+
+void CallReport::Add(std::string_view text) noexcept {
+  if (lost_) return;
+  try {
+    std::string line;
+    line.reserve(kLinePrefix.size() + text.size());
+    line += kLinePrefix;
+    line += text;
+    lines_.push_back(std::move(line));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Call(bool advanced_firewall, const UtcTime& at) noexcept {
+  try {
+    Add(std::string("call ") + (advanced_firewall ? "advfirewall" : "firewall") + " at " +
+        Iso8601(at));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Refused(std::string_view reason) noexcept {
+  try {
+    Add("refused: " + CutLongQuotedValues(reason));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Profiles(const ActiveProfilesReading& reading) noexcept {
+  try {
+    if (reading.types) {
+      const std::string list = ActiveProfileList(*reading.types);
+      Add("profiles: " + Hex(*reading.types, 1) + " " + (list.empty() ? "none" : list));
+    } else {
+      Add(std::string("profiles: ") + (reading.failed_step ? reading.failed_step : "reading") +
+          " failed: " + Hex(reading.result, 8) + ": " + Message(reading.message));
+    }
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::AddOutput(const CapturedOutput& output) noexcept {
+  try {
+    for (const std::string& line :
+         OutputLines(std::string_view(output.kept.data(), output.kept_size))) {
+      Add(std::string(kOutputPrefix) + line);
+    }
+    if (output.more_bytes > 0) {
+      Add(std::string(kOutputPrefix) + "... " + std::to_string(output.more_bytes) + " more bytes");
+    }
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Command(std::string_view command_line, const ProcessExit& exit) noexcept {
+  try {
+    Add("run: " + std::string(command_line));
+    if (!exit.started) {
+      // A start that failed both with and without the pipe failed for its
+      // own reason, which this line gives.
+      Add("not started: error " + std::to_string(exit.failure.code) + ": " +
+          Message(exit.failure_message));
+      return;
+    }
+    AddOutput(exit.output);
+    if (exit.capture_failure.call != nullptr) {
+      Add(std::string("output: not captured: ") + exit.capture_failure.call + " error " +
+          std::to_string(exit.capture_failure.code));
+    }
+    if (exit.exit_code) {
+      Add("exit " + std::to_string(*exit.exit_code) + Milliseconds(exit.elapsed_ms));
+    } else {
+      Add(std::string("exit unreadable: ") +
+          (exit.failure.call != nullptr ? exit.failure.call : "wait") + " error " +
+          std::to_string(exit.failure.code) + ": " + Message(exit.failure_message) +
+          Milliseconds(exit.elapsed_ms));
+    }
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Status(std::uint32_t status) noexcept {
+  try {
+    Add("status " + std::to_string(status) + ": " + std::string(CallStatusMeaning(status)));
+  } catch (...) {
+    Lose();
+  }
+}
+
+}  // namespace corvane

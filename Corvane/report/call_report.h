@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/active_profiles.h"
+#include "platform/run_hidden.h"
+#include "platform/utc_time.h"
+
+namespace corvane {
+
+// A field value longer than this is cut in the report, with "...".
+inline constexpr std::size_t kMaxReportedValueLength = 200;
+
+// What one executing call did and why, one line per event, each starting
+// with "Corvane: ":
+//   Corvane: call advfirewall at 2026-12-23T07:01:02.345Z
+//   Corvane: run: netsh.exe advfirewall firewall add rule ...
+//   Corvane:   | The requested operation requires elevation (Run as administrator).
+//   Corvane: exit 1 after 41 ms
+//   Corvane: status 4: the firewall change failed
+//
+// Best effort: every method catches its own failures (out of memory), after
+// which the report is lost and says nothing at all; the call it describes is
+// never affected.
+class CallReport {
+ public:
+  void Call(bool advanced_firewall, const UtcTime& at) noexcept;
+  // The refusal as the preview words it, with long quoted values cut.
+  void Refused(std::string_view reason) noexcept;
+  void Profiles(const ActiveProfilesReading& reading) noexcept;
+  // The command, its output and how it ended.
+  void Command(std::string_view command_line, const ProcessExit& exit) noexcept;
+  void Status(std::uint32_t status) noexcept;
+
+  // The lines so far, without line ends; empty once the report is lost.
+  const std::vector<std::string>& Lines() const noexcept { return lines_; }
+
+ private:
+  void Add(std::string_view text) noexcept;
+  void Lose() noexcept;
+  void AddOutput(const CapturedOutput& output) noexcept;
+
+  std::vector<std::string> lines_;
+  bool lost_ = false;
+};
+
+// The reason with every double-quoted part longer than
+// kMaxReportedValueLength bytes cut to that length and "...".
+std::string CutLongQuotedValues(std::string_view reason);
+
+// The lines a command's output gives in the report: CR, LF or CRLF end a
+// line, empty lines are skipped, control bytes but tab show as '?'.
+std::vector<std::string> OutputLines(std::string_view output);
+
+// The meaning of a status as reports and the host tool word it: "done",
+// "settings refused, nothing run", ...; "unknown status" for others.
+std::string_view CallStatusMeaning(std::uint32_t status);
+
+}  // namespace corvane

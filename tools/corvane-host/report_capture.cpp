@@ -1,0 +1,18 @@
+#include "report_capture.h"
+
+namespace corvane::host {
+
+void PrintReport(const std::string& report, std::FILE* out) {
+  std::size_t from = 0;
+  while (from < report.size()) {
+    std::size_t end = report.find('\n', from);
+    if (end == std::string::npos) end = report.size();
+    std::size_t line_end = end;
+    if (line_end > from && report[line_end - 1] == '\r') --line_end;
+    std::fprintf(out, "%s\n", report.substr(from, line_end - from).c_str());
+    from = end + 1;
+  }
+  std::fflush(out);
+}
+
+}  // namespace corvane::host
