@@ -178,4 +178,39 @@ TEST(HostTool, RunsThePluginAsTheEngineDoes) {
   Check({{"1,,1,,80,0,0,,3"}, 0, {"Status 0: done\n"}});
 }
 
+TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndCopiesItToTheUsersLog) {
+  corvane::test::RecordingNetsh netsh("corvane-host-report");
+  ASSERT_TRUE(netsh.Installed());
+  netsh.SetExitCodes("1");
+  netsh.SetOutput("The requested operation requires elevation.\n", "");
+  const std::string user_log = netsh.LogPath() + ".report";
+  std::remove(user_log.c_str());
+  const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", user_log);
+
+  const std::string add =
+      "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL "
+      "profile = ALL";
+  Check({{"--variables", "SECRET,hunter2", "0,Web,1,,80,0,0,,3"},
+         4,
+         {"Variables handed back (14 bytes): SECRET,hunter2\nCorvane: call firewall at ",
+          "Corvane: run: " + add +
+              "\nCorvane:   | The requested operation requires elevation.\n"
+              "Corvane: exit 1 after ",
+          " ms\nCorvane: status 4: the firewall change failed\n"}});
+
+  const std::string copied = corvane::test::ReadWholeFile(user_log);
+  std::remove(user_log.c_str());
+  EXPECT_EQ(copied.rfind("Corvane: call firewall at ", 0), 0u) << copied;
+  EXPECT_NE(copied.find("\r\nCorvane: run: " + add + "\r\n"), std::string::npos) << copied;
+  EXPECT_NE(copied.find(" ms\r\nCorvane: status 4: the firewall change failed\r\n"),
+            std::string::npos)
+      << copied;
+  EXPECT_EQ(copied.find("hunter2"), std::string::npos);
+
+  // The preview runs nothing and reports nothing.
+  const CapturedRun preview = RunAndCapture(HostToolPath(), {"--preview", "0,Web,1,,80,0,0,,3"});
+  EXPECT_EQ(preview.output.find("Corvane: "), std::string::npos);
+  EXPECT_EQ(corvane::test::ReadWholeFile(user_log), "");
+}
+
 }  // namespace

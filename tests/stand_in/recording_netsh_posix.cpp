@@ -2,7 +2,9 @@
 // file named by CORVANE_NETSH_LOG (or prints it), and changes no firewall.
 // CORVANE_NETSH_EXIT sets its exit codes (see stand_in_exit.h);
 // CORVANE_NETSH_SLEEP_MS makes it take a while first, so a test can see that
-// the caller waited.
+// the caller waited. After logging it writes the bytes of the files that
+// CORVANE_NETSH_STDOUT and CORVANE_NETSH_STDERR name to its standard output
+// and error.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,5 +28,7 @@ int main(int argc, char** argv) {
   std::fprintf(log, "program=%s\n", length > 0 ? self : argv[0]);
   for (int i = 1; i < argc; ++i) std::fprintf(log, "arg=%s\n", argv[i]);
   if (log != stdout) std::fclose(log);
+  CopyFileNamedBy("CORVANE_NETSH_STDOUT", stdout);
+  CopyFileNamedBy("CORVANE_NETSH_STDERR", stderr);
   return exit_code;
 }

@@ -3,13 +3,45 @@
 // file named by CORVANE_NETSH_LOG (or prints them), and changes no firewall.
 // CORVANE_NETSH_EXIT sets its exit codes (see stand_in_exit.h);
 // CORVANE_NETSH_SLEEP_MS makes it take a while before it writes anything, so a
-// caller that does not wait for it is caught.
+// caller that does not wait for it is caught. After logging it writes the
+// bytes of the files that CORVANE_NETSH_STDOUT and CORVANE_NETSH_STDERR name
+// to its standard output and error; CORVANE_NETSH_PROBE_HANDLE names a handle
+// value of its caller's that it tries to signal as an event.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "stand_in_exit.h"
+
+namespace {
+
+// Byte for byte: WriteFile, not the C runtime's text mode.
+void WriteFileNamedBy(const char* variable, DWORD standard_handle) {
+  const char* path = std::getenv(variable);
+  if (path == nullptr) return;
+  const std::string bytes = ReadLogText(path);
+  const HANDLE out = GetStdHandle(standard_handle);
+  for (std::size_t at = 0; at < bytes.size();) {
+    DWORD written = 0;
+    if (!WriteFile(out, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &written,
+                   nullptr) ||
+        written == 0) {
+      return;
+    }
+    at += written;
+  }
+}
+
+// A handle this process inherited keeps its value here; one it did not is
+// no event of its own.
+const char* Probe(const char* value) {
+  const auto handle = reinterpret_cast<HANDLE>(std::strtoul(value, nullptr, 0));
+  return SetEvent(handle) ? "signalled" : "no such handle";
+}
+
+}  // namespace
 
 int main() {
   if (const char* sleep_ms = std::getenv("CORVANE_NETSH_SLEEP_MS")) Sleep(std::atoi(sleep_ms));
@@ -29,6 +61,11 @@ int main() {
   std::fprintf(log, "startup=flags:0x%lx show:%u\nconsole processes=%lu\n",
                static_cast<unsigned long>(startup.dwFlags),
                static_cast<unsigned>(startup.wShowWindow), static_cast<unsigned long>(consoles));
+  if (const char* probe = std::getenv("CORVANE_NETSH_PROBE_HANDLE")) {
+    std::fprintf(log, "probe=%s\n", Probe(probe));
+  }
   if (log != stdout) std::fclose(log);
+  WriteFileNamedBy("CORVANE_NETSH_STDOUT", STD_OUTPUT_HANDLE);
+  WriteFileNamedBy("CORVANE_NETSH_STDERR", STD_ERROR_HANDLE);
   return exit_code;
 }

@@ -39,3 +39,12 @@ inline std::string ReadLogText(const char* path) {
   }
   return text;
 }
+
+// Writes the bytes of the file that the variable names, if it names one.
+inline void CopyFileNamedBy(const char* variable, std::FILE* out) {
+  const char* path = std::getenv(variable);
+  if (path == nullptr) return;
+  const std::string bytes = ReadLogText(path);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fflush(out);
+}

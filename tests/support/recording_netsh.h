@@ -48,6 +48,13 @@ class RecordingNetsh {
   void SetExitCodes(const std::string& codes) { exit_codes_.Set(codes); }
   // A pause before it logs, so that a call that does not wait shows it.
   void SetPauseMs(int milliseconds) { pause_.Set(std::to_string(milliseconds)); }
+  // What it writes to its standard output, then to its standard error,
+  // byte for byte, after it has logged.
+  void SetOutput(const std::string& standard_output, const std::string& standard_error);
+  // A handle value of the caller's that it tries to signal as an event of
+  // its own, logging "probe=signalled" or "probe=no such handle": the
+  // caller's event is set only if the handle was inherited.
+  void SetProbeHandle(const std::string& value) { probe_.Set(value); }
 
   // Where the stand-in program itself is, as the build placed it.
   static std::string ProgramPath();
@@ -57,6 +64,9 @@ class RecordingNetsh {
   ScopedEnvironmentVariable log_;
   ScopedEnvironmentVariable exit_codes_;
   ScopedEnvironmentVariable pause_;
+  ScopedEnvironmentVariable standard_output_{"CORVANE_NETSH_STDOUT", std::nullopt};
+  ScopedEnvironmentVariable standard_error_{"CORVANE_NETSH_STDERR", std::nullopt};
+  ScopedEnvironmentVariable probe_{"CORVANE_NETSH_PROBE_HANDLE", std::nullopt};
   std::optional<ScopedEnvironmentVariable> search_path_;  // natively: PATH
   bool installed_ = false;
 };

@@ -1,0 +1,242 @@
+#include "report/call_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "run_time_execute.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+using test::CallRecorder;
+using Lines = std::vector<std::string>;
+
+const std::string kCallAdv = "Corvane: call advfirewall at 2026-12-23T07:05:09.042Z";
+const std::string kCallOld = "Corvane: call firewall at 2026-12-23T07:05:09.042Z";
+const std::string kRunDel =
+    "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=TCP "
+    "localport=80";
+const std::string kRunAdd =
+    "Corvane: run: netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow "
+    "protocol=TCP localport=80 enable=yes profile=";
+
+ProcessExit Exited(std::uint32_t code, std::uint32_t ms, const std::string& output = "") {
+  ProcessExit exit;
+  exit.started = true;
+  exit.exit_code = code;
+  exit.elapsed_ms = ms;
+  exit.output.Add(output.data(), output.size());
+  return exit;
+}
+
+void SetMessage(ErrorMessage& message, const char* text) {
+  std::strncpy(message.data(), text, message.size() - 1);
+}
+
+ProcessExit NotStarted() {
+  ProcessExit exit;
+  exit.failure = {"CreateProcessA", 2};
+  SetMessage(exit.failure_message, "The system cannot find the file specified.");
+  exit.capture_failure = {"CreateProcessA", 2};
+  return exit;
+}
+
+ProcessExit Unreadable() {
+  ProcessExit exit;
+  exit.started = true;
+  exit.failure = {"GetExitCodeProcess", 6};
+  exit.elapsed_ms = 12;
+  return exit;
+}
+
+ProcessExit Uncaptured() {
+  ProcessExit exit = Exited(0, 3);
+  exit.capture_failure = {"GetProcAddress", 127};
+  return exit;
+}
+
+struct ReportCase {
+  const char* name;
+  const char* settings;
+  std::vector<ProcessExit> exits;
+  std::optional<std::uint32_t> active_profiles;
+  Lines report;
+};
+
+class CallReportOfAnExecutingCall : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(CallReportOfAnExecutingCall, SaysWhatHappenedInOrder) {
+  const ReportCase& row = GetParam();
+  CallRecorder recorder;
+  recorder.SetExits(row.exits);
+  recorder.SetActiveProfiles(row.active_profiles);
+  std::uint32_t status = 0;
+  RunTimeExecuteWith(recorder, "SECRET,hunter2", row.settings, CallRecorder::Progress(), &status,
+                     nullptr);
+  EXPECT_EQ(recorder.Report(), row.report);
+  ASSERT_FALSE(recorder.Report().empty());
+  EXPECT_EQ(recorder.Report().back(), "Corvane: status " + std::to_string(status) + ": " +
+                                          std::string(CallStatusMeaning(status)));
+  for (const std::string& line : recorder.Report()) EXPECT_EQ(line.find("hunter2"), line.npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallReportOfAnExecutingCall,
+    testing::Values(
+        ReportCase{"DeleteAndAddWithTheirOutputAndExitCodes",
+                   "0,Web,1,,80,0,0,,3,1",
+                   {Exited(1, 7, "\r\nNo rules match the specified criteria.\r\n\r\n"),
+                    Exited(0, 41, "Ok.\r\n\r\n")},
+                   0x7,
+                   {kCallAdv, kRunDel, "Corvane:   | No rules match the specified criteria.",
+                    "Corvane: exit 1 after 7 ms", kRunAdd + "any remoteip=any", "Corvane:   | Ok.",
+                    "Corvane: exit 0 after 41 ms", "Corvane: status 0: done"}},
+        ReportCase{"AFailedAddEndsTheCall",
+                   "0,Web,1,,80,0,0,,3,1",
+                   {Exited(0, 5), Exited(1, 9, "The requested operation requires elevation.\n")},
+                   0x7,
+                   {kCallAdv, kRunDel, "Corvane: exit 0 after 5 ms", kRunAdd + "any remoteip=any",
+                    "Corvane:   | The requested operation requires elevation.",
+                    "Corvane: exit 1 after 9 ms", "Corvane: status 4: the firewall change failed"}},
+        ReportCase{"ActiveProfilesAsReadAndUsed",
+                   "0,Web,1,,80,0,0,,0,1",
+                   {},
+                   0x5,
+                   {kCallAdv, "Corvane: profiles: 0x5 domain,public", kRunDel,
+                    "Corvane: exit 0 after 0 ms", kRunAdd + "domain,public remoteip=any",
+                    "Corvane: exit 0 after 0 ms", "Corvane: status 0: done"}},
+        ReportCase{"NoActiveProfile",
+                   "0,Web,1,,80,0,0,,0,1",
+                   {},
+                   0x0,
+                   {kCallAdv, "Corvane: profiles: 0x0 none",
+                    "Corvane: status 4: the firewall change failed"}},
+        ReportCase{"ProfilesThatCannotBeRead",
+                   "0,Web,1,,80,0,0,,0,1",
+                   {},
+                   std::nullopt,
+                   {kCallAdv,
+                    "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: There are no "
+                    "more endpoints available from the endpoint mapper.",
+                    "Corvane: status 4: the firewall change failed"}},
+        ReportCase{"AShellThatDoesNotStart",
+                   "1,,1,,53,1,0,,3",
+                   {NotStarted()},
+                   0x7,
+                   {kCallOld,
+                    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
+                    "profile = ALL",
+                    "Corvane: not started: error 2: The system cannot find the file specified.",
+                    "Corvane: status 2: network shell could not be started"}},
+        ReportCase{"AnExitCodeThatCannotBeRead",
+                   "1,,1,,53,1,0,,3",
+                   {Unreadable()},
+                   0x7,
+                   {kCallOld,
+                    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
+                    "profile = ALL",
+                    "Corvane: exit unreadable: GetExitCodeProcess error 6: unknown error after 12 "
+                    "ms",
+                    "Corvane: status 0: done"}},
+        ReportCase{"OutputThatCouldNotBeCaptured",
+                   "1,,1,,53,1,0,,3",
+                   {Uncaptured()},
+                   0x7,
+                   {kCallOld,
+                    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
+                    "profile = ALL",
+                    "Corvane: output: not captured: GetProcAddress error 127",
+                    "Corvane: exit 0 after 3 ms", "Corvane: status 0: done"}},
+        ReportCase{"ARefusalAsThePreviewWordsIt",
+                   "0,Web,1,,80x,0,0,,3,1",
+                   {},
+                   0x7,
+                   {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
+                    "Corvane: status 1: settings refused, nothing run"}},
+        ReportCase{"TooFewFields",
+                   "0,Web",
+                   {},
+                   0x7,
+                   {kCallOld, "Corvane: refused: the settings hold 2 fields; 9 are needed",
+                    "Corvane: status 1: settings refused, nothing run"}}),
+    [](const testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
+
+TEST(CallReport, CutsALongValueInARefusal) {
+  CallRecorder recorder;
+  const std::string name(300, 'n');
+  const std::string settings = "0," + name + "\"x,1,,80,0,0,,3,1";
+  RunTimeExecuteWith(recorder, "", settings.c_str(), nullptr, nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 3u);
+  EXPECT_EQ(recorder.Report()[1],
+            "Corvane: refused: RuleName holds a double quote, which would end its quotes");
+
+  const std::string long_port(250, '9');
+  const std::string port_settings = "0,Web,1,," + long_port + ",0,0,,3";
+  RunTimeExecuteWith(recorder, "", port_settings.c_str(), nullptr, nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 3u);
+  EXPECT_EQ(recorder.Report()[1],
+            "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
+}
+
+TEST(CallReport, ShowsOutputLinesAsWrittenWithControlBytesMarked) {
+  struct Row {
+    std::string output;
+    Lines lines;
+  };
+  const std::vector<Row> rows = {
+      {"one\r\ntwo\nthree\rfour", {"one", "two", "three", "four"}},
+      {"\r\n\r\n\n\r", {}},
+      {"a\tb\x01"
+       "c\x7F"
+       "d\x1B[0m",
+       {"a\tb?c?d?[0m"}},
+      {std::string("nul\0byte", 8), {"nul?byte"}},
+      // Code page bytes pass as they are: the report does not convert them.
+      {"\x82\xA0\x83\x41 \x81\x7C \xE9t\xE9",
+       {"\x82\xA0\x83\x41 \x81|"
+        " \xE9t\xE9"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.output);
+    EXPECT_EQ(OutputLines(row.output), row.lines);
+  }
+}
+
+TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
+  const std::string line(99, 'x');
+  std::string output;
+  while (output.size() < 10000) output += line + "\n";
+  CallRecorder recorder;
+  recorder.SetExits({Exited(0, 1, output)});
+  RunTimeExecuteWith(recorder, "", "1,,1,,53,1,0,,3", nullptr, nullptr, nullptr);
+  const Lines& report = recorder.Report();
+  // 4,096 bytes are 40 whole lines and 96 bytes of the 41st.
+  ASSERT_EQ(report.size(), 2u + 41u + 1u + 2u);
+  EXPECT_EQ(report[2], "Corvane:   | " + line);
+  EXPECT_EQ(report[42], "Corvane:   | " + std::string(96, 'x'));
+  EXPECT_EQ(report[43], "Corvane:   | ... " + std::to_string(output.size() - 4096) + " more bytes");
+  EXPECT_EQ(report[44], "Corvane: exit 0 after 1 ms");
+}
+
+TEST(CallReport, ACallThatFailsInsideIsStillReported) {
+  class ThrowingSystem final : public SystemCalls {
+   public:
+    ProcessExit Start(const std::string&) override { throw std::bad_alloc(); }
+    ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
+    void Publish(const CallReport& report) noexcept override { lines = report.Lines(); }
+    Lines lines;
+  } system;
+  std::uint32_t status = 0;
+  RunTimeExecuteWith(system, "", "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
+  EXPECT_EQ(status, 3u);
+  EXPECT_EQ(system.lines, (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
+                                 "Corvane: status 3: internal failure"}));
+}
+
+}  // namespace
+}  // namespace corvane
