@@ -1,6 +1,5 @@
 #include "report/call_report.h"
 
-#include <cstdio>
 
 #include "corvane_plugin.h"
 
@@ -10,17 +9,32 @@ namespace {
 constexpr std::string_view kLinePrefix = "Corvane: ";
 constexpr std::string_view kOutputPrefix = "  | ";
 
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16] = {};
-  std::snprintf(text, sizeof(text), "0x%0*X", digits, static_cast<unsigned>(value));
-  return text;
+// Written out by hand: the C runtime's formatted printing would double the
+// DLL's size for these few lines.
+std::string Hex(std::uint32_t value, int min_digits) {
+  std::string digits;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const unsigned digit = (value >> shift) & 0xFu;
+    if (digits.empty() && digit == 0 && shift >= 4 * min_digits) continue;
+    digits += "0123456789ABCDEF"[digit];
+  }
+  return "0x" + digits;
+}
+
+// The number's last `width` decimal digits, zero-padded.
+std::string Padded(int value, int width) {
+  std::string digits(static_cast<std::size_t>(width), '0');
+  auto rest = static_cast<unsigned>(value < 0 ? 0 : value);
+  for (auto at = digits.rbegin(); at != digits.rend(); ++at, rest /= 10) {
+    *at = static_cast<char>('0' + rest % 10);
+  }
+  return digits;
 }
 
 std::string Iso8601(const UtcTime& at) {
-  char text[40] = {};
-  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", at.year, at.month,
-                at.day, at.hour, at.minute, at.second, at.millisecond);
-  return text;
+  return Padded(at.year, 4) + "-" + Padded(at.month, 2) + "-" + Padded(at.day, 2) + "T" +
+         Padded(at.hour, 2) + ":" + Padded(at.minute, 2) + ":" + Padded(at.second, 2) + "." +
+         Padded(at.millisecond, 3) + "Z";
 }
 
 std::string Message(const ErrorMessage& message) {
