@@ -1,6 +1,5 @@
 #include "report/call_report.h"
 
-
 #include "corvane_plugin.h"
 
 namespace corvane {

@@ -34,6 +34,15 @@ void WriteFileNamedBy(const char* variable, DWORD standard_handle) {
   }
 }
 
+const char* HandleType(DWORD standard_handle) {
+  switch (GetFileType(GetStdHandle(standard_handle))) {
+    case FILE_TYPE_CHAR: return "char";
+    case FILE_TYPE_PIPE: return "pipe";
+    case FILE_TYPE_DISK: return "disk";
+    default: return "none";
+  }
+}
+
 // A handle this process inherited keeps its value here; one it did not is
 // no event of its own.
 const char* Probe(const char* value) {
@@ -61,6 +70,8 @@ int main() {
   std::fprintf(log, "startup=flags:0x%lx show:%u\nconsole processes=%lu\n",
                static_cast<unsigned long>(startup.dwFlags),
                static_cast<unsigned>(startup.wShowWindow), static_cast<unsigned long>(consoles));
+  std::fprintf(log, "handles=in:%s out:%s err:%s\n", HandleType(STD_INPUT_HANDLE),
+               HandleType(STD_OUTPUT_HANDLE), HandleType(STD_ERROR_HANDLE));
   if (const char* probe = std::getenv("CORVANE_NETSH_PROBE_HANDLE")) {
     std::fprintf(log, "probe=%s\n", Probe(probe));
   }

@@ -40,7 +40,7 @@ bool InstallStandInAsSystemNetsh() {
 
 std::string StandInRecord(const std::string& command) {
   return "program=" + RealSystemDirectory() + "\\netsh.exe\ncommand=" + command +
-         "\nstartup=flags:0x101 show:0\nconsole processes=1\n";
+         "\nstartup=flags:0x101 show:0\nconsole processes=1\nhandles=in:char out:pipe err:pipe\n";
 }
 
 std::string StandInRecords(const std::vector<std::string>& commands) {

@@ -26,7 +26,9 @@ bool InstallStandInAsSystemNetsh();
 // What the recording netsh.exe logs for one start of `command`: started from
 // the system directory, asked to keep its window hidden (STARTF_USESHOWWINDOW
 // with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
-// under Wine a console program started without it has no console at all).
+// under Wine a console program started without it has no console at all),
+// with the null device as its standard input and one pipe as its output and
+// error (STARTF_USESTDHANDLES).
 std::string StandInRecord(const std::string& command);
 // The same for several starts, in order.
 std::string StandInRecords(const std::vector<std::string>& commands);

@@ -1,0 +1,248 @@
+// The report of each executing call, as the real Corvane.dll writes it to
+// CORVANE_LOG under Wine, with the recording netsh.exe saying and exiting
+// what each test asks.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "corvane_plugin.h"
+#include "recording_netsh.h"
+#include "test_support.h"
+#include "windows_stand_in.h"
+
+namespace {
+
+using corvane::test::ScopedEnvironmentVariable;
+using corvane::test::TempDirectory;
+using Lines = std::vector<std::string>;
+
+int progress_count = 0;
+std::int32_t __stdcall CountProgress(std::int32_t, const char*) {
+  ++progress_count;
+  return 0;
+}
+
+// What the engine sees of one call.
+struct Seen {
+  std::uint32_t status = 99;
+  std::string handed_back;
+  int progress = 0;
+  bool operator==(const Seen&) const = default;
+};
+
+// The report's lines with the parts that vary from run to run made plain:
+// the time as <time>, the milliseconds as <M>.
+Lines Shapes(const std::string& report) {
+  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
+  static const std::regex elapsed(" after \\d+ ms$");
+  Lines lines;
+  std::size_t from = 0;
+  while (from < report.size()) {
+    const std::size_t end = report.find("\r\n", from);
+    if (end == std::string::npos) {
+      lines.push_back("(no CRLF) " + report.substr(from));
+      break;
+    }
+    std::string line = report.substr(from, end - from);
+    line = std::regex_replace(line, time, "<time>");
+    line = std::regex_replace(line, elapsed, " after <M> ms");
+    lines.push_back(line);
+    from = end + 2;
+  }
+  return lines;
+}
+
+const std::string kDelete =
+    "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=TCP "
+    "localport=80";
+const std::string kAdd =
+    "Corvane: run: netsh.exe advfirewall firewall add rule name=\"Web\" dir=in action=allow "
+    "protocol=TCP localport=80 enable=yes profile=any remoteip=any";
+const std::string kOldDelete =
+    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL";
+
+class DllCallReport : public testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryA((corvane::test::TestProgramDirectory() + "\\Corvane.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    entry_ = reinterpret_cast<CorvaneRunTimeExecuteFn>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "RunTimeExecute")));
+    ASSERT_NE(entry_, nullptr);
+    netsh_.emplace("call-report");
+    ASSERT_TRUE(netsh_->Installed());
+    report_path_ =
+        TempDirectory() + "\\corvane-report-" + std::to_string(GetCurrentProcessId()) + ".log";
+    DeleteFileA(report_path_.c_str());
+    report_log_.emplace("CORVANE_LOG", report_path_);
+  }
+
+  void TearDown() override {
+    report_log_.reset();
+    DeleteFileA(report_path_.c_str());
+    netsh_.reset();
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+
+  Seen Call(const char* variables, const char* settings) {
+    Seen seen;
+    progress_count = 0;
+    const std::uint32_t length =
+        entry_(0, variables, settings, &CountProgress, &seen.status, nullptr);
+    std::string buffer(length + 1, '\x55');
+    entry_(0, nullptr, nullptr, nullptr, nullptr, buffer.data());
+    buffer.resize(length);
+    seen.handed_back = buffer;
+    seen.progress = progress_count;
+    return seen;
+  }
+
+  std::string Report() const { return corvane::test::ReadWholeFile(report_path_); }
+
+  HMODULE module_ = nullptr;
+  CorvaneRunTimeExecuteFn entry_ = nullptr;
+  std::optional<corvane::test::RecordingNetsh> netsh_;
+  std::string report_path_;
+  std::optional<ScopedEnvironmentVariable> report_log_;
+};
+
+TEST_F(DllCallReport, GivesEachCommandWithItsOutputAndItsExitCode) {
+  netsh_->SetExitCodes("1,0");
+  netsh_->SetOutput("\r\nOk.\r\n\r\n", "warning: one\n");
+  EXPECT_EQ(Call("", "0,Web,1,,80,0,0,,3,1").status, 0u);
+  EXPECT_EQ(Shapes(Report()),
+            (Lines{"Corvane: call advfirewall at <time>", kDelete, "Corvane:   | Ok.",
+                   "Corvane:   | warning: one", "Corvane: exit 1 after <M> ms", kAdd,
+                   "Corvane:   | Ok.", "Corvane:   | warning: one", "Corvane: exit 0 after <M> ms",
+                   "Corvane: status 0: done"}));
+}
+
+TEST_F(DllCallReport, KeepsTheStartOfLongOutputAsWrittenAndCountsTheRest) {
+  // Code page 850 and 932 bytes, one 0x7C trail byte among them, then far
+  // more than a pipe's buffer.
+  const std::string first = "caf\x82 \x82\xA0\x81\x7C\x83\x41\x1B[0m";
+  const std::string line(79, 'x');
+  std::string flood;
+  while (flood.size() < 100 * 1024) flood += line + "\r\n";
+  netsh_->SetExitCodes("5");
+  netsh_->SetOutput(first + "\r\n" + flood, "");
+  EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 0u);
+  Lines expected = {"Corvane: call firewall at <time>", kOldDelete,
+                    "Corvane:   | caf\x82 \x82\xA0\x81\x7C\x83\x41?[0m"};
+  // 4,096 bytes: the first line and its CRLF, then whole lines of 81 bytes
+  // and the start of one more.
+  const std::size_t after_first = 4096 - (first.size() + 2);
+  for (std::size_t i = 0; i < after_first / 81; ++i) expected.push_back("Corvane:   | " + line);
+  expected.push_back("Corvane:   | " + std::string(after_first % 81, 'x'));
+  expected.push_back("Corvane:   | ... " + std::to_string(first.size() + 2 + flood.size() - 4096) +
+                     " more bytes");
+  expected.push_back("Corvane: exit 5 after <M> ms");
+  expected.push_back("Corvane: status 0: done");
+  EXPECT_EQ(Shapes(Report()), expected);
+}
+
+TEST_F(DllCallReport, SaysWhyNothingRanOrTheChangeFailed) {
+  struct Row {
+    const char* settings;
+    std::uint32_t status;
+    Lines report;
+  };
+  const Row rows[] = {
+      // Wine's own firewall object does not know the active profiles.
+      {"0,Web,1,,80,0,0,,0,1",
+       4,
+       {"Corvane: call advfirewall at <time>",
+        "Corvane: profiles: get_CurrentProfileTypes failed: 0x80004001: Not implemented.",
+        "Corvane: status 4: the firewall change failed"}},
+      {"0,W\"eb,1,,80,0,0,,3,1",
+       1,
+       {"Corvane: call advfirewall at <time>",
+        "Corvane: refused: RuleName holds a double quote, which would end its quotes",
+        "Corvane: status 1: settings refused, nothing run"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.settings);
+    DeleteFileA(report_path_.c_str());
+    EXPECT_EQ(Call("", row.settings).status, row.status);
+    EXPECT_EQ(Shapes(Report()), row.report);
+  }
+  EXPECT_EQ(netsh_->Log(), "");
+}
+
+TEST_F(DllCallReport, SaysWhyTheShellDidNotStart) {
+  ASSERT_TRUE(DeleteFileA(corvane::test::SystemNetshPath().c_str()));
+  EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 2u);
+  const Lines lines = Shapes(Report());
+  ASSERT_EQ(lines.size(), 4u) << Report();
+  EXPECT_EQ(lines[1], kOldDelete);
+  EXPECT_EQ(lines[2].rfind("Corvane: not started: error 2: ", 0), 0u) << lines[2];
+  EXPECT_GT(lines[2].size(), std::string("Corvane: not started: error 2: ").size());
+  EXPECT_EQ(lines[3], "Corvane: status 2: network shell could not be started");
+}
+
+TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
+  const char* variables = "SECRET,hunter2,PORT,53";
+  Call(variables, "1,,1,,$PORT$,1,0,,3");
+  const std::string first = Report();
+  Call(variables, "1,,1,,$PORT$,1,0,,3");
+  const std::string both = Report();
+  ASSERT_EQ(both.size(), 2 * first.size()) << both;
+  EXPECT_EQ(both.substr(first.size()).substr(0, 26), first.substr(0, 26));
+  EXPECT_EQ(Shapes(both.substr(first.size())),
+            (Lines{"Corvane: call firewall at <time>", kOldDelete, "Corvane: exit 0 after <M> ms",
+                   "Corvane: status 0: done"}));
+  EXPECT_EQ(both.find("hunter2"), std::string::npos);
+}
+
+TEST_F(DllCallReport, ALogThatMayNotBeUsedChangesNothingElse) {
+  report_log_->Set(std::nullopt);
+  const Seen without = Call("A,1", "0,Web,1,,80,0,0,,3,1");
+  EXPECT_EQ(without.progress, 2);
+  const std::string missing_folder = TempDirectory() + "\\corvane-no-such-folder\\report.log";
+  const std::string relative = "corvane-relative-report.log";
+  for (const std::string& path :
+       {std::string("\\\\server\\share\\report.log"), std::string("\\\\.\\pipe\\corvane-report"),
+        std::string("\\\\?\\") + report_path_, TempDirectory() + "\\NUL", missing_folder, relative,
+        std::string("")}) {
+    SCOPED_TRACE(path);
+    report_log_->Set(path);
+    EXPECT_EQ(Call("A,1", "0,Web,1,,80,0,0,,3,1"), without);
+    EXPECT_EQ(Report(), "");
+  }
+  EXPECT_EQ(GetFileAttributesA(relative.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Only the pipe and the null device reach netsh: an inheritable handle of
+// the caller's does not.
+TEST_F(DllCallReport, PassesNetshNoHandleButItsOwnThree) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
+  EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 0u);
+  EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  // The probe itself: a start that passes every inheritable handle lets the
+  // stand-in signal the event.
+  netsh_->ClearLog();
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  std::string command = "netsh.exe probe";
+  ASSERT_TRUE(CreateProcessA(corvane::test::SystemNetshPath().c_str(), command.data(), nullptr,
+                             nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info));
+  WaitForSingleObject(info.hProcess, INFINITE);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  EXPECT_NE(netsh_->Log().find("\nprobe=signalled\n"), std::string::npos) << netsh_->Log();
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+  CloseHandle(event);
+}
+
+}  // namespace
