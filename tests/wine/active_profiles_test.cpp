@@ -1,0 +1,251 @@
+// The active profiles as the real Corvane.dll reads them, from a
+// NetFwPolicy2 server of the tests' own that is registered in the throwaway
+// prefix for this program's run (the 32-bit registry view, ThreadingModel
+// Both) and answers what each test asks.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvane_plugin.h"
+#include "fake_netfw/fake_netfw_state.h"
+#include "recording_netsh.h"
+#include "test_support.h"
+#include "windows_stand_in.h"
+
+namespace {
+
+using corvane::test::ScopedEnvironmentVariable;
+
+constexpr char kClassKey[] =
+    "Software\\Classes\\CLSID\\{E2B3C97F-6AE1-41AC-817A-F6F92166D7DD}\\InprocServer32";
+
+// A registry value as it was, to put back.
+struct SavedValue {
+  const char* name;
+  std::optional<std::string> data;
+};
+
+std::optional<std::string> ReadValue(HKEY key, const char* name) {
+  char data[1024] = {};
+  DWORD size = sizeof(data) - 1;
+  DWORD type = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::string(data);
+}
+
+void WriteValue(HKEY key, const char* name, const std::optional<std::string>& data) {
+  if (data) {
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data->c_str()),
+                   static_cast<DWORD>(data->size() + 1));
+  } else {
+    RegDeleteValueA(key, name);
+  }
+}
+
+std::string FakeServerPath() {
+  return corvane::test::TestProgramDirectory() + "\\fake_netfw_policy.dll";
+}
+
+// Registers the fake in place of Wine's own firewall object for as long as
+// the program runs, and puts Wine's registration back at the end.
+class FakeFirewallRegistration {
+ public:
+  FakeFirewallRegistration() {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kClassKey, 0, nullptr, 0,
+                        KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key_,
+                        nullptr) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    for (SavedValue& value : saved_) value.data = ReadValue(key_, value.name);
+    WriteValue(key_, nullptr, FakeServerPath());
+    WriteValue(key_, "ThreadingModel", std::string("Both"));
+  }
+  ~FakeFirewallRegistration() {
+    if (key_ == nullptr) return;
+    for (const SavedValue& value : saved_) WriteValue(key_, value.name, value.data);
+    RegCloseKey(key_);
+  }
+  bool Registered() const { return key_ != nullptr; }
+
+ private:
+  HKEY key_ = nullptr;
+  SavedValue saved_[2] = {{nullptr, std::nullopt}, {"ThreadingModel", std::nullopt}};
+};
+
+std::string ReportLine(const std::string& report, const std::string& start) {
+  const std::size_t at = report.find("\r\n" + start);
+  if (at == std::string::npos) return "(no line " + start + ")";
+  const std::size_t end = report.find("\r\n", at + 2);
+  return report.substr(at + 2, end - at - 2);
+}
+
+class ActiveProfiles : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { registration_ = new FakeFirewallRegistration; }
+  static void TearDownTestSuite() {
+    delete registration_;
+    registration_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(registration_->Registered());
+    // Held here too, so that its counts outlive COM's own use of it.
+    fake_ = LoadLibraryA(FakeServerPath().c_str());
+    ASSERT_NE(fake_, nullptr);
+    read_state_ = reinterpret_cast<FakeNetFwStateFn>(
+        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReadState")));
+    const auto reset = reinterpret_cast<FakeNetFwResetFn>(
+        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReset")));
+    ASSERT_NE(read_state_, nullptr);
+    ASSERT_NE(reset, nullptr);
+    reset();
+    plugin_ = LoadLibraryA((corvane::test::TestProgramDirectory() + "\\Corvane.dll").c_str());
+    ASSERT_NE(plugin_, nullptr);
+    entry_ = reinterpret_cast<CorvaneRunTimeExecuteFn>(
+        reinterpret_cast<void*>(GetProcAddress(plugin_, "RunTimeExecute")));
+    ASSERT_NE(entry_, nullptr);
+    netsh_.emplace("active-profiles");
+    ASSERT_TRUE(netsh_->Installed());
+    report_path_ = corvane::test::TempDirectory() + "\\corvane-profiles-" +
+                   std::to_string(GetCurrentProcessId()) + ".log";
+    DeleteFileA(report_path_.c_str());
+    report_log_.emplace("CORVANE_LOG", report_path_);
+  }
+
+  void TearDown() override {
+    report_log_.reset();
+    DeleteFileA(report_path_.c_str());
+    netsh_.reset();
+    if (plugin_ != nullptr) FreeLibrary(plugin_);
+    if (fake_ != nullptr) FreeLibrary(fake_);
+  }
+
+  std::uint32_t Call(const char* settings) {
+    DeleteFileA(report_path_.c_str());
+    netsh_->ClearLog();
+    std::uint32_t status = 99;
+    entry_(0, "", settings, nullptr, &status, nullptr);
+    return status;
+  }
+
+  FakeNetFwState State() const {
+    FakeNetFwState state = {};
+    read_state_(&state);
+    return state;
+  }
+
+  std::string Report() const { return corvane::test::ReadWholeFile(report_path_); }
+
+  static FakeFirewallRegistration* registration_;
+  HMODULE fake_ = nullptr;
+  HMODULE plugin_ = nullptr;
+  FakeNetFwStateFn read_state_ = nullptr;
+  CorvaneRunTimeExecuteFn entry_ = nullptr;
+  std::optional<corvane::test::RecordingNetsh> netsh_;
+  std::string report_path_;
+  std::optional<ScopedEnvironmentVariable> report_log_;
+  ScopedEnvironmentVariable answer_{kFakeNetFwAnswerVariable, std::nullopt};
+};
+
+FakeFirewallRegistration* ActiveProfiles::registration_ = nullptr;
+
+const char kAddForCurrentProfiles[] = "0,Web,1,,80,0,0,,0,1";
+
+TEST_F(ActiveProfiles, EveryMaskGivesItsProfileListToTheAdd) {
+  const char* lists[] = {"",       "domain",        "private",        "domain,private",
+                         "public", "domain,public", "private,public", "domain,private,public"};
+  for (int mask = 1; mask <= 7; ++mask) {
+    SCOPED_TRACE(mask);
+    answer_.Set("mask:" + std::to_string(mask));
+    EXPECT_EQ(Call(kAddForCurrentProfiles), 0u);
+    const std::string log = netsh_->Log();
+    EXPECT_NE(log.find(" localport=80 enable=yes profile=" + std::string(lists[mask]) +
+                       " remoteip=any\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReportLine(Report(), "Corvane: profiles: "),
+              "Corvane: profiles: 0x" + std::to_string(mask) + " " + lists[mask]);
+  }
+  EXPECT_EQ(State().objects_created, 7);
+  EXPECT_EQ(State().profile_reads, 7);
+  EXPECT_EQ(State().objects_alive, 0) << "each call releases its object";
+}
+
+TEST_F(ActiveProfiles, NoneActiveOrAFailedReadRunsNothing) {
+  struct Row {
+    const char* answer;
+    std::string report_line;
+  };
+  const Row rows[] = {
+      {"mask:0", "Corvane: profiles: 0x0 none"},
+      // Bits the advanced firewall does not name give no profile either.
+      {"mask:8", "Corvane: profiles: 0x8 none"},
+      {"hresult:0x80070005",
+       "Corvane: profiles: get_CurrentProfileTypes failed: 0x80070005: Access denied."},
+      {"hresult:0x800706BA", "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706BA: "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.answer);
+    answer_.Set(std::string(row.answer));
+    EXPECT_EQ(Call(kAddForCurrentProfiles), 4u);
+    EXPECT_EQ(netsh_->Log(), "");
+    const std::string line = ReportLine(Report(), "Corvane: profiles: ");
+    EXPECT_EQ(line.substr(0, row.report_line.size()), row.report_line);
+    EXPECT_NE(Report().find("\r\nCorvane: status 4: the firewall change failed\r\n"),
+              std::string::npos);
+  }
+  EXPECT_EQ(State().objects_alive, 0);
+}
+
+// Read in whatever apartment the caller has, or in one of the plug-in's own
+// that it ends again; the caller's apartment is as it was afterwards.
+TEST_F(ActiveProfiles, AreReadInTheCallersApartmentWhichStaysAsItWas) {
+  answer_.Set(std::string("mask:2"));
+  struct Row {
+    std::optional<DWORD> caller;  // nothing: no apartment
+    int read_in;
+    int after;
+  };
+  const Row rows[] = {
+      {std::nullopt, APTTYPE_MAINSTA, -1},
+      {COINIT_APARTMENTTHREADED, APTTYPE_MAINSTA, APTTYPE_MAINSTA},
+      {COINIT_MULTITHREADED, APTTYPE_MTA, APTTYPE_MTA},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.read_in);
+    if (row.caller) {
+      ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, *row.caller)));
+    }
+    EXPECT_EQ(Call(kAddForCurrentProfiles), 0u);
+    EXPECT_EQ(State().apartment_at_read, row.read_in);
+    APTTYPE type = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    const HRESULT after = CoGetApartmentType(&type, &qualifier);
+    EXPECT_EQ(SUCCEEDED(after) ? static_cast<int>(type) : -1, row.after);
+    if (row.caller) CoUninitialize();
+    EXPECT_EQ(State().objects_alive, 0);
+  }
+}
+
+TEST_F(ActiveProfiles, AreNotAskedForByDeletesOrTheOldContext) {
+  answer_.Set(std::string("mask:7"));
+  for (const char* settings :
+       {"1,Web,1,,80,0,0,,0,1", "0,Web,1,,80,0,0,,0", "1,Web,1,,80,0,0,,0"}) {
+    SCOPED_TRACE(settings);
+    EXPECT_EQ(Call(settings), 0u);
+    EXPECT_NE(netsh_->Log(), "");
+    EXPECT_EQ(Report().find("Corvane: profiles: "), std::string::npos);
+  }
+  EXPECT_EQ(State().objects_created, 0);
+  EXPECT_EQ(State().profile_reads, 0);
+}
+
+}  // namespace

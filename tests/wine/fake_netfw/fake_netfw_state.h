@@ -1,0 +1,18 @@
+#pragma once
+
+// What the tests' own NetFwPolicy2 server has seen, for the test host that
+// loads it beside COM.
+struct FakeNetFwState {
+  long objects_created;
+  long objects_alive;
+  long profile_reads;
+  // The reading thread's apartment (APTTYPE), or -1 when it had none.
+  int apartment_at_read;
+};
+
+using FakeNetFwStateFn = void(__stdcall*)(FakeNetFwState*);
+using FakeNetFwResetFn = void(__stdcall*)();
+
+// get_CurrentProfileTypes answers what this variable says: "mask:5" gives
+// the profile bits 5, "hresult:0x80070005" fails with that HRESULT.
+inline constexpr char kFakeNetFwAnswerVariable[] = "CORVANE_FAKE_NETFW_ANSWER";
