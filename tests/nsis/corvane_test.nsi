@@ -2,8 +2,12 @@
 ; variables that the environment gives (CORVANE_NSIS_SETTINGS,
 ; CORVANE_NSIS_VARIABLES) and writes what it got, and whether it carried on
 ; with every other register intact, to the file CORVANE_NSIS_RESULT names.
-; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR.
-; Built ANSI or Unicode: makensis -DUNICODE_INSTALLER=true|false
+; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR. Each line that
+; the include puts in the details for the report is appended to the file
+; CORVANE_NSIS_DETAILS names, and the result says what CORVANE_LOG is after
+; the call.
+; Built ANSI or Unicode, and with the report quiet or not:
+;   makensis -DUNICODE_INSTALLER=true|false [-DQUIET_INSTALLER]
 ;   -DCORVANE_DLL=... -DOUTFILE=...
 Unicode ${UNICODE_INSTALLER}
 Name "Corvane test"
@@ -12,6 +16,16 @@ RequestExecutionLevel user
 SilentInstall silent
 
 !define CORVANE_ON_PROGRESS RecordProgress
+!ifdef QUIET_INSTALLER
+  !define CORVANE_QUIET
+  ; Quiet and ANSI, the include has no details to give.
+  !if ${UNICODE_INSTALLER} == false
+    !define NO_DETAILS
+  !endif
+!endif
+!ifndef NO_DETAILS
+  !define CORVANE_ON_DETAIL RecordDetail
+!endif
 !include "Corvane.nsh"
 
 Var progress
@@ -21,6 +35,7 @@ Var settings
 Var variables
 Var result
 Var handle
+Var log_variable
 
 ; Keeps every progress notification, to be written with the results.
 Function RecordProgress
@@ -31,6 +46,23 @@ Function RecordProgress
   Pop $1
   Pop $0
 FunctionEnd
+
+!ifndef NO_DETAILS
+; Appends the line to the details file.
+Function RecordDetail
+  Exch $0 ; the line
+  Push $1
+  Push $2
+  ReadEnvStr $1 CORVANE_NSIS_DETAILS
+  FileOpen $2 $1 a
+  FileSeek $2 0 END
+  FileWrite $2 "$0$\n"
+  FileClose $2
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!endif
 
 Section
   InitPluginsDir
@@ -76,6 +108,18 @@ Section
   ${AndIf} $R1 == $variables
     StrCpy $registers "kept"
   ${EndIf}
+  ; CORVANE_LOG as the include left it: unset is told from empty by the
+  ; last error.
+  System::Call 'kernel32::GetEnvironmentVariable(t "CORVANE_LOG", t .s, i ${NSIS_MAX_STRLEN}) i .s ?e'
+  Pop $log_variable ; the last error
+  Pop $handle ; the length
+  Pop $result ; the value
+  ${If} $handle = 0
+  ${AndIf} $log_variable = 203
+    StrCpy $log_variable " unset"
+  ${Else}
+    StrCpy $log_variable "=$result"
+  ${EndIf}
   ReadEnvStr $result CORVANE_NSIS_RESULT
   FileOpen $handle $result w
   FileWrite $handle "status=$3$\n"
@@ -83,5 +127,6 @@ Section
   FileWrite $handle "errors=$errors$\n"
   FileWrite $handle "registers=$registers$\n"
   FileWrite $handle "progress=$progress$\n"
+  FileWrite $handle "log_variable$log_variable$\n"
   FileClose $handle
 SectionEnd

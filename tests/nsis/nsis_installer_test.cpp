@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,17 @@ class NsisRun : public testing::Test {
         result_variable_("CORVANE_NSIS_RESULT", result_),
         settings_("CORVANE_NSIS_SETTINGS", std::nullopt),
         variables_("CORVANE_NSIS_VARIABLES", std::nullopt),
-        no_dll_("CORVANE_NSIS_NO_DLL", std::nullopt) {
+        no_dll_("CORVANE_NSIS_NO_DLL", std::nullopt),
+        details_(result_ + ".details"),
+        details_variable_("CORVANE_NSIS_DETAILS", details_),
+        report_log_("CORVANE_LOG", std::nullopt) {
     DeleteFileA(result_.c_str());
+    DeleteFileA(details_.c_str());
   }
-  ~NsisRun() override { DeleteFileA(result_.c_str()); }
+  ~NsisRun() override {
+    DeleteFileA(result_.c_str());
+    DeleteFileA(details_.c_str());
+  }
 
   void SetUp() override { ASSERT_TRUE(netsh_.Installed()); }
 
@@ -52,20 +60,40 @@ class NsisRun : public testing::Test {
   ScopedEnvironmentVariable settings_;
   ScopedEnvironmentVariable variables_;
   ScopedEnvironmentVariable no_dll_;
+  const std::string details_;
+  ScopedEnvironmentVariable details_variable_;
+  ScopedEnvironmentVariable report_log_;
 };
 
 // The test installer, ANSI and Unicode.
 class NsisInstaller : public NsisRun, public testing::WithParamInterface<const char*> {
  protected:
-  // Runs the test installer once; returns what it wrote.
-  std::string RunTestInstaller(const char* settings, const char* variables) {
+  // Runs the test installer once (`variant` "quiet-" for the one built
+  // with CORVANE_QUIET); returns what it wrote up to the line that says
+  // what CORVANE_LOG is afterwards, which goes to log_variable_, with the
+  // report's details in details_lines_.
+  std::string RunTestInstaller(const char* settings, const char* variables,
+                               const std::string& variant = "") {
     settings_.Set(settings);
     variables_.Set(variables);
-    const std::string installer = Installer(std::string("corvane-test-") + GetParam() + ".exe");
+    return RunInstallerAsSet(variant);
+  }
+  std::string RunInstallerAsSet(const std::string& variant = "") {
+    DeleteFileA(details_.c_str());
+    const std::string installer =
+        Installer("corvane-test-" + variant + std::string(GetParam()) + ".exe");
     const CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S");
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    return ReadWholeFile(result_);
+    std::string written = ReadWholeFile(result_);
+    const std::size_t log_line = written.find("log_variable");
+    log_variable_ = log_line == std::string::npos ? "(missing)" : written.substr(log_line);
+    if (log_line != std::string::npos) written.resize(log_line);
+    details_lines_ = ReadWholeFile(details_);
+    return written;
   }
+
+  std::string log_variable_;
+  std::string details_lines_;
 };
 
 struct InstallerCase {
@@ -148,6 +176,111 @@ TEST_P(NsisInstaller, TextsReachTheDllInTheAnsiCodePage) {
   EXPECT_EQ(ReadWholeFile(log_),
             StandInRecord("netsh.exe advfirewall firewall delete rule name=\"Caf\xe9\" dir=in"
                           " program=\"C:\\Caf\xe9\\a.exe\""));
+}
+
+// The lines with the time as <time> and the milliseconds as <M>.
+std::vector<std::string> Shapes(const std::string& text, const std::string& line_end) {
+  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
+  static const std::regex elapsed(" after \\d+ ms$");
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find(line_end, from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    line = std::regex_replace(line, time, "<time>");
+    lines.push_back(std::regex_replace(line, elapsed, " after <M> ms"));
+    from = end + line_end.size();
+  }
+  return lines;
+}
+
+const std::vector<std::string> kFailedAddReport = {
+    "Corvane: call firewall at <time>",
+    "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"Web\""
+    " scope = ALL profile = DOMAIN",
+    "Corvane:   | The requested operation requires elevation.", "Corvane: exit 1 after <M> ms",
+    "Corvane: status 4: the firewall change failed"};
+const char kFailedAddSettings[] = "0,Web,1,,8080,0,0,,1";
+const std::string kFailedAddResult =
+    std::string("status=4\nvariables=A,1\nerrors=no\nregisters=kept\n") + kBothProgress;
+
+TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndCorvaneLogBackAsItWas) {
+  netsh_.SetExitCodes("1");
+  netsh_.SetOutput("The requested operation requires elevation.\r\n", "");
+  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), kFailedAddResult);
+  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
+  EXPECT_EQ(log_variable_, "log_variable unset\n");
+
+  // A log that the installer's environment names gets the same lines, after
+  // what it held.
+  const std::string user_log = result_ + ".user.log";
+  {
+    std::ofstream earlier(user_log, std::ios::binary | std::ios::trunc);
+    earlier << "earlier\r\n";
+  }
+  report_log_.Set(user_log);
+  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), kFailedAddResult);
+  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
+  EXPECT_EQ(log_variable_, "log_variable=" + user_log + "\n");
+  std::vector<std::string> expected = {"earlier"};
+  expected.insert(expected.end(), kFailedAddReport.begin(), kFailedAddReport.end());
+  EXPECT_EQ(Shapes(ReadWholeFile(user_log), "\r\n"), expected);
+
+  // An empty CORVANE_LOG is set, not unset, and names no log.
+  report_log_.Set(std::string());
+  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), kFailedAddResult);
+  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
+  EXPECT_EQ(log_variable_, "log_variable=\n");
+  DeleteFileA(user_log.c_str());
+}
+
+TEST_P(NsisInstaller, QuietLeavesTheDetailsAndTheEnvironmentAlone) {
+  netsh_.SetExitCodes("1");
+  netsh_.SetOutput("The requested operation requires elevation.\r\n", "");
+  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1", "quiet-"), kFailedAddResult);
+  EXPECT_EQ(details_lines_, "");
+  EXPECT_EQ(log_variable_, "log_variable unset\n");
+
+  // The DLL itself appends to the installer's CORVANE_LOG.
+  const std::string user_log = result_ + ".user.log";
+  DeleteFileA(user_log.c_str());
+  report_log_.Set(user_log);
+  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1", "quiet-"), kFailedAddResult);
+  EXPECT_EQ(details_lines_, "");
+  EXPECT_EQ(log_variable_, "log_variable=" + user_log + "\n");
+  EXPECT_EQ(Shapes(ReadWholeFile(user_log), "\r\n"), kFailedAddReport);
+  DeleteFileA(user_log.c_str());
+}
+
+// A Unicode installer's text with a character that the ANSI code page lacks
+// would reach the DLL with "?" in its place: it is not handed over at all.
+TEST_P(NsisInstaller, ATextTheAnsiCodePageCannotHoldGivesStatus66AndRunsNothing) {
+  if (std::string(GetParam()) != "unicode") GTEST_SKIP() << "ANSI installers hold ANSI texts";
+  const std::string code_page = std::to_string(GetACP());
+  struct Row {
+    const wchar_t* settings;
+    const wchar_t* variables;
+    std::string details;
+  };
+  // U+0D05, MALAYALAM LETTER A, is in neither code page 1252 nor 932.
+  const Row rows[] = {
+      {L"0,Web,0,C:\\\u0D05\\a.exe,,,0,,3,1", L"A,1",
+       "Corvane: the settings text holds a character that ANSI code page " + code_page +
+           " lacks; Corvane was not called\n"},
+      {L"1,,1,,53,1,0,,3", L"UNUSED,\u0D05",
+       "Corvane: the variables text holds a character that ANSI code page " + code_page +
+           " lacks; Corvane was not called\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.details);
+    SetEnvironmentVariableW(L"CORVANE_NSIS_SETTINGS", row.settings);
+    SetEnvironmentVariableW(L"CORVANE_NSIS_VARIABLES", row.variables);
+    EXPECT_EQ(RunInstallerAsSet(),
+              "status=66\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
+    EXPECT_EQ(details_lines_, row.details);
+    EXPECT_EQ(log_variable_, "log_variable unset\n");
+    EXPECT_EQ(ReadWholeFile(log_), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsiAndUnicode, NsisInstaller, testing::Values("ansi", "unicode"));
