@@ -35,16 +35,17 @@ void Check(const ToolCase& row) {
 }
 
 TEST(HostTool, ExplainsItself) {
-  Check({{"--help"},
-         0,
-         {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
-          "administrator",
-          "netsh.exe firewall add allowedprogram program = \"C:\\Program "
-          "Files\\Acme\\server.exe\"",
-          "9  Interface", "4 the firewall change failed",
-          "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
-          " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
-          " remoteip=localsubnet"}});
+  Check(
+      {{"--help"},
+       0,
+       {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
+        "administrator", "CORVANE_LOG", "Corvane:   | The requested operation requires elevation.",
+        "netsh.exe firewall add allowedprogram program = \"C:\\Program "
+        "Files\\Acme\\server.exe\"",
+        "9  Interface", "4 the firewall change failed",
+        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+        " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
+        " remoteip=localsubnet"}});
 }
 
 TEST(HostTool, AnswersBadCommandLinesWithAMessage) {

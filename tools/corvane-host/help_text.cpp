@@ -87,6 +87,23 @@ exited non-zero, and nothing further ran, or the active profiles could not
 be read); a delete's exit code is not read. The tool's own errors exit with
 64 (bad command line) or 65 (plug-in not loaded).
 
+The report: after its own lines, run mode prints what the call did and why,
+each line starting with "Corvane: ": the call and its time, a refusal's
+reason, the active profiles read (or the step that failed and its HRESULT),
+each command run with netsh's own output ("Corvane:   | ..."), its exit code
+and time, a command that could not start and why, and the status:
+  Corvane: call firewall at 2026-12-23T07:05:09.042Z
+  Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 name = "Web" scope = ALL profile = ALL
+  Corvane:   | The requested operation requires elevation.
+  Corvane: exit 1 after 41 ms
+  Corvane: status 4: the firewall change failed
+The plug-in writes the same lines for any setup: to the debugger's output,
+and appended to the file that the environment variable CORVANE_LOG names
+(an absolute path with a drive letter, C:\..., never a \\ path). This tool
+points CORVANE_LOG at a file of its own for the call and puts it back
+afterwards; a CORVANE_LOG that you set still gets its copy. Variables that
+no field uses never appear in the report. --preview reports nothing.
+
 Examples:
   A program exception in the installation folder, for the local subnet:
     corvane-host --preview --variables 'INSTALLDIR,"C:\Program Files\Acme\"' \
