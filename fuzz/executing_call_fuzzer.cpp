@@ -4,7 +4,10 @@
 // commands (none for 1; the last one not started for 2; the last one a
 // failed add, or none when the active profiles were unreadable, for 4);
 // every command started is well formed; the variables handed back read back
-// as the engine's list.
+// as the engine's list; the report, with the variables text as every
+// command's output, has one line per event, starts with the call, names
+// every command run and ends with the status, and no line holds a control
+// byte other than tab.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -28,8 +31,9 @@ struct StartRecord {
 // Records every start and answers as the input chose.
 class RecordingSystem final : public corvane::SystemCalls {
  public:
-  RecordingSystem(std::uint8_t outcome_bits, std::optional<std::uint32_t> active_profiles)
-      : outcome_bits_(outcome_bits), active_profiles_(active_profiles) {}
+  RecordingSystem(std::uint8_t outcome_bits, std::optional<std::uint32_t> active_profiles,
+                  const std::string& output)
+      : outcome_bits_(outcome_bits), active_profiles_(active_profiles), output_(output) {}
 
   corvane::ProcessExit Start(const std::string& command_line) override {
     // Two bits per start: exit 0, exit 1, unread, not started.
@@ -38,6 +42,7 @@ class RecordingSystem final : public corvane::SystemCalls {
     if (choice == 0) exit = {true, 0u};
     if (choice == 1) exit = {true, 1u};
     if (choice == 2) exit = {true, std::nullopt};
+    if (exit.started) exit.output.Add(output_.data(), output_.size());
     started.push_back({command_line, exit});
     return exit;
   }
@@ -47,12 +52,16 @@ class RecordingSystem final : public corvane::SystemCalls {
     return {active_profiles_};
   }
 
+  void Publish(const corvane::CallReport& report) noexcept override { lines = report.Lines(); }
+
   std::vector<StartRecord> started;
   bool profiles_read = false;
+  std::vector<std::string> lines;
 
  private:
   const std::uint8_t outcome_bits_;
   const std::optional<std::uint32_t> active_profiles_;
+  const std::string& output_;
 };
 
 // The engine's callback takes no context: the one count lives here.
@@ -81,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string settings = input.ConsumeRemainingBytesAsString();
   progress_calls = 0;
 
-  RecordingSystem system(outcome_bits, active_profiles);
+  RecordingSystem system(outcome_bits, active_profiles, variables);
   const std::vector<StartRecord>& started = system.started;
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
@@ -118,6 +127,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
   }
+
+  const std::vector<std::string>& lines = system.lines;
+  if (lines.size() < 2 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
+  if (lines.back() != "Corvane: status " + std::to_string(status) + ": " +
+                          std::string(corvane::CallStatusMeaning(status))) {
+    __builtin_trap();
+  }
+  std::size_t runs = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("Corvane: ", 0) != 0) __builtin_trap();
+    if (line.rfind("Corvane: run: ", 0) == 0) ++runs;
+    for (const char byte : line) {
+      const auto code = static_cast<unsigned char>(byte);
+      if ((code < 0x20 && byte != '\t') || code == 0x7F) __builtin_trap();
+    }
+  }
+  if (runs != started.size()) __builtin_trap();
 
   std::vector<char> buffer(length + 1, '\x55');
   corvane::RunTimeExecuteWith(system, nullptr, nullptr, &CountProgress, nullptr, buffer.data());

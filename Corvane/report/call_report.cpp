@@ -70,6 +70,16 @@ std::string CutLongQuotedValues(std::string_view reason) {
   return cut;
 }
 
+namespace {
+
+// The byte as the report shows it: control bytes but tab, and DEL, as '?'.
+char Shown(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  return (code < 0x20 && byte != '\t') || code == 0x7F ? '?' : byte;
+}
+
+}  // namespace
+
 std::vector<std::string> OutputLines(std::string_view output) {
   std::vector<std::string> lines;
   std::string line;
@@ -79,8 +89,7 @@ std::vector<std::string> OutputLines(std::string_view output) {
       line.clear();
       continue;
     }
-    const auto code = static_cast<unsigned char>(byte);
-    line += (code < 0x20 && byte != '\t') || code == 0x7F ? '?' : byte;
+    line += Shown(byte);
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
@@ -126,7 +135,11 @@ void CallReport::Call(bool advanced_firewall, const UtcTime& at) noexcept {
 
 void CallReport::Refused(std::string_view reason) noexcept {
   try {
-    Add("refused: " + CutLongQuotedValues(reason));
+    // A refused value may hold control bytes, a line end among them, which
+    // would break the report's lines.
+    std::string shown = CutLongQuotedValues(reason);
+    for (char& byte : shown) byte = Shown(byte);
+    Add("refused: " + shown);
   } catch (...) {
     Lose();
   }

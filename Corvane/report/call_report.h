@@ -28,7 +28,8 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 class CallReport {
  public:
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
-  // The refusal as the preview words it, with long quoted values cut.
+  // The refusal as the preview words it, with long quoted values cut and
+  // control bytes shown as '?', as in netsh's output.
   void Refused(std::string_view reason) noexcept;
   void Profiles(const ActiveProfilesReading& reading) noexcept;
   // The command, its output and how it ended.

@@ -175,6 +175,13 @@ TEST(CallReport, CutsALongValueInARefusal) {
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: RuleName holds a double quote, which would end its quotes");
 
+  // A value with a line end in it stays on its line.
+  RunTimeExecuteWith(recorder, "", "0,Web,1,,\"8\r\nCorvane: status 0: done\",0,0,,3", nullptr,
+                     nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 3u);
+  EXPECT_EQ(recorder.Report()[1],
+            "Corvane: refused: Port \"8??Corvane: status 0: done\" is not a decimal port number");
+
   const std::string long_port(250, '9');
   const std::string port_settings = "0,Web,1,," + long_port + ",0,0,,3";
   RunTimeExecuteWith(recorder, "", port_settings.c_str(), nullptr, nullptr, nullptr);

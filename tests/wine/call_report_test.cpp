@@ -217,6 +217,40 @@ TEST_F(DllCallReport, ALogThatMayNotBeUsedChangesNothingElse) {
   EXPECT_EQ(GetFileAttributesA(relative.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// What OutputDebugStringA passes on: it raises DBG_PRINTEXCEPTION_C with the
+// text's length (its zero included) and address, which a vectored handler
+// sees before any debugger would.
+std::vector<std::string> debug_strings;
+LONG CALLBACK CatchDebugString(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+  if (record.ExceptionCode != DBG_PRINTEXCEPTION_C || record.NumberParameters < 2) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  const auto length = static_cast<std::size_t>(record.ExceptionInformation[0]);
+  const auto* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
+  debug_strings.emplace_back(text, length > 0 ? length - 1 : 0);
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(DllCallReport, GoesToTheDebuggerLineByLine) {
+  netsh_->SetOutput("Ok.\r\n", "");
+  debug_strings.clear();
+  void* handler = AddVectoredExceptionHandler(1, &CatchDebugString);
+  ASSERT_NE(handler, nullptr);
+  Call("", "1,,1,,53,1,0,,3");
+  RemoveVectoredExceptionHandler(handler);
+  // One call per line, each ending in a line feed, as the log has them with
+  // CRLF.
+  std::string joined;
+  for (const std::string& line : debug_strings) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    joined += line.substr(0, line.size() - 1) + "\r\n";
+  }
+  EXPECT_EQ(joined, Report());
+  EXPECT_EQ(debug_strings.size(), 5u);
+}
+
 // Only the pipe and the null device reach netsh: an inheritable handle of
 // the caller's does not.
 TEST_F(DllCallReport, PassesNetshNoHandleButItsOwnThree) {
