@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct ReportCase {
   std::optional<std::uint32_t> active_profiles;
   Lines report;
 };
+
+// Named, not dumped as bytes, in test output.
+void PrintTo(const ReportCase& row, std::ostream* out) { *out << row.name; }
 
 class CallReportOfAnExecutingCall : public testing::TestWithParam<ReportCase> {};
 
