@@ -41,6 +41,8 @@ ShowUninstDetails show
         StrCpy $R0 "Windows did not accept the change (is the setup running as an administrator?)"
       ${Case} 65
         StrCpy $R0 "Corvane.dll could not be loaded"
+      ${Case} 66
+        StrCpy $R0 "the program's path holds a character that this Windows' code page lacks"
       ${CaseElse}
         StrCpy $R0 "an internal failure"
     ${EndSelect}
