@@ -1,6 +1,17 @@
 #include "report_capture.h"
 
+#include "platform/report_sink.h"
+
 namespace corvane::host {
+
+std::string ReportCapture::Finish() {
+  if (finished_ || !redirect_.Redirected()) return {};
+  finished_ = true;
+  const std::string report = redirect_.TakeFile();
+  redirect_.Restore();
+  if (redirect_.WasSet() && !report.empty()) AppendToReportLog(report);
+  return report;
+}
 
 void PrintReport(const std::string& report, std::FILE* out) {
   std::size_t from = 0;

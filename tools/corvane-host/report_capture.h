@@ -3,25 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include "log_redirect.h"
+
 namespace corvane::host {
 
-// Collects the report of one call: points CORVANE_LOG at a file of the
-// tool's own while it lives, then puts the variable back as it was (unset
-// stays unset). A log that the user named still gets the report, appended
-// with the same limits that the plug-in keeps.
+// Collects the report of one call: CORVANE_LOG names a file of the tool's
+// own while it lives. A log that the user named still gets the report,
+// appended with the same limits that the plug-in keeps.
 class ReportCapture {
  public:
-  ReportCapture();
-  ~ReportCapture();
-  ReportCapture(const ReportCapture&) = delete;
-  ReportCapture& operator=(const ReportCapture&) = delete;
-
   // The report's bytes as the plug-in wrote them; ends the capture.
   std::string Finish();
 
  private:
-  struct Saved;
-  Saved* saved_;
+  LogRedirect redirect_;
+  bool finished_ = false;
 };
 
 // Prints the report's lines, each ending in a line feed.
