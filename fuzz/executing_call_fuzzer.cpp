@@ -7,7 +7,7 @@
 // as the engine's list; the report, with the variables text as every
 // command's output, has one line per event, starts with the call, names
 // every command run and ends with the status, and no line holds a control
-// byte other than tab.
+// byte other than tab (nor DEL, but in a command as started).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -137,10 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t runs = 0;
   for (const std::string& line : lines) {
     if (line.rfind("Corvane: ", 0) != 0) __builtin_trap();
-    if (line.rfind("Corvane: run: ", 0) == 0) ++runs;
+    // A command is shown as started: DEL may be part of it, other control
+    // bytes never are.
+    const bool run = line.rfind("Corvane: run: ", 0) == 0;
+    if (run) ++runs;
     for (const char byte : line) {
       const auto code = static_cast<unsigned char>(byte);
-      if ((code < 0x20 && byte != '\t') || code == 0x7F) __builtin_trap();
+      if ((code < 0x20 && byte != '\t') || (code == 0x7F && !run)) __builtin_trap();
     }
   }
   if (runs != started.size()) __builtin_trap();
