@@ -49,4 +49,17 @@ std::string StandInRecords(const std::vector<std::string>& commands) {
   return records;
 }
 
+ScopedReportLog::ScopedReportLog(const std::string& name)
+    : path_(TempDirectory() + "\\corvane-" + name + "-" + std::to_string(GetCurrentProcessId()) +
+            ".log"),
+      variable_("CORVANE_LOG", path_) {
+  Clear();
+}
+
+ScopedReportLog::~ScopedReportLog() { Clear(); }
+
+std::string ScopedReportLog::Read() const { return ReadWholeFile(path_); }
+
+void ScopedReportLog::Clear() const { DeleteFileA(path_.c_str()); }
+
 }  // namespace corvane::test

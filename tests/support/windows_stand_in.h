@@ -3,8 +3,11 @@
 // Windows paths and the recording netsh.exe, for the test programs that run
 // the real Corvane.dll under Wine.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "recording_netsh.h"
 
 namespace corvane::test {
 
@@ -32,5 +35,25 @@ bool InstallStandInAsSystemNetsh();
 std::string StandInRecord(const std::string& command);
 // The same for several starts, in order.
 std::string StandInRecords(const std::vector<std::string>& commands);
+
+// CORVANE_LOG naming a fresh file in the temporary folder, named for `name`
+// and this process, for as long as this lives; the file goes with it.
+class ScopedReportLog {
+ public:
+  explicit ScopedReportLog(const std::string& name);
+  ~ScopedReportLog();
+  ScopedReportLog(const ScopedReportLog&) = delete;
+  ScopedReportLog& operator=(const ScopedReportLog&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string Read() const;  // what the calls have appended so far
+  void Clear() const;
+  // Points CORVANE_LOG elsewhere (nothing: unset); the file stays this one's.
+  void PointAt(const std::optional<std::string>& value) { variable_.Set(value); }
+
+ private:
+  std::string path_;
+  ScopedEnvironmentVariable variable_;
+};
 
 }  // namespace corvane::test

@@ -114,22 +114,18 @@ class ActiveProfiles : public testing::Test {
     ASSERT_NE(entry_, nullptr);
     netsh_.emplace("active-profiles");
     ASSERT_TRUE(netsh_->Installed());
-    report_path_ = corvane::test::TempDirectory() + "\\corvane-profiles-" +
-                   std::to_string(GetCurrentProcessId()) + ".log";
-    DeleteFileA(report_path_.c_str());
-    report_log_.emplace("CORVANE_LOG", report_path_);
+    report_log_.emplace("profiles");
   }
 
   void TearDown() override {
     report_log_.reset();
-    DeleteFileA(report_path_.c_str());
     netsh_.reset();
     if (plugin_ != nullptr) FreeLibrary(plugin_);
     if (fake_ != nullptr) FreeLibrary(fake_);
   }
 
   std::uint32_t Call(const char* settings) {
-    DeleteFileA(report_path_.c_str());
+    report_log_->Clear();
     netsh_->ClearLog();
     std::uint32_t status = 99;
     entry_(0, "", settings, nullptr, &status, nullptr);
@@ -142,7 +138,7 @@ class ActiveProfiles : public testing::Test {
     return state;
   }
 
-  std::string Report() const { return corvane::test::ReadWholeFile(report_path_); }
+  std::string Report() const { return report_log_->Read(); }
 
   static FakeFirewallRegistration* registration_;
   HMODULE fake_ = nullptr;
@@ -150,8 +146,7 @@ class ActiveProfiles : public testing::Test {
   FakeNetFwStateFn read_state_ = nullptr;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
-  std::string report_path_;
-  std::optional<ScopedEnvironmentVariable> report_log_;
+  std::optional<corvane::test::ScopedReportLog> report_log_;
   ScopedEnvironmentVariable answer_{kFakeNetFwAnswerVariable, std::nullopt};
 };
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-using corvane::test::ScopedEnvironmentVariable;
 using corvane::test::TempDirectory;
 using Lines = std::vector<std::string>;
 
@@ -76,15 +75,11 @@ class DllCallReport : public testing::Test {
     ASSERT_NE(entry_, nullptr);
     netsh_.emplace("call-report");
     ASSERT_TRUE(netsh_->Installed());
-    report_path_ =
-        TempDirectory() + "\\corvane-report-" + std::to_string(GetCurrentProcessId()) + ".log";
-    DeleteFileA(report_path_.c_str());
-    report_log_.emplace("CORVANE_LOG", report_path_);
+    report_log_.emplace("report");
   }
 
   void TearDown() override {
     report_log_.reset();
-    DeleteFileA(report_path_.c_str());
     netsh_.reset();
     if (module_ != nullptr) FreeLibrary(module_);
   }
@@ -102,13 +97,12 @@ class DllCallReport : public testing::Test {
     return seen;
   }
 
-  std::string Report() const { return corvane::test::ReadWholeFile(report_path_); }
+  std::string Report() const { return report_log_->Read(); }
 
   HMODULE module_ = nullptr;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
-  std::string report_path_;
-  std::optional<ScopedEnvironmentVariable> report_log_;
+  std::optional<corvane::test::ScopedReportLog> report_log_;
 };
 
 TEST_F(DllCallReport, GivesEachCommandWithItsOutputAndItsExitCode) {
@@ -167,7 +161,7 @@ TEST_F(DllCallReport, SaysWhyNothingRanOrTheChangeFailed) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.settings);
-    DeleteFileA(report_path_.c_str());
+    report_log_->Clear();
     EXPECT_EQ(Call("", row.settings).status, row.status);
     EXPECT_EQ(Shapes(Report()), row.report);
   }
@@ -200,17 +194,17 @@ TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
 }
 
 TEST_F(DllCallReport, ALogThatMayNotBeUsedChangesNothingElse) {
-  report_log_->Set(std::nullopt);
+  report_log_->PointAt(std::nullopt);
   const Seen without = Call("A,1", "0,Web,1,,80,0,0,,3,1");
   EXPECT_EQ(without.progress, 2);
   const std::string missing_folder = TempDirectory() + "\\corvane-no-such-folder\\report.log";
   const std::string relative = "corvane-relative-report.log";
   for (const std::string& path :
        {std::string("\\\\server\\share\\report.log"), std::string("\\\\.\\pipe\\corvane-report"),
-        std::string("\\\\?\\") + report_path_, TempDirectory() + "\\NUL", missing_folder, relative,
-        std::string("")}) {
+        std::string("\\\\?\\") + report_log_->Path(), TempDirectory() + "\\NUL", missing_folder,
+        relative, std::string("")}) {
     SCOPED_TRACE(path);
-    report_log_->Set(path);
+    report_log_->PointAt(path);
     EXPECT_EQ(Call("A,1", "0,Web,1,,80,0,0,,3,1"), without);
     EXPECT_EQ(Report(), "");
   }
