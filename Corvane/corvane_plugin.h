@@ -1,7 +1,7 @@
 /* Corvane's plug-in interface: the one export, its callback, its calling
  * convention and the status it stores. Plain C, so that a host in C, Delphi
  * or anything with a C interface can read it; C++ conveniences are in
- * run_time_execute.h.
+ * call_status.h.
  *
  * The engine calls RunTimeExecute twice for each use of the plug-in:
  *   1. the executing call, with result_buffer null: progress 0, the firewall

@@ -1,10 +1,37 @@
+#include <cstdint>
+#include <string>
+
 #include "corvane_plugin.h"
+#include "platform/active_profiles.h"
+#include "platform/report_sink.h"
+#include "platform/run_hidden.h"
+#include "platform/utc_time.h"
+#include "report/call_report.h"
 #include "run_time_execute.h"
+#include "system_calls.h"
+
+namespace {
+
+// The operating system's own calls, for the DLL alone: tests and tools bring
+// systems of their own.
+class RealSystem final : public corvane::SystemCalls {
+ public:
+  corvane::ProcessExit Start(const std::string& command_line) override {
+    return corvane::RunHidden(command_line);
+  }
+  corvane::ActiveProfilesReading ActiveProfiles() override { return corvane::ReadActiveProfiles(); }
+  corvane::UtcTime CallTime() noexcept override { return corvane::CurrentUtcTime(); }
+  void Publish(const corvane::CallReport& report) noexcept override {
+    corvane::PublishReport(report.Lines());
+  }
+};
+
+}  // namespace
 
 extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
                CorvaneProgressProc progress, std::uint32_t* status, char* result_buffer) {
-  corvane::RealSystem system;
+  RealSystem system;
   return corvane::RunTimeExecuteWith(system, variables, rule_parameters, progress, status,
                                      result_buffer);
 }

@@ -102,7 +102,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, con
   ReportProgress(progress, 100);
   if (status != nullptr) *status = static_cast<std::uint32_t>(outcome);
   VariablesText().swap(handed_back);
-  report.Status(static_cast<std::uint32_t>(outcome));
+  report.Status(outcome);
   system.Publish(report);
   return static_cast<std::uint32_t>(VariablesText().size());
 }

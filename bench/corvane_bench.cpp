@@ -13,6 +13,7 @@
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
 #include "run_time_execute.h"
+#include "test_systems.h"
 
 extern char** environ;
 
@@ -96,19 +97,7 @@ void BM_BuildVariableIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVariableIndex)->Arg(10)->Arg(1000)->Arg(10000);
 
-corvane::ProcessExit NoStart(const std::string& command_line) {
-  benchmark::DoNotOptimize(command_line.data());
-  return {true, 0u};
-}
-
-ActiveProfilesReading AllActive() { return {0x7u}; }
-
-// Starts nothing; every profile is active.
-class NoSystem final : public SystemCalls {
- public:
-  ProcessExit Start(const std::string& command_line) override { return NoStart(command_line); }
-  ActiveProfilesReading ActiveProfiles() override { return AllActive(); }
-};
+using corvane::test::NoSystem;
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ansi_text.h"
 #include "comma_text.h"
 #include "command_shape.h"
 #include "run_time_execute.h"
@@ -130,20 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string>& lines = system.lines;
   if (lines.size() < 2 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
-  if (lines.back() != "Corvane: status " + std::to_string(status) + ": " +
-                          std::string(corvane::CallStatusMeaning(status))) {
+  if (lines.back() !=
+      "Corvane: status " + std::to_string(status) + ": " +
+          std::string(corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status)))) {
     __builtin_trap();
   }
   std::size_t runs = 0;
   for (const std::string& line : lines) {
     if (line.rfind("Corvane: ", 0) != 0) __builtin_trap();
-    // A command is shown as started: DEL may be part of it, other control
-    // bytes never are.
-    const bool run = line.rfind("Corvane: run: ", 0) == 0;
-    if (run) ++runs;
+    // Control bytes are refused in values and shown as '?' in output, so no
+    // line holds one, a command shown as started included; tab is kept.
+    if (line.rfind("Corvane: run: ", 0) == 0) ++runs;
     for (const char byte : line) {
-      const auto code = static_cast<unsigned char>(byte);
-      if ((code < 0x20 && byte != '\t') || (code == 0x7F && !run)) __builtin_trap();
+      if (corvane::IsControlByte(byte) && byte != '\t') __builtin_trap();
     }
   }
   if (runs != started.size()) __builtin_trap();

@@ -39,4 +39,14 @@ constexpr bool IsBlank(char byte) {
   return value >= 1 && value <= 32;
 }
 
+// A control byte: below 32, or DEL (127). A value holding one is refused, so
+// none reaches netsh's command line, and the report shows one as '?' (tab
+// aside, which output lines keep), so none breaks or hides a line. In every
+// ANSI code page these are characters of their own, never part of a
+// double-byte one.
+constexpr bool IsControlByte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value < 32 || value == 127;
+}
+
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "report/call_report.h"
 
+#include "ansi_text.h"
 #include "corvane_plugin.h"
 
 namespace corvane {
@@ -72,11 +73,8 @@ std::string CutLongQuotedValues(std::string_view reason) {
 
 namespace {
 
-// The byte as the report shows it: control bytes but tab, and DEL, as '?'.
-char Shown(char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  return (code < 0x20 && byte != '\t') || code == 0x7F ? '?' : byte;
-}
+// The byte as the report shows it: control bytes but tab as '?'.
+char Shown(char byte) { return IsControlByte(byte) && byte != '\t' ? '?' : byte; }
 
 }  // namespace
 
@@ -95,15 +93,15 @@ std::vector<std::string> OutputLines(std::string_view output) {
   return lines;
 }
 
-std::string_view CallStatusMeaning(std::uint32_t status) {
+std::string_view CallStatusMeaning(CallStatus status) {
   switch (status) {
-    case CORVANE_STATUS_DONE: return "done";
-    case CORVANE_STATUS_SETTINGS_REFUSED: return "settings refused, nothing run";
-    case CORVANE_STATUS_SHELL_NOT_STARTED: return "network shell could not be started";
-    case CORVANE_STATUS_INTERNAL_FAILURE: return "internal failure";
-    case CORVANE_STATUS_CHANGE_FAILED: return "the firewall change failed";
-    default: return "unknown status";
+    case CallStatus::kDone: return "done";
+    case CallStatus::kSettingsRefused: return "settings refused, nothing run";
+    case CallStatus::kShellNotStarted: return "network shell could not be started";
+    case CallStatus::kInternalFailure: return "internal failure";
+    case CallStatus::kChangeFailed: return "the firewall change failed";
   }
+  return "unknown status";
 }
 
 void CallReport::Lose() noexcept {
@@ -201,9 +199,10 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
   }
 }
 
-void CallReport::Status(std::uint32_t status) noexcept {
+void CallReport::Status(CallStatus status) noexcept {
   try {
-    Add("status " + std::to_string(status) + ": " + std::string(CallStatusMeaning(status)));
+    Add("status " + std::to_string(static_cast<std::uint32_t>(status)) + ": " +
+        std::string(CallStatusMeaning(status)));
   } catch (...) {
     Lose();
   }

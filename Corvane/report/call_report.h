@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "call_status.h"
 #include "platform/active_profiles.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
@@ -34,7 +35,7 @@ class CallReport {
   void Profiles(const ActiveProfilesReading& reading) noexcept;
   // The command, its output and how it ended.
   void Command(std::string_view command_line, const ProcessExit& exit) noexcept;
-  void Status(std::uint32_t status) noexcept;
+  void Status(CallStatus status) noexcept;
 
   // The lines so far, without line ends; empty once the report is lost.
   const std::vector<std::string>& Lines() const noexcept { return lines_; }
@@ -57,7 +58,8 @@ std::string CutLongQuotedValues(std::string_view reason);
 std::vector<std::string> OutputLines(std::string_view output);
 
 // The meaning of a status as reports and the host tool word it: "done",
-// "settings refused, nothing run", ...; "unknown status" for others.
-std::string_view CallStatusMeaning(std::uint32_t status);
+// "settings refused, nothing run", ...; "unknown status" for a value that
+// IsKnownStatus does not know.
+std::string_view CallStatusMeaning(CallStatus status);
 
 }  // namespace corvane

@@ -92,7 +92,7 @@ std::string QuotedValueProblem(const std::string& value) {
   for (std::size_t offset = 0; offset < value.size();) {
     const auto byte = static_cast<unsigned char>(bytes[offset]);
     if (byte == '"') return "holds a double quote, which would end its quotes";
-    if (byte < 32) return "holds a control character";
+    if (IsControlByte(bytes[offset])) return "holds a control character";
     last = offset;
     offset = NextChar(bytes, offset);
     if (offset > value.size()) return "ends in an incomplete double-byte character";

@@ -8,27 +8,17 @@
 #include <string>
 
 #include "run_time_execute.h"
+#include "test_systems.h"
 
 namespace corvane {
 namespace {
-
-ProcessExit NoStart(const std::string&) { return {true, 0u}; }
-
-ActiveProfilesReading AllActive() { return {0x7u}; }
-
-// Starts nothing; every profile is active.
-class NoSystem final : public SystemCalls {
- public:
-  ProcessExit Start(const std::string& command_line) override { return NoStart(command_line); }
-  ActiveProfilesReading ActiveProfiles() override { return AllActive(); }
-};
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void CallPair(const char* variables, const char* settings) {
-  NoSystem system;
+  test::NoSystem system;
   std::uint32_t status = 0;
   const std::uint32_t length =
       RunTimeExecuteWith(system, variables, settings, &IgnoreProgress, &status, nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/compose_firewall_commands.h"
+#include "refusal_case.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -12,6 +13,8 @@ namespace {
 
 using test::CommandLines;
 using test::ComposeFromTexts;
+using test::ExpectRefused;
+using test::RefusalCase;
 using Lines = std::vector<std::string>;
 
 const std::string kDelete = "netsh.exe advfirewall firewall delete rule ";
@@ -79,6 +82,15 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
       {"1,Web,1,,\"80,80,70-90,5-5,65535\",0,,,,1",
        "",
        {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80,80,70-90,5-5,65535"}},
+      // A range's ends are numbers, whatever their lengths and leading zeros.
+      {"1,Web,1,,\"9-10,80-443,099-100,1-65535\",0,,,,1",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=9-10,80-443,099-100,1-65535"}},
+      {"0,Web,1,,80,0,0,,3,1,\"remoteport=9-10,80-443\"",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=any remoteip=any remoteport=9-10,80-443"}},
       // With any other Interface, fields after the tenth are not read.
       {"1,,1,,53,1,0,,3,0,dir=out,edge=yes",
        "",
@@ -96,14 +108,8 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
   }
 }
 
-struct OptionRefusal {
-  const char* settings;
-  const char* variables;
-  const char* reason_holds;
-};
-
 TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
-  const OptionRefusal cases[] = {
+  const RefusalCase cases[] = {
       // Fields that are no option, on adds and deletes alike.
       {"0,Web,1,,80,0,0,,3,1,edge=yes", "", "field 10 \"edge=yes\" is not an option Corvane knows"},
       {"1,Web,1,,80,0,0,,3,1,,out", "", "field 11 \"out\" is not an option"},
@@ -130,6 +136,8 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"0,Web,1,,80,0,0,,3,1,\"description=a\"\"b\"", "", "description (field 10) holds a double"},
       {"0,Web,1,,80,0,0,,3,1,description=C:\\dir\\", "", "description (field 10) ends in a backsl"},
       {"0,Web,1,,80,0,0,,3,1,description=$D$", "D,\"a\tb\"", "holds a control character"},
+      {"0,Web,1,,80,0,0,,3,1,description=$D$", "D,\"a\x7f\"", "holds a control character"},
+      {"0,Web,1,,80,0,0,,3,1,\"service=a\x7f\"", "", "service (field 10) holds a control char"},
       // Port list faults.
       {"0,Web,1,,\"80, 443\",0,0,,3,1", "", "Port \"80, 443\" holds a blank"},
       {"0,Web,1,,\"80,,443\",0,0,,3,1", "", "it holds an empty item"},
@@ -137,6 +145,10 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"0,Web,1,,\"0,80\",0,0,,3,1", "", "\"0\", which is outside 1 to 65535"},
       {"0,Web,1,,\"80,65536\",0,0,,3,1", "", "\"65536\", which is outside 1 to 65535"},
       {"0,Web,1,,90-80,0,0,,3,1", "", "\"90-80\", a range whose first port is above its last"},
+      {"0,Web,1,,10-9,0,0,,3,1", "", "\"10-9\", a range whose first port is above its last"},
+      {"0,Web,1,,\"80,443-80\",0,0,,3,1", "", "\"443-80\", a range whose first port is above"},
+      {"0,Web,1,,0100-099,0,0,,3,1", "", "\"0100-099\", a range whose first port is above"},
+      {"0,Web,1,,80,0,0,,3,1,remoteport=10-9", "", "\"10-9\", a range whose first port is above"},
       {"0,Web,1,,\"80,+443\",0,0,,3,1", "", "\"+443\", which is not a decimal port number"},
       {"0,Web,1,,-80,0,0,,3,1", "", "\"-80\", which is not a decimal port number nor a range"},
       {"0,Web,1,,80-,0,0,,3,1", "", "\"80-\", which is not a decimal port number nor a range"},
@@ -147,12 +159,7 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"0,Web,1,,\"80,443\",0,0,,3", "", "Port \"80,443\" is not a decimal port number"},
       {"0,Web,1,,any,0,0,,3", "", "Port \"any\" is not a decimal port number"},
   };
-  for (const OptionRefusal& row : cases) {
-    SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
-    EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
-    EXPECT_TRUE(composed.commands.empty());
-  }
+  for (const RefusalCase& row : cases) ExpectRefused(row);
 }
 
 TEST(AdvancedFirewallOptions, CountTowardsTheCommandLength) {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "run_time_execute.h"
 #include "test_support.h"
+#include "test_systems.h"
 
 namespace corvane {
 namespace {
@@ -84,8 +84,9 @@ TEST_P(CallReportOfAnExecutingCall, SaysWhatHappenedInOrder) {
                      nullptr);
   EXPECT_EQ(recorder.Report(), row.report);
   ASSERT_FALSE(recorder.Report().empty());
-  EXPECT_EQ(recorder.Report().back(), "Corvane: status " + std::to_string(status) + ": " +
-                                          std::string(CallStatusMeaning(status)));
+  EXPECT_EQ(recorder.Report().back(),
+            "Corvane: status " + std::to_string(status) + ": " +
+                std::string(CallStatusMeaning(static_cast<CallStatus>(status))));
   for (const std::string& line : recorder.Report()) EXPECT_EQ(line.find("hunter2"), line.npos);
 }
 
@@ -186,6 +187,14 @@ TEST(CallReport, CutsALongValueInARefusal) {
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"8??Corvane: status 0: done\" is not a decimal port number");
 
+  // So does DEL.
+  RunTimeExecuteWith(recorder, "",
+                     "0,Web,1,,\"8\x7f"
+                     "9\",0,0,,3",
+                     nullptr, nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 3u);
+  EXPECT_EQ(recorder.Report()[1], "Corvane: refused: Port \"8?9\" is not a decimal port number");
+
   const std::string long_port(250, '9');
   const std::string port_settings = "0,Web,1,," + long_port + ",0,0,,3";
   RunTimeExecuteWith(recorder, "", port_settings.c_str(), nullptr, nullptr, nullptr);
@@ -234,19 +243,35 @@ TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
   EXPECT_EQ(report[44], "Corvane: exit 0 after 1 ms");
 }
 
+TEST(CallStatus, OnlyTheFiveStoredValuesAreKnownAndEachHasItsMeaning) {
+  const struct {
+    std::uint32_t status;
+    bool known;
+    const char* meaning;
+  } rows[] = {
+      {0, true, "done"},
+      {1, true, "settings refused, nothing run"},
+      {2, true, "network shell could not be started"},
+      {3, true, "internal failure"},
+      {4, true, "the firewall change failed"},
+      {5, false, "unknown status"},
+      {0x80000000u, false, "unknown status"},
+      {0xFFFFFFFFu, false, "unknown status"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.status);
+    EXPECT_EQ(IsKnownStatus(row.status), row.known);
+    EXPECT_EQ(CallStatusMeaning(static_cast<CallStatus>(row.status)), row.meaning);
+  }
+}
+
 TEST(CallReport, ACallThatFailsInsideIsStillReported) {
-  class ThrowingSystem final : public SystemCalls {
-   public:
-    ProcessExit Start(const std::string&) override { throw std::bad_alloc(); }
-    ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
-    void Publish(const CallReport& report) noexcept override { lines = report.Lines(); }
-    Lines lines;
-  } system;
+  test::ThrowingSystem system;
   std::uint32_t status = 0;
   RunTimeExecuteWith(system, "", "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
   EXPECT_EQ(status, 3u);
-  EXPECT_EQ(system.lines, (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
-                                 "Corvane: status 3: internal failure"}));
+  EXPECT_EQ(system.Report(), (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
+                                    "Corvane: status 3: internal failure"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "refusal_case.h"
 #include "settings/backslash_folding.h"
 #include "test_support.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using test::CommandLines;
 using test::ComposeFromTexts;
+using test::ExpectRefused;
+using test::RefusalCase;
 using Lines = std::vector<std::string>;
 
 struct CommandCase {
@@ -121,12 +124,6 @@ TEST(ComposeFirewallCommands, ComposesTheNetshFirewallLine) {
   }
 }
 
-struct RefusalCase {
-  const char* settings;
-  const char* variables;
-  const char* reason_holds;
-};
-
 TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
   const RefusalCase cases[] = {
       {"", "", "hold 0 fields"},
@@ -135,6 +132,11 @@ TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
       {"0,$N$,1,,53,1,0,,", "N,\"x\"\" y\"", "RuleName holds a double quote"},
       {"0,\"a\nb\",1,,53,1,0,,", "", "RuleName holds a control character"},
       {"0,\"a\tb\",1,,53,1,0,,", "", "RuleName holds a control character"},
+      {"0,\"a\x7f"
+       "b\",1,,53,1,0,,",
+       "", "RuleName holds a control character"},
+      {"0,$N$,1,,53,1,0,,", "N,\x7f", "RuleName holds a control character"},
+      {"1,,0,\"C:\\a\x7f.exe\",,,,,", "", "ProgramPath holds a control character"},
       {"0,a\\,1,,53,1,0,,", "", "RuleName ends in a backslash"},
       {"0,a\\\\\\,1,,53,1,0,,", "", "RuleName ends in a backslash"},
       {"1,,0,\"C:\\a\"\".exe\",,,,,", "", "ProgramPath holds a double quote"},
@@ -143,6 +145,7 @@ TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
       {"1,,0,\\\\,,,,,", "", "ProgramPath ends in a backslash"},
       {"0,n,1,,53,1,2,\"1.2.3.4\"\" scope\",", "", "Addresses holds a double quote"},
       {"0,n,1,,53,1,2,$A$,", "A,\"\x1b\"", "Addresses holds a control character"},
+      {"0,n,1,,53,1,2,\"1.2.3.4\x7f\",", "", "Addresses holds a control character"},
       {"1,,1,,,1,0,,", "", "Port is empty"},
       {"1,,1,,$P$,1,0,,", "", "\"$P$\" is not a decimal port number"},
       {"1,,1,,53;x,1,0,,", "", "is not a decimal port number"},
@@ -154,13 +157,7 @@ TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
       {"1,,1,,$P$,1,0,,", "P,$P$$P$", "Port does not settle"},
       {"0,$N$,1,,53,1,0,,", "N,x$N$", "RuleName does not settle"},
   };
-  for (const RefusalCase& row : cases) {
-    SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
-    EXPECT_TRUE(composed.Refused());
-    EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
-    EXPECT_TRUE(composed.commands.empty());
-  }
+  for (const RefusalCase& row : cases) ExpectRefused(row);
 }
 
 TEST(ComposeFirewallCommands, RefusesCommandsLongerThanWindowsTakes) {
@@ -307,15 +304,14 @@ TEST(ComposeFirewallCommands, RefusesAdvancedFirewallSettingsThatWouldReachOther
       {"1,Web,1,,\"80 x\",0,,,,1", "", "is not a decimal port number"},
       {"0,Web,1,,80,0,2,\"1.2.3.4\"\" x\",3,1", "", "Addresses holds a double quote"},
       {"0,Web,1,,80,0,2,\"1.2.3.4\x01\",3,1", "", "Addresses holds a control character"},
+      {"0,Web,1,,80,0,2,\"1.2.3.4\x7f\",3,1", "", "Addresses holds a control character"},
+      {"1,\"W\x7f"
+       "eb\",1,,80,0,,,,1",
+       "", "RuleName holds a control character"},
       {"1,$N$,1,,80,0,,,,1", "N,$N$x", "RuleName does not settle"},
       {"1,Web,1,,53,1,0,1", "", "hold 8 fields"},
   };
-  for (const RefusalCase& row : cases) {
-    SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
-    EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
-    EXPECT_TRUE(composed.commands.empty());
-  }
+  for (const RefusalCase& row : cases) ExpectRefused(row);
   // The netsh firewall context keeps its own rules: a delete needs no name.
   EXPECT_FALSE(ComposeFromTexts("1,,1,,80,0,,,,0").Refused());
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
+#include "test_systems.h"
 
 namespace corvane {
 namespace {
@@ -172,14 +172,8 @@ TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
             " program=\"C:\\a.exe\" enable=yes profile=private,public remoteip=localsubnet");
 }
 
-class ThrowingSystem final : public SystemCalls {
- public:
-  ProcessExit Start(const std::string&) override { throw std::bad_alloc(); }
-  ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
-};
-
 TEST_F(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {
-  ThrowingSystem throwing;
+  test::ThrowingSystem throwing;
   EXPECT_EQ(Call("A,1", "1,,1,,53,1,0,,3", throwing), "A,1");
   EXPECT_EQ(status_, static_cast<std::uint32_t>(CallStatus::kInternalFailure));
   EXPECT_EQ(recorder_.Log(), (Log{kProgress0, kProgress100}));

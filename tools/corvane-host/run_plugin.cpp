@@ -31,12 +31,12 @@ int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::st
   progress_out = nullptr;
 
   std::fprintf(out, "Status %u: %s\n", static_cast<unsigned>(status),
-               std::string(CallStatusMeaning(status)).c_str());
+               std::string(CallStatusMeaning(static_cast<CallStatus>(status))).c_str());
   std::fprintf(out, "Variables handed back (%u bytes): %s\n", static_cast<unsigned>(length),
                buffer.data());
   std::fflush(out);
-  const bool known = CallStatusMeaning(status) != "unknown status";
-  return known ? static_cast<int>(status) : static_cast<int>(CallStatus::kInternalFailure);
+  return IsKnownStatus(status) ? static_cast<int>(status)
+                               : static_cast<int>(CallStatus::kInternalFailure);
 }
 
 }  // namespace corvane::host
