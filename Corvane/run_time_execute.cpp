@@ -13,6 +13,9 @@
 namespace corvane {
 namespace {
 
+// The caption of both progress reports.
+constexpr const char kProgressCaption[] = "Configure Firewall";
+
 // The variables list as handed back to the engine: written by each executing
 // call, copied out by the copy-out calls after it. Empty after load. The
 // engine makes its calls one at a time, so it needs no lock.

@@ -7,9 +7,6 @@
 
 namespace corvane {
 
-// The caption of both progress reports.
-inline constexpr const char kProgressCaption[] = "Configure Firewall";
-
 // The whole of RunTimeExecute, with the system calls as a parameter.
 //
 // Executing call (result_buffer is null): progress 0; read the variables and
