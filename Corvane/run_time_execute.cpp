@@ -9,6 +9,7 @@
 #include "expand_variables.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
+#include "settings/settings_warnings.h"
 
 namespace corvane {
 namespace {
@@ -32,16 +33,30 @@ bool CallsAdvancedFirewall(const StringList& settings) {
   return settings.size() >= kRequiredFieldCount && UsesAdvancedFirewall(settings);
 }
 
+// Diagnostics only: whatever happens here, the call goes on as it would.
+void ReportWarnings(const StringList& settings, const CheckedFields& fields,
+                    const VariableIndex& variables, CallReport& report) noexcept {
+  try {
+    for (const std::string& warning : SettingsWarnings(settings, fields, variables)) {
+      report.Warning(warning);
+    }
+  } catch (...) {
+    // Out of memory: the warnings are lost, not the call.
+  }
+}
+
 // Composes and checks every command before the first one starts, so a
 // refusal always means that nothing ran.
 CallStatus ConfigureFirewall(const StringList& variables, const StringList& settings,
                              SystemCalls& system, CallReport& report) {
   const VariableIndex index(variables);
-  FirewallCommands composed = ComposeFirewallCommands(settings, index);
+  CheckedFields fields;
+  FirewallCommands composed = ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
   if (composed.Refused()) {
     report.Refused(composed.refusal);
     return CallStatus::kSettingsRefused;
   }
+  ReportWarnings(settings, fields, index, report);
   if (NeedsActiveProfiles(settings)) {
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.

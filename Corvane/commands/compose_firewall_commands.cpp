@@ -16,7 +16,7 @@ FirewallCommands Refusal(std::string why) { return {{}, std::move(why)}; }
 }  // namespace
 
 FirewallCommands ComposeFirewallCommands(const StringList& settings, const VariableIndex& variables,
-                                         std::string_view active_profiles) {
+                                         std::string_view active_profiles, CheckedFields* checked) {
   if (settings.size() < kRequiredFieldCount) {
     return Refusal("the settings hold " + std::to_string(settings.size()) + " fields; " +
                    std::to_string(kRequiredFieldCount) + " are needed");
@@ -36,6 +36,7 @@ FirewallCommands ComposeFirewallCommands(const StringList& settings, const Varia
                      " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength));
     }
   }
+  if (checked != nullptr) *checked = std::move(fields);
   return composed;
 }
 

@@ -5,6 +5,7 @@
 #include "commands/command_types.h"
 #include "expand_variables.h"
 #include "platform/active_profiles.h"
+#include "settings/checked_fields.h"
 #include "string_list.h"
 
 // Turning the settings into the netsh.exe commands that make the change.
@@ -33,8 +34,10 @@ namespace corvane {
 // Every command the settings ask for, checked, in order. `active_profiles`
 // is the advanced firewall's profile list for the CURRENT code (see
 // NeedsActiveProfiles); composing with kAllActiveProfiles checks the length
-// that any answer can give.
+// that any answer can give. When the settings are accepted and `checked` is
+// given, it receives their checked fields (for the warnings).
 FirewallCommands ComposeFirewallCommands(const StringList& settings, const VariableIndex& variables,
-                                         std::string_view active_profiles = kAllActiveProfiles);
+                                         std::string_view active_profiles = kAllActiveProfiles,
+                                         CheckedFields* checked = nullptr);
 
 }  // namespace corvane

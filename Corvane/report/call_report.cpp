@@ -131,13 +131,29 @@ void CallReport::Call(bool advanced_firewall, const UtcTime& at) noexcept {
   }
 }
 
+namespace {
+
+// A settings value may hold control bytes, a line end among them, which
+// would break the report's lines.
+std::string ShownSettingsText(std::string_view text) {
+  std::string shown = CutLongQuotedValues(text);
+  for (char& byte : shown) byte = Shown(byte);
+  return shown;
+}
+
+}  // namespace
+
 void CallReport::Refused(std::string_view reason) noexcept {
   try {
-    // A refused value may hold control bytes, a line end among them, which
-    // would break the report's lines.
-    std::string shown = CutLongQuotedValues(reason);
-    for (char& byte : shown) byte = Shown(byte);
-    Add("refused: " + shown);
+    Add("refused: " + ShownSettingsText(reason));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Warning(std::string_view text) noexcept {
+  try {
+    Add("warning: " + ShownSettingsText(text));
   } catch (...) {
     Lose();
   }

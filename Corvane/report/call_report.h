@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 // What one executing call did and why, one line per event, each starting
 // with "Corvane: ":
 //   Corvane: call advfirewall at 2026-12-23T07:01:02.345Z
+//   Corvane: warning: Option remoteport "443" on an inbound rule is ...
 //   Corvane: run: netsh.exe advfirewall firewall add rule ...
 //   Corvane:   | The requested operation requires elevation (Run as administrator).
 //   Corvane: exit 1 after 41 ms
@@ -32,6 +33,8 @@ class CallReport {
   // The refusal as the preview words it, with long quoted values cut and
   // control bytes shown as '?', as in netsh's output.
   void Refused(std::string_view reason) noexcept;
+  // Settings accepted but probably not meant, shown as refusals are.
+  void Warning(std::string_view text) noexcept;
   void Profiles(const ActiveProfilesReading& reading) noexcept;
   // The command, its output and how it ended.
   void Command(std::string_view command_line, const ProcessExit& exit) noexcept;

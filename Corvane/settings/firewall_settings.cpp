@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "settings/setting_codes.h"
+
 namespace corvane {
 
 std::string_view FieldName(std::size_t field) {
@@ -20,23 +22,15 @@ bool UsesAdvancedFirewall(const StringList& settings) {
 }
 
 std::string_view ProtocolKeyword(std::string_view code) {
-  if (code == "0") return "TCP";
-  if (code == "1") return "UDP";
-  return "ALL";
+  return CodeMeaning(*CodeTableOf(kProtocol, false), code);
 }
 
 std::string_view ProfileKeyword(std::string_view code) {
-  if (code == "0") return "CURRENT";
-  if (code == "1") return "DOMAIN";
-  if (code == "2") return "STANDARD";
-  return "ALL";
+  return CodeMeaning(*CodeTableOf(kProfile, false), code);
 }
 
 std::string_view AdvancedProfileKeyword(std::string_view code) {
-  if (code == "0") return {};
-  if (code == "1") return "domain";
-  if (code == "2") return "private";
-  return "any";
+  return CodeMeaning(*CodeTableOf(kProfile, true), code);
 }
 
 ScopeClause ScopeOf(const StringList& settings) {

@@ -10,6 +10,7 @@
 #include "settings/backslash_folding.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
+#include "settings/settings_warnings.h"
 
 namespace corvane::host {
 namespace {
@@ -150,6 +151,14 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
   }
 }
 
+// Accepted, but probably not what was meant: the texts that the call's report
+// gives as warning lines.
+void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) {
+  if (warnings.empty()) return;
+  out += "Warnings:\n";
+  for (const std::string& warning : warnings) out += "  " + warning + "\n";
+}
+
 }  // namespace
 
 int Preview(const std::string& settings_text, const std::string& variables_text, std::string& out) {
@@ -163,7 +172,9 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
   out += "\n";
   DescribeFields(settings, index, out);
 
-  const FirewallCommands composed = ComposeFirewallCommands(settings, index);
+  CheckedFields fields;
+  const FirewallCommands composed =
+      ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
   if (composed.Refused()) {
     out += "Refused, nothing would run: " + composed.refusal + "\n";
     return 1;
@@ -189,6 +200,7 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
            "; the call reads the profiles active when it runs (status 4 when they cannot be"
            " read, and then nothing runs)\n";
   }
+  AppendWarnings(SettingsWarnings(settings, fields, index), out);
   return 0;
 }
 

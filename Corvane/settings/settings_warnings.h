@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expand_variables.h"
+#include "settings/checked_fields.h"
+#include "string_list.h"
+
+// Settings that are accepted but are probably not what the author meant, in
+// words: each warning names the field, what was read and how it was taken,
+// and how to write what was probably meant. Warnings only describe: the
+// commands are the same with or without them.
+//   - a code that is not documented, in a code field the commands use;
+//   - a non-empty field after the tenth when Interface is not "1";
+//   - a $NAME$ left after expansion in a used field, where NAME is ASCII
+//     letters, digits and '_' and no variable of that name was handed over;
+//   - a custom scope with an empty Addresses (any remote address);
+//   - remoteport on an inbound rule;
+//   - a ProgramPath that starts with none of X:\, \\server\, \\?\, %NAME%\;
+//   - an empty RuleName on an add in the old firewall context.
+namespace corvane {
+
+// `settings` has been accepted (at least kRequiredFieldCount fields) and
+// `fields` are its checked fields, without a refusal.
+std::vector<std::string> SettingsWarnings(const StringList& settings, const CheckedFields& fields,
+                                          const VariableIndex& variables);
+
+}  // namespace corvane
