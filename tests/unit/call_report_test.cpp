@@ -163,6 +163,52 @@ INSTANTIATE_TEST_SUITE_P(
                    0x7,
                    {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
                     "Corvane: status 1: settings refused, nothing run"}},
+        ReportCase{"WarningsFollowTheCallLineAndPrecedeTheRuns",
+                   "0,Web,1,,80,0,2,,0,0,dir=out",
+                   {Exited(0, 4)},
+                   0x7,
+                   {kCallOld,
+                    "Corvane: warning: Scope \"2\" is a custom scope, but Addresses is empty; "
+                    "taken as any remote address, with no address clause (write Scope 0 for ALL, "
+                    "or give Addresses a list such as \"10.0.0.5,10.0.0.6\")",
+                    "Corvane: warning: field 10 \"dir=out\" is ignored: fields after the tenth "
+                    "are options, read only with Interface 1 (write Interface 1 to use them; an "
+                    "empty field, such as a trailing comma, stays harmless)",
+                    "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 "
+                    "name = \"Web\" profile = CURRENT",
+                    "Corvane: exit 0 after 4 ms", "Corvane: status 0: done"}},
+        ReportCase{"WarningsPrecedeTheProfilesLine",
+                   "0,Web,1,,80,0,0,,0,1,remoteport=443",
+                   {},
+                   0x1,
+                   {kCallAdv,
+                    "Corvane: warning: Option remoteport \"443\" on an inbound rule is the "
+                    "connecting client's port, which is usually random; taken as written (the "
+                    "port this rule opens goes in Port; for a rule that reaches a server's port, "
+                    "add dir=out)",
+                    "Corvane: profiles: 0x1 domain", kRunDel, "Corvane: exit 0 after 0 ms",
+                    kRunAdd + "domain remoteip=any remoteport=443", "Corvane: exit 0 after 0 ms",
+                    "Corvane: status 0: done"}},
+        ReportCase{
+            "AWarnedCallThatFailsStillWarns",
+            "0,Web,1,,80,0,0,,0,1,remoteport=443",
+            {},
+            std::nullopt,
+            {kCallAdv,
+             "Corvane: warning: Option remoteport \"443\" on an inbound rule is the "
+             "connecting client's port, which is usually random; taken as written (the "
+             "port this rule opens goes in Port; for a rule that reaches a server's port, "
+             "add dir=out)",
+             "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: There are no more "
+             "endpoints available from the endpoint mapper.",
+             "Corvane: status 4: the firewall change failed"}},
+        // The refusal is the message: what would warn is not said beside it.
+        ReportCase{"ARefusedCallHasNoWarnings",
+                   "0,Web,1,,0,443,0,0,,3,1",
+                   {},
+                   0x7,
+                   {kCallOld, "Corvane: refused: Port \"0\" is outside 1 to 65535",
+                    "Corvane: status 1: settings refused, nothing run"}},
         ReportCase{"TooFewFields",
                    "0,Web",
                    {},
@@ -201,6 +247,26 @@ TEST(CallReport, CutsALongValueInARefusal) {
   ASSERT_EQ(recorder.Report().size(), 3u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
+}
+
+TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
+  CallRecorder recorder;
+  const std::string settings = "0,Web,1,,80,0,0,,3,\"" + std::string(250, 'x') + "\r\ny\"";
+  RunTimeExecuteWith(recorder, "", settings.c_str(), nullptr, nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 5u);
+  EXPECT_EQ(recorder.Report()[1], "Corvane: warning: Interface \"" + std::string(200, 'x') +
+                                      "...\" is not an interface code; taken as netsh firewall "
+                                      "(write 0 netsh firewall, 1 advanced firewall)");
+
+  RunTimeExecuteWith(recorder, "",
+                     "0,Web,1,,80,0,0,,3,0,\"a\tb\x7F\x01"
+                     "c\"",
+                     nullptr, nullptr, nullptr);
+  ASSERT_EQ(recorder.Report().size(), 5u);
+  EXPECT_EQ(recorder.Report()[1],
+            "Corvane: warning: field 10 \"a\tb??c\" is ignored: fields after the tenth are "
+            "options, read only with Interface 1 (write Interface 1 to use them; an empty field, "
+            "such as a trailing comma, stays harmless)");
 }
 
 TEST(CallReport, ShowsOutputLinesAsWrittenWithControlBytesMarked) {
