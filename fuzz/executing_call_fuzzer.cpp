@@ -7,7 +7,9 @@
 // as the engine's list; the report, with the variables text as every
 // command's output, has one line per event, starts with the call, names
 // every command run and ends with the status, and no line holds a control
-// byte other than tab (nor DEL, but in a command as started).
+// byte other than tab (nor DEL, but in a command as started); warning lines
+// come straight after the call line, each naming a field or an option, and
+// never in a refused call.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ansi_text.h"
@@ -72,6 +75,19 @@ std::int32_t CountProgress(std::int32_t, const char* caption) {
   if (std::strcmp(caption, "Configure Firewall") != 0) __builtin_trap();
   ++progress_calls;
   return 0;
+}
+
+// "Corvane: warning: " and a text that starts by naming what it warns of.
+bool IsWellFormedWarning(const std::string& line) {
+  constexpr std::string_view kPrefix = "Corvane: warning: ";
+  if (line.rfind(kPrefix, 0) != 0) return false;
+  const std::string_view text = std::string_view(line).substr(kPrefix.size());
+  for (const std::string_view start :
+       {"Action \"", "RuleName ", "RuleKind \"", "ProgramPath \"", "Port \"", "Protocol \"",
+        "Scope \"", "Addresses \"", "Profile \"", "Interface \"", "field ", "Option "}) {
+    if (text.rfind(start, 0) == 0 && text.size() > start.size()) return true;
+  }
+  return false;
 }
 
 bool IsAdd(const std::string& command_line) {
@@ -135,6 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "Corvane: status " + std::to_string(status) + ": " +
           std::string(corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status)))) {
     __builtin_trap();
+  }
+  std::size_t first_other = 1;
+  while (first_other < lines.size() && lines[first_other].rfind("Corvane: warning: ", 0) == 0) {
+    if (!IsWellFormedWarning(lines[first_other])) __builtin_trap();
+    ++first_other;
+  }
+  if (status == 1 && first_other != 1) __builtin_trap();
+  for (std::size_t i = first_other; i < lines.size(); ++i) {
+    // A warning anywhere but straight after the call line.
+    if (lines[i].rfind("Corvane: warning: ", 0) == 0) __builtin_trap();
   }
   std::size_t runs = 0;
   for (const std::string& line : lines) {

@@ -214,4 +214,68 @@ TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndCopiesItToTheUsersLog) {
   EXPECT_EQ(corvane::test::ReadWholeFile(user_log), "");
 }
 
+// Settings that are accepted but probably not meant: the preview lists the
+// warnings last, and a run's report gives the same texts after its call line.
+TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
+  corvane::test::RecordingNetsh netsh("corvane-host-warnings");
+  ASSERT_TRUE(netsh.Installed());
+  struct WarningRow {
+    std::vector<std::string> arguments;  // --variables and settings
+    std::vector<std::string> warnings;
+  };
+  const WarningRow rows[] = {
+      {{"0,Web,1,,80,443,0,0,,3,1"},
+       {"Protocol \"443\" is not a protocol code; taken as ALL (write 0 TCP, 1 UDP, 2 ALL; an "
+        "unquoted list shifts the fields after it: quote it, \"80,443\")",
+        "Profile \"\" is not a profile code; taken as ALL (write 0 CURRENT, 1 DOMAIN, 2 "
+        "STANDARD, 3 ALL)",
+        "Interface \"3\" is not an interface code; taken as netsh firewall (write 0 netsh "
+        "firewall, 1 advanced firewall)",
+        "field 10 \"1\" is ignored: fields after the tenth are options, read only with "
+        "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
+        "stays harmless)"}},
+      {{"--variables", "INSTALLDIR,C:\\Acme", "0,,0,$INSTDIR$\\app.exe,,,0,,3"},
+       {"RuleName is empty; the exception is added with an empty name (give it one, such as "
+        "\"Acme Server\", for the firewall's list to show)",
+        "ProgramPath \"$INSTDIR$\\app.exe\" holds \"$INSTDIR$\", which names no variable "
+        "handed over; it stays as written (hand that variable over, or check the name's "
+        "spelling)"}},
+      {{"0,Web,1,,80,0,0,,3,1,remoteport=443"},
+       {"Option remoteport \"443\" on an inbound rule is the connecting client's port, which "
+        "is usually random; taken as written (the port this rule opens goes in Port; for a rule "
+        "that reaches a server's port, add dir=out)"}},
+      {{"0,Web,1,,80,0,0,,3"}, {}},
+      {{"--variables", "PORT,8443", "0,\"Acme Web\",1,,$PORT$,0,2,\"10.0.0.5,10.0.0.6\",1,1"}, {}},
+  };
+  for (const WarningRow& row : rows) {
+    SCOPED_TRACE(Describe(row.arguments));
+    std::vector<std::string> preview_arguments = {"--preview"};
+    preview_arguments.insert(preview_arguments.end(), row.arguments.begin(), row.arguments.end());
+    const CapturedRun preview = RunAndCapture(HostToolPath(), preview_arguments);
+    EXPECT_EQ(preview.exit_code, 0) << preview.output;
+    std::string listed;
+    for (const std::string& warning : row.warnings) listed += "  " + warning + "\n";
+    if (row.warnings.empty()) {
+      EXPECT_EQ(preview.output.find("Warnings:"), std::string::npos) << preview.output;
+    } else {
+      const std::string tail = "\nWarnings:\n" + listed;
+      ASSERT_GE(preview.output.size(), tail.size()) << preview.output;
+      EXPECT_EQ(preview.output.substr(preview.output.size() - tail.size()), tail) << preview.output;
+    }
+
+    const CapturedRun run = RunAndCapture(HostToolPath(), row.arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::string reported;
+    for (const std::string& warning : row.warnings) {
+      reported += "Corvane: warning: " + warning + "\n";
+    }
+    const std::size_t call = run.output.find("Corvane: call ");
+    ASSERT_NE(call, std::string::npos) << run.output;
+    const std::size_t first_run = run.output.find("\nCorvane: run: ", call);
+    ASSERT_NE(first_run, std::string::npos) << run.output;
+    const std::size_t after_call = run.output.find('\n', call) + 1;
+    EXPECT_EQ(run.output.substr(after_call, first_run + 1 - after_call), reported) << run.output;
+  }
+}
+
 }  // namespace

@@ -168,6 +168,40 @@ TEST_F(DllCallReport, SaysWhyNothingRanOrTheChangeFailed) {
   EXPECT_EQ(netsh_->Log(), "");
 }
 
+// Settings accepted but probably not meant: the warnings follow the call line,
+// and the call runs and ends as it would without them.
+TEST_F(DllCallReport, WarnsAfterTheCallLineAndRunsAsItWould) {
+  struct Row {
+    const char* settings;
+    std::uint32_t status;
+    Lines report;
+  };
+  const Row rows[] = {
+      {"1,,1,,53,1,0,,3,0,dir=out",
+       0,
+       {"Corvane: call firewall at <time>",
+        "Corvane: warning: field 10 \"dir=out\" is ignored: fields after the tenth are options, "
+        "read only with Interface 1 (write Interface 1 to use them; an empty field, such as a "
+        "trailing comma, stays harmless)",
+        kOldDelete, "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"}},
+      {"0,Web,1,,80,0,0,,0,1,remoteport=443",
+       4,
+       {"Corvane: call advfirewall at <time>",
+        "Corvane: warning: Option remoteport \"443\" on an inbound rule is the connecting "
+        "client's port, which is usually random; taken as written (the port this rule opens goes "
+        "in Port; for a rule that reaches a server's port, add dir=out)",
+        "Corvane: profiles: get_CurrentProfileTypes failed: 0x80004001: Not implemented.",
+        "Corvane: status 4: the firewall change failed"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.settings);
+    report_log_->Clear();
+    const Seen seen = Call("A,1", row.settings);
+    EXPECT_EQ(seen, (Seen{row.status, "A,1", 2}));
+    EXPECT_EQ(Shapes(Report()), row.report);
+  }
+}
+
 TEST_F(DllCallReport, SaysWhyTheShellDidNotStart) {
   ASSERT_TRUE(DeleteFileA(corvane::test::SystemNetshPath().c_str()));
   EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 2u);

@@ -21,8 +21,10 @@ code is the status, so 0 only when the commands ran and every add succeeded.
 --preview runs nothing and loads no plug-in: from the plug-in's own code it
 shows how the settings were read and expanded, what each code means, and
 every command line that would run, in order, with whose exit codes count, or
-why the settings would be refused. Exit code 0 when commands would run, 1
-when refused.
+why the settings would be refused; then, under "Warnings:", settings that are
+accepted but probably not what was meant (an unknown code, an unknown $NAME$,
+...), as the call's report gives them in "Corvane: warning:" lines. Exit code
+0 when commands would run, 1 when refused.
 
 SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
 options may follow), as the setup engine passes it. Blanks around fields are dropped and also separate fields,
