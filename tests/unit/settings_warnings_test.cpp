@@ -187,6 +187,8 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,Web,1,,any,0,0,,3,1,dir=out,remoteport=443", "", {}},
       {"0,\"Cost $5 $ 6\",0,\"C:\\$WIN $x-y$\\a.exe\",,,0,,3", "", {}},
       {"0,\"$$\",1,,80,0,0,,3", ",Web", {}},
+      // A handed-over variable whose value is its own reference leaves it.
+      {"0,$app$,1,,80,0,0,,3", "APP,$App$", {}},
   };
   for (const WarningCase& row : cases) {
     SCOPED_TRACE(row.settings);
