@@ -244,6 +244,18 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
        {"Option remoteport \"443\" on an inbound rule is the connecting client's port, which "
         "is usually random; taken as written (the port this rule opens goes in Port; for a rule "
         "that reaches a server's port, add dir=out)"}},
+      {{"0,Web,1,,80,0,0,,3,0,dir=out"},
+       {"field 10 \"dir=out\" is ignored: fields after the tenth are options, read only with "
+        "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
+        "stays harmless)"}},
+      {{"0,Web,1,,80,0,2,,3"},
+       {"Scope \"2\" is a custom scope, but Addresses is empty; taken as any remote address, "
+        "with no address clause (write Scope 0 for ALL, or give Addresses a list such as "
+        "\"10.0.0.5,10.0.0.6\")"}},
+      {{"1,,0,app.exe,,,,,3,0"},
+       {"ProgramPath \"app.exe\" is not a full path; taken as written, though the firewall "
+        "matches a program by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or "
+        "%NAME%\\, e.g. $INSTALLDIR$\\app.exe with INSTALLDIR handed over)"}},
       {{"0,Web,1,,80,0,0,,3"}, {}},
       {{"--variables", "PORT,8443", "0,\"Acme Web\",1,,$PORT$,0,2,\"10.0.0.5,10.0.0.6\",1,1"}, {}},
   };
