@@ -1,7 +1,12 @@
 ; A small installer that opens the Windows Firewall for the program it
 ; installs, through Corvane, and closes it again on uninstall.
 ;
-;   makensis -DCORVANE_DLL=path\to\Corvane.dll nsis/example.nsi
+;   makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi
+;
+; from the repository root. -NOCD keeps makensis in the current folder, so
+; both paths are taken from there; without it makensis first changes into
+; the script's folder (nsis/), and relative paths miss. Corvane.nsh is found
+; beside this script either way.
 ;
 ; The program here is a stand-in (a copy of the uninstaller); a real
 ; installer puts its own program there.

@@ -107,7 +107,7 @@ std::string QuotedValueProblem(const std::string& value) {
 // or "every address", or does not take at all.
 std::string AdvancedFirewallProblem(std::size_t field, const std::string& value) {
   if (field == kRuleName && value.empty()) {
-    return "is empty; the advanced firewall needs a name for every settings, deletes included";
+    return "is empty; the advanced firewall needs a name for every command, deletes included";
   }
   if (field == kRuleName && EqualsIgnoringAsciiCase(value, "all")) {
     return "is " + Quoted(value) + ", which the advanced firewall takes for every rule";

@@ -44,7 +44,7 @@ bool FieldIsUsed(const StringList& settings, std::size_t field) {
   switch (field) {
     case kAction:
     case kRuleKind: return true;
-    // The advanced firewall names every settings, deletes included, and its
+    // The advanced firewall names every command, deletes included, and its
     // deletes match on name and program or port, not on profile.
     case kRuleName: return advanced || IsAdd(settings);
     case kProfile: return !advanced || IsAdd(settings);

@@ -289,7 +289,9 @@ TEST(ComposeFirewallCommands, CurrentProfilesAreTheActiveOnes) {
 
 TEST(ComposeFirewallCommands, RefusesAdvancedFirewallSettingsThatWouldReachOtherRules) {
   const RefusalCase cases[] = {
-      {"1,,1,,80,0,,,,1", "", "RuleName is empty"},
+      {"1,,1,,80,0,,,,1", "",
+       "RuleName is empty; the advanced firewall needs a name for every command, deletes"
+       " included"},
       {"1,,0,C:\\a.exe,,,,,,1", "", "RuleName is empty"},
       {"0,$N$,0,C:\\a.exe,,,0,,3,1", "N,\"\"", "RuleName is empty"},
       {"1,all,1,,80,0,,,,1", "", "RuleName is \"all\", which the advanced firewall takes"},

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Runs the README's commands as a reader would: from the repository root,
+# exactly as README.md writes them, with their outputs under build/.
+#
+# Every line of the README's ```sh blocks is accounted for below: run (with
+# the exit code it must end with, what its output must show, and a file it
+# must make), or left out with the reason. A README edit that changes a run
+# line, or adds a command that nobody accounted for, fails here; so does a
+# run line that fails as written. What an output must show must be written
+# in the README as well, so the README cannot promise what the command does
+# not print.
+#
+# Needs both presets built (scripts/test runs it after the win32 build).
+# corvane-host under Wine runs in a throwaway prefix of this run's own;
+# scripts/quickstart makes and stops its own.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+
+readme=README.md
+work=build/readme-commands
+rm -rf "$work"
+mkdir -p "$work"
+
+# --- what the README shows ------------------------------------------------
+
+# The lines of every ```sh block, indentation dropped; blank lines skipped.
+mapfile -t shown < <(awk '
+  /^ *```/ {
+    if (fenced) { fenced = 0; sh = 0 } else { fenced = 1; sh = ($0 ~ /^ *```sh *$/) }
+    next
+  }
+  sh {
+    sub(/^ +/, "")
+    if ($0 != "") print
+  }' "$readme")
+
+# --- what is done with each line ------------------------------------------
+
+# corvane-host and the installers under Wine run in a throwaway prefix of
+# this run's own.
+export CORVANE_WINEPREFIX="$PWD/$work/wine-prefix"
+drive_c="$CORVANE_WINEPREFIX/drive_c"
+
+run_lines=()     # the line, exactly as written
+run_exits=()     # the exit code it must end with
+run_shows=()     # texts its output must hold, one per line
+run_makes=()     # a file it must make, removed before it runs ("" for none)
+run_holds=()     # texts that file must hold, one per line
+
+# run EXIT 'LINE' [--makes FILE [--holding TEXT]...] [TEXT...]
+run() {
+  local exit_code=$1 line=$2 makes="" holds="" shows=""
+  shift 2
+  if [ "${1:-}" = --makes ]; then
+    makes=$2
+    shift 2
+    while [ "${1:-}" = --holding ]; do
+      holds+="$2"$'\n'
+      shift 2
+    done
+  fi
+  for text in "$@"; do shows+="$text"$'\n'; done
+  run_lines+=("$line")
+  run_exits+=("$exit_code")
+  run_shows+=("$shows")
+  run_makes+=("$makes")
+  run_holds+=("$holds")
+}
+
+# skip 'LINE' 'why it is not run here'
+skip() { skip_lines+=("$1"); }
+skip_lines=()
+
+skip 'scripts/quickstart                        # set up, build, preview and run the worked example under Wine' \
+  'scripts/test runs it as its last step'
+skip 'scripts/test                              # every test: native, sanitizers, Windows under Wine, fuzzing' \
+  'this runs inside it'
+skip 'cmake --workflow --preset native          # configure, build and test natively' \
+  'the native suite, which scripts/test runs'
+skip 'cmake --workflow --preset native-asan     # the same under the sanitizers' \
+  'the sanitizer suite, which scripts/test runs'
+skip 'corvane-host [--variables TEXT] [--dll PATH] SETTINGS   # run: call RunTimeExecute as the engine does' \
+  'the usage synopsis'
+skip 'corvane-host --preview [--variables TEXT] SETTINGS      # explain, run nothing' \
+  'the usage synopsis'
+skip 'corvane-host --help' 'the usage synopsis'
+skip 'scripts/fuzz 3600                     # an hour per target' 'a long fuzz campaign'
+skip 'scripts/fuzz 600 executing_call       # one target' 'a long fuzz campaign'
+
+run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1,1'\'' '\''PORT,8443'\''' \
+  'remoteip="10.0.0.5,10.0.0.6"'
+run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1'\'' '\''PORT,8443'\''   # the old firewall context' \
+  'netsh.exe firewall add portopening protocol = TCP port = 8443 name = "Acme Web" scope = CUSTOM addresses = "10.0.0.5,10.0.0.6" profile = DOMAIN'
+run 0 'build/native/bin/corvane-host --preview --variables '\''INSTALLDIR,"C:\Program Files\Acme\"'\'' '\''0,"Acme Server",0,$INSTALLDIR$\server.exe,,,1,,3,1'\''' \
+  'netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Program Files\Acme\server.exe"' \
+  'netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Program Files\Acme\server.exe" enable=yes profile=any remoteip=localsubnet'
+run 0 'scripts/wine-run build/win32/bin/corvane-host.exe --preview '\''0,"Acme Update",1,,any,0,0,,3,1,dir=out,remoteport=443'\''' \
+  'netsh.exe advfirewall firewall delete rule name="Acme Update" dir=out protocol=TCP localport=any' \
+  'netsh.exe advfirewall firewall add rule name="Acme Update" dir=out action=allow protocol=TCP localport=any enable=yes profile=any remoteip=any remoteport=443'
+run 1 'build/native/bin/corvane-host --preview '\''0,Web,1,,"80, 443",0,0,,3,1'\''' \
+  'holds a blank; a port list takes none'
+run 0 'cmake --preset win32 && cmake --build --preset win32'
+run 0 'makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
+  --makes build/acme-server-setup.exe
+run 0 'scripts/wine-prefix init'
+# Each run makes the log anew, so what it holds is that run's report: the
+# uninstaller's, read as soon as the command returns, shows that it waited.
+run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \
+  --makes "$drive_c/corvane.log" \
+  --holding 'Corvane: run: netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\acme-server.exe" enable=yes profile=any remoteip=localsubnet' \
+  --holding 'Corvane: status 0: done'
+run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run '\''C:\Acme\uninstall.exe'\'' /S '\''_?=C:\Acme'\''' \
+  --makes "$drive_c/corvane.log" \
+  --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\acme-server.exe"' \
+  --holding 'Corvane: status 0: done'
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+contains() {  # NEEDLE, then the lines to look in
+  local needle=$1
+  shift
+  local item
+  for item in "$@"; do [ "$item" = "$needle" ] && return 0; done
+  return 1
+}
+
+# --- every line accounted for, every listed line still in the README -------
+
+for line in "${shown[@]}"; do
+  if ! contains "$line" "${run_lines[@]}" && ! contains "$line" "${skip_lines[@]}"; then
+    fail "README.md shows a command that is neither run nor left out here: $line"
+  fi
+done
+for line in "${run_lines[@]}" "${skip_lines[@]}"; do
+  contains "$line" "${shown[@]}" || fail "README.md no longer shows, as written: $line"
+done
+
+# --- the run lines, as written ----------------------------------------------
+
+trap 'scripts/wine-prefix stop' EXIT
+scripts/wine-prefix init
+
+sigsegv_status=139
+for i in "${!run_lines[@]}"; do
+  line=${run_lines[$i]}
+  log="$work/command-$i.log"
+  makes=${run_makes[$i]}
+  echo "== $line"
+  [ -n "$makes" ] && rm -f "$makes"
+  bash -c "$line" > "$log" 2>&1
+  status=$?
+  # Wine 8.0 can take a SIGSEGV of its own as a process exits (see
+  # scripts/wine-test-run); the program's own faults end with an exit code.
+  if [ "$status" = "$sigsegv_status" ] && [[ "$line" == *wine-run* ]]; then
+    echo "   Wine crashed (signal 11), not the program; running it once more"
+    bash -c "$line" > "$log" 2>&1
+    status=$?
+  fi
+  if [ "$status" != "${run_exits[$i]}" ]; then
+    fail "exit $status, not ${run_exits[$i]}: $line"
+    sed 's/^/   | /' "$log"
+    continue
+  fi
+  if [ -n "$makes" ] && [ ! -s "$makes" ]; then
+    fail "$makes was not made: $line"
+  elif [ -n "$makes" ]; then
+    while IFS= read -r text; do
+      [ -z "$text" ] && continue
+      grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
+      if ! grep -qF -- "$text" "$makes"; then
+        fail "$makes lacks \"$text\": $line"
+        sed 's/^/   | /' "$makes"
+      fi
+    done <<< "${run_holds[$i]}"
+  fi
+  while IFS= read -r text; do
+    [ -z "$text" ] && continue
+    grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
+    if ! grep -qF -- "$text" "$log"; then
+      fail "the output lacks \"$text\": $line"
+      sed 's/^/   | /' "$log"
+    fi
+  done <<< "${run_shows[$i]}"
+done
+
+echo
+if [ "$failures" -ne 0 ]; then
+  echo "README commands: $failures failure(s)"
+  exit 1
+fi
+echo "README commands: ${#run_lines[@]} run as written, ${#skip_lines[@]} left out, none unaccounted"
