@@ -36,7 +36,10 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
                                                       const CheckedFields& fields,
                                                       std::string_view active_profiles) {
   const std::string& name = fields.value[kRuleName];
-  std::string add_tail = " enable=yes profile=";
+  const std::string& action = fields.Option(OptionKey::kAction);
+  const std::string& enable = fields.Option(OptionKey::kEnable);
+  std::string add_tail = " enable=" + (enable.empty() ? std::string("yes") : enable);
+  add_tail += " profile=";
   add_tail += ProfileList(settings, active_profiles);
   add_tail += RemoteClause(settings, fields.value[kAddresses]);
   if (const std::string& ports = fields.Option(OptionKey::kRemotePort); !ports.empty()) {
@@ -48,12 +51,25 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
   if (const std::string& text = fields.Option(OptionKey::kDescription); !text.empty()) {
     add_tail += " description=" + Quoted(text);
   }
+  if (const std::string& addresses = fields.Option(OptionKey::kLocalIp); !addresses.empty()) {
+    add_tail += " localip=" + Quoted(addresses);
+  }
+  if (const std::string& type = fields.Option(OptionKey::kInterfaceType); !type.empty()) {
+    add_tail += " interfacetype=" + type;
+  }
+  if (const std::string& edge = fields.Option(OptionKey::kEdge); !edge.empty()) {
+    add_tail += " edge=" + edge;
+  }
   const std::string direction = fields.outbound ? " dir=out" : " dir=in";
+  const std::string verdict = " action=" + (action.empty() ? std::string("allow") : action);
 
-  // What picks the rule out: the program, or one protocol and the port.
+  // What picks the rule out: the program, one ICMP protocol, or one protocol
+  // and the port.
   std::vector<std::string> matches;
   if (IsProgramException(settings)) {
     matches.push_back(" program=" + Quoted(fields.value[kProgramPath]));
+  } else if (const std::string& icmp = fields.Option(OptionKey::kIcmp); !icmp.empty()) {
+    matches.push_back(" protocol=" + icmp);
   } else {
     for (const std::string_view protocol : Protocols(settings)) {
       matches.push_back(" protocol=" + std::string(protocol) + " localport=" + fields.value[kPort]);
@@ -67,7 +83,7 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
          false});
     if (IsAdd(settings)) {
       commands.push_back({"netsh.exe advfirewall firewall add rule name=" + Quoted(name) +
-                              direction + " action=allow" + match + add_tail,
+                              direction + verdict + match + add_tail,
                           true});
     }
   }

@@ -10,9 +10,11 @@ namespace corvane {
 
 // The advanced firewall's rules for the settings (inbound unless dir=out),
 // unchecked for length: for each protocol (TCP and UDP both when the code is
-// neither), a delete of the rule by name, direction and program or port,
-// followed for an add by the add itself with its remote ports, service and
-// description after the remote addresses.
+// neither; with icmp, the one ICMP protocol and no port), a delete of the
+// rule by name, direction and program or port, followed for an add by the add
+// itself (allow unless action=block, enabled unless enable=no) with its
+// remote ports, service, description, local addresses, interface types and
+// edge traversal after the remote addresses.
 std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings,
                                                       const CheckedFields& fields,
                                                       std::string_view active_profiles);

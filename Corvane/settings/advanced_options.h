@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "string_list.h"
 
@@ -13,38 +14,61 @@
 // trimmed. So "dir=out", "DIR=Out" and "description=Acme sync" are options,
 // "dir = out" is not. A field that is no option, or a key given twice,
 // refuses the settings.
-//   dir          in (the default) or out, in any letter case; every command
-//   description  expanded; each add carries description="TEXT" unless empty
-//   service      expanded; each add carries service="NAME"
-//   remoteport   expanded; port exceptions; each add carries remoteport=LIST
-// A delete carries dir alone: it removes the rule whatever its service.
+//   dir            in (the default) or out; every command
+//   description    expanded; each add carries description="TEXT" unless empty
+//   service        expanded; each add carries service="NAME"
+//   remoteport     expanded; port exceptions; each add carries remoteport=LIST
+//   action         allow (the default) or block; each add
+//   edge           yes, no, deferapp or deferuser; inbound adds
+//   localip        expanded; each add carries localip="LIST"
+//   interfacetype  any, wireless, lan or ras; each add
+//   enable         yes (the default) or no; each add
+//   icmp           v4 or v6, optionally :TYPE,CODE; every command's protocol
+// A delete carries dir and icmp alone: it removes the rule whatever its
+// other options, so only their keys are checked there.
 namespace corvane {
 
-enum class OptionKey { kDir, kDescription, kService, kRemotePort };
+enum class OptionKey {
+  kDir,
+  kDescription,
+  kService,
+  kRemotePort,
+  kAction,
+  kEdge,
+  kLocalIp,
+  kInterfaceType,
+  kEnable,
+  kIcmp,
+};
 
-inline constexpr std::size_t kOptionKeyCount = 4;
+inline constexpr std::size_t kOptionKeyCount = 10;
 
-// "dir", "description", "service" or "remoteport".
+// "dir", "description", "service", "remoteport", "action", ...
 std::string_view OptionKeyName(OptionKey key);
 
-// An option as the settings give it, its value not yet expanded.
-struct GivenOption {
+// Whether the option's value passes through ExpandVariables (on adds only).
+bool OptionIsExpanded(OptionKey key);
+
+// One non-empty field after the tenth, as the settings give it.
+struct OptionRecord {
   std::size_t field = 0;
-  std::string value;
+  std::optional<OptionKey> key;  // none when the field is no option
+  std::string value;             // the text after the first "=", not expanded
+  // Why this field refuses the settings, e.g. a key given a second time or a
+  // value that the option does not take; empty when it does not. An expanded
+  // value is checked only once expanded, by ExpandAndCheckFields.
+  std::string problem;
 };
 
-struct AdvancedOptions {
-  bool outbound = false;
-  // The options that are expanded, by key; nothing for those not given.
-  std::optional<GivenOption> given[kOptionKeyCount];
+// The options of the fields after the tenth, in field order; nothing when
+// the settings do not use the advanced firewall. Needs at least
+// kRequiredFieldCount settings.
+std::vector<OptionRecord> ReadAdvancedOptions(const StringList& settings);
 
-  const std::optional<GivenOption>& operator[](OptionKey key) const {
-    return given[static_cast<std::size_t>(key)];
-  }
-};
+// The record that gives the key, or null when none does.
+const OptionRecord* FindOption(const std::vector<OptionRecord>& records, OptionKey key);
 
-// Reads the options from the fields after the tenth. The first field's
-// problem, in field order, or empty when every field is empty or an option.
-std::string ReadAdvancedOptions(const StringList& settings, AdvancedOptions& options);
+// The first record's problem, in field order; empty when there is none.
+std::string FirstOptionProblem(const std::vector<OptionRecord>& records);
 
 }  // namespace corvane

@@ -1,10 +1,12 @@
 #include "settings/checked_fields.h"
 
 #include <optional>
+#include <vector>
 
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
 #include "settings/field_checks.h"
+#include "settings/option_keywords.h"
 
 namespace corvane {
 namespace {
@@ -24,28 +26,35 @@ std::optional<std::string> Expand(const std::string& text, const VariableIndex& 
   return value;
 }
 
-// The options that the adds carry, in field order.
-void ExpandOptions(const StringList& settings, const AdvancedOptions& options,
-                   const VariableIndex& variables, CheckedFields& fields) {
-  for (std::size_t field = kKnownFieldCount; field < settings.size(); ++field) {
-    for (std::size_t index = 0; index < kOptionKeyCount; ++index) {
-      const std::optional<GivenOption>& given = options.given[index];
-      if (!given || given->field != field) continue;
-      const auto key = static_cast<OptionKey>(index);
-      const std::string label = OptionLabel(key, field);
-      if (key == OptionKey::kRemotePort && IsProgramException(settings)) {
-        fields.refusal = label + " is for port exceptions; RuleKind makes this a program exception";
-        return;
-      }
-      const std::optional<std::string> value =
-          Expand(given->value, variables, label, fields.refusal);
-      if (!value) return;
-      fields.option[index] = FoldBackslashes(*value);
-      const std::string problem = ExpandedOptionProblem(key, fields.option[index]);
-      if (!problem.empty()) {
-        fields.refusal = label + " " + problem;
-        return;
-      }
+// The options as the commands write them, in field order; the records
+// carry no problem. A delete writes dir and icmp alone, so only an add
+// expands and checks the rest.
+void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& records,
+                 const VariableIndex& variables, CheckedFields& fields) {
+  for (const OptionRecord& record : records) {
+    const OptionKey key = *record.key;
+    const auto index = static_cast<std::size_t>(key);
+    if (key == OptionKey::kDir) {
+      fields.outbound = EqualsIgnoringAsciiCase(record.value, "out");
+      continue;
+    }
+    if (key != OptionKey::kIcmp && !IsAdd(settings)) continue;
+    if (!OptionIsExpanded(key)) {
+      fields.option[index] = KeywordOptionValue(key, record.value).value_or(std::string());
+      continue;
+    }
+    const std::string label = OptionLabel(key, record.field);
+    if (key == OptionKey::kRemotePort && IsProgramException(settings)) {
+      fields.refusal = label + " is for port exceptions; RuleKind makes this a program exception";
+      return;
+    }
+    const std::optional<std::string> value = Expand(record.value, variables, label, fields.refusal);
+    if (!value) return;
+    fields.option[index] = FoldBackslashes(*value);
+    const std::string problem = ExpandedOptionProblem(key, fields.option[index]);
+    if (!problem.empty()) {
+      fields.refusal = label + " " + problem;
+      return;
     }
   }
 }
@@ -57,8 +66,12 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   // each value folds the whole command.
   CheckedFields fields;
   const bool advanced = UsesAdvancedFirewall(settings);
+  const std::vector<OptionRecord> records = ReadAdvancedOptions(settings);
+  // An ICMP rule has no port: its record says why when Port is not empty.
+  const bool icmp = FindOption(records, OptionKey::kIcmp) != nullptr;
   for (std::size_t field = 0; field < kRequiredFieldCount; ++field) {
     if (!FieldIsExpanded(field) || !FieldIsUsed(settings, field)) continue;
+    if (icmp && field == kPort) continue;
     const std::optional<std::string> value =
         Expand(settings[field], variables, std::string(FieldName(field)), fields.refusal);
     if (!value) return fields;
@@ -71,12 +84,8 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   }
   if (!advanced) return fields;
 
-  // A delete carries dir alone, so only an add expands and checks the rest.
-  AdvancedOptions options;
-  fields.refusal = ReadAdvancedOptions(settings, options);
-  if (!fields.refusal.empty()) return fields;
-  fields.outbound = options.outbound;
-  if (IsAdd(settings)) ExpandOptions(settings, options, variables, fields);
+  fields.refusal = FirstOptionProblem(records);
+  if (fields.refusal.empty()) TakeOptions(settings, records, variables, fields);
   return fields;
 }
 

@@ -17,9 +17,10 @@ namespace corvane {
 // letter case is held as "any".
 struct CheckedFields {
   std::array<std::string, kKnownFieldCount> value;
-  // The advanced firewall's options: the direction, and the values that the
-  // adds carry, expanded and checked; empty for an option not given, and for
-  // every one of them in a delete.
+  // The advanced firewall's options: the direction, and the values as the
+  // commands write them (expanded and checked, or a keyword in lower case;
+  // icmp as its protocol, "icmpv4:8,any"); empty for an option not given, and
+  // in a delete for all but icmp.
   bool outbound = false;
   std::array<std::string, kOptionKeyCount> option;
   std::string refusal;  // the first field's problem, in field order; empty when all pass

@@ -103,6 +103,13 @@ std::string QuotedValueProblem(const std::string& value) {
   return {};
 }
 
+// The advanced firewall refuses a rule's name, description, service or
+// address list that holds "|", so the add would fail when it runs.
+std::string PipeProblem(const std::string& value) {
+  if (value.find('|') == std::string::npos) return {};
+  return "holds \"|\", which the firewall does not take";
+}
+
 // Names and address lists that the advanced firewall reads as "every rule"
 // or "every address", or does not take at all.
 std::string AdvancedFirewallProblem(std::size_t field, const std::string& value) {
@@ -115,6 +122,7 @@ std::string AdvancedFirewallProblem(std::size_t field, const std::string& value)
   if (field == kAddresses && value.empty()) {
     return "expands to an empty text; the advanced firewall takes no empty address list";
   }
+  if (field == kRuleName || field == kAddresses) return PipeProblem(value);
   return {};
 }
 
@@ -132,6 +140,10 @@ std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
 std::string ExpandedOptionProblem(OptionKey key, const std::string& value) {
   if (key == OptionKey::kRemotePort) return PortListProblem(value, false);
   std::string problem = QuotedValueProblem(value);
+  if (problem.empty() && key == OptionKey::kLocalIp && value.empty()) {
+    problem = "expands to an empty text; the advanced firewall takes no empty address list";
+  }
+  if (problem.empty()) problem = PipeProblem(value);
   if (!problem.empty() || key != OptionKey::kService) return problem;
   if (value.empty()) return "is empty; a service rule needs the service's short name";
   if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {

@@ -11,7 +11,7 @@ namespace corvane {
 // into them as this field, or empty when it may. A quoted value must not be
 // able to end its quotes early; a port is decimal digits of a value from 1
 // to 65535. The advanced firewall also needs a rule name that is neither
-// empty nor "all", and no empty address list.
+// empty nor "all", and no empty address list, and takes neither with "|".
 // The advanced firewall also takes a port list in Port: items separated by
 // commas, each a port or a range LOW-HIGH of two ports with LOW not above
 // HIGH, e.g. "80,443,8000-8010"; no blanks, no empty item; or "any" in any
@@ -20,9 +20,10 @@ std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
                                  bool advanced_firewall);
 
 // Why an expanded and folded option value may not go into the adds, or empty
-// when it may: a description is checked as a quoted value; a service must
-// also name one service (not empty, "any" or "*"); remoteport is a port list
-// without "any".
+// when it may: a description is checked as a quoted value without "|"; a
+// service must also name one service (not empty, "any" or "*"); localip is
+// checked as an address list (not empty); remoteport is a port list without
+// "any".
 std::string ExpandedOptionProblem(OptionKey key, const std::string& value);
 
 // The option's name in refusals: "Option description (field 11)".
