@@ -131,10 +131,39 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         "netsh.exe advfirewall firewall add rule name=\"Sync\" dir=out action=allow protocol=TCP"
         " localport=5000-5010,6000 enable=yes profile=any remoteip=any remoteport=443"
         " service=\"AcmeSync\" description=\"Acme \\sync\"\n"}},
-      {{"--preview", "0,Web,1,,80,0,0,,3,1,edge=yes"},
+      // The new options' meanings, from the same records as the commands.
+      {{"--preview", "--variables", "L,10.0.0.1",
+        "0,Ping,1,,,,0,,3,1,\"icmp=V4:008,Any\",ACTION=Block,enable=no,interfacetype=LAN,"
+        "localip=$L$"},
+       0,
+       {"4 Port        \"\"  (not used: icmp gives the protocol)",
+        "5 Protocol    \"\"  (not used: icmp gives the protocol)",
+        "10 option      \"icmp=V4:008,Any\"  protocol=icmpv4:8,any on every command, deletes too",
+        "11 option      \"ACTION=Block\"  action=block on each add: the rule blocks what it",
+        "12 option      \"enable=no\"  enable=no on each add: the rule is added disabled",
+        "13 option      \"interfacetype=LAN\"  interfacetype=lan on each add",
+        "14 option      \"localip=$L$\"  localip=\"10.0.0.1\" on each add",
+        "netsh.exe advfirewall firewall add rule name=\"Ping\" dir=in action=block"
+        " protocol=icmpv4:8,any enable=no profile=any remoteip=any localip=\"10.0.0.1\""
+        " interfacetype=lan\n"}},
+      {{"--preview", "1,Web,0,C:\\a.exe,,,,,,1,edge=bogus,action=block"},
+       0,
+       {"10 option      \"edge=bogus\"  edge: a delete ignores it\n",
+        "11 option      \"action=block\"  action: a delete ignores it\n"}},
+      // A key given twice: the preview says so beside the field.
+      {{"--preview", "0,Web,1,,80,0,0,,3,1,edge=yes,EDGE=no"},
        1,
-       {"10 option      \"edge=yes\"  not an option: refused",
-        "Refused, nothing would run: field 10 \"edge=yes\" is not an option Corvane knows"}},
+       {"10 option      \"edge=yes\"  edge=yes on each add",
+        "11 option      \"EDGE=no\"  refused: field 11 \"EDGE=no\" gives edge a second time",
+        "Refused, nothing would run: field 11 \"EDGE=no\" gives edge a second time"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,1,dir=out,edge=no"},
+       1,
+       {"11 option      \"edge=no\"  refused: field 11 \"edge=no\": edge traversal is for "
+        "inbound"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,1,group=Acme"},
+       1,
+       {"10 option      \"group=Acme\"  not an option: refused",
+        "Refused, nothing would run: field 10 \"group=Acme\" is not an option Corvane knows"}},
       {{"--preview", "1,DNS,1,,53,2,,,,1"},
        0,
        {"Commands, run in this order:\n"

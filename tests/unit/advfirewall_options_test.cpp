@@ -111,7 +111,8 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
 TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
   const RefusalCase cases[] = {
       // Fields that are no option, on adds and deletes alike.
-      {"0,Web,1,,80,0,0,,3,1,edge=yes", "", "field 10 \"edge=yes\" is not an option Corvane knows"},
+      {"0,Web,1,,80,0,0,,3,1,group=Acme", "",
+       "field 10 \"group=Acme\" is not an option Corvane knows"},
       {"1,Web,1,,80,0,0,,3,1,,out", "", "field 11 \"out\" is not an option"},
       {"1,Web,1,,80,0,0,,3,1,\"dir = out\"", "", "field 10 \"dir = out\" is not an option"},
       {"1,Web,1,,80,0,0,,3,1,=in", "", "field 10 \"=in\" is not an option"},
@@ -158,6 +159,231 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       // The old context keeps its single port.
       {"0,Web,1,,\"80,443\",0,0,,3", "", "Port \"80,443\" is not a decimal port number"},
       {"0,Web,1,,any,0,0,,3", "", "Port \"any\" is not a decimal port number"},
+  };
+  for (const RefusalCase& row : cases) ExpectRefused(row);
+}
+
+TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
+  const OptionCase cases[] = {
+      // Edge traversal after the description, on both protocols' adds.
+      {"0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,1,edge=yes,\"description=Acme peer link\"",
+       "",
+       {kDelete + "name=\"Acme P2P\" dir=in protocol=TCP localport=6881-6889",
+        kAdd + "name=\"Acme P2P\" dir=in action=allow protocol=TCP localport=6881-6889"
+               " enable=yes profile=any remoteip=any description=\"Acme peer link\" edge=yes",
+        kDelete + "name=\"Acme P2P\" dir=in protocol=UDP localport=6881-6889",
+        kAdd + "name=\"Acme P2P\" dir=in action=allow protocol=UDP localport=6881-6889"
+               " enable=yes profile=any remoteip=any description=\"Acme peer link\" edge=yes"}},
+      // A block rule for a program; the keyword in lower case.
+      {"0,\"Acme Block\",0,C:\\Acme\\tool.exe,,,0,,3,1,action=BLOCK",
+       "",
+       {kDelete + "name=\"Acme Block\" dir=in program=\"C:\\Acme\\tool.exe\"",
+        kAdd + "name=\"Acme Block\" dir=in action=block program=\"C:\\Acme\\tool.exe\""
+               " enable=yes profile=any remoteip=any"}},
+      {"0,Web,1,,80,0,0,,3,1,action=Allow,enable=YES",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=any remoteip=any"}},
+      // An outbound block rule on both protocols.
+      {"0,Web,1,,any,2,0,,1,1,action=block,dir=out",
+       "",
+       {kDelete + "name=\"Web\" dir=out protocol=TCP localport=any",
+        kAdd + "name=\"Web\" dir=out action=block protocol=TCP localport=any enable=yes"
+               " profile=domain remoteip=any",
+        kDelete + "name=\"Web\" dir=out protocol=UDP localport=any",
+        kAdd + "name=\"Web\" dir=out action=block protocol=UDP localport=any enable=yes"
+               " profile=domain remoteip=any"}},
+      // A rule added disabled.
+      {"0,\"Acme Web\",1,,8080,0,1,,2,1,enable=No",
+       "",
+       {kDelete + "name=\"Acme Web\" dir=in protocol=TCP localport=8080",
+        kAdd + "name=\"Acme Web\" dir=in action=allow protocol=TCP localport=8080 enable=no"
+               " profile=private remoteip=localsubnet"}},
+      // ICMP echo: one rule, its protocol on the delete and the add alike.
+      {"0,\"Acme Ping\",1,,,,1,,3,1,\"icmp=v4:8,any\"",
+       "",
+       {kDelete + "name=\"Acme Ping\" dir=in protocol=icmpv4:8,any",
+        kAdd + "name=\"Acme Ping\" dir=in action=allow protocol=icmpv4:8,any enable=yes"
+               " profile=any remoteip=localsubnet"}},
+      {"0,Ping6,1,,,,0,,3,1,icmp=V6",
+       "",
+       {kDelete + "name=\"Ping6\" dir=in protocol=icmpv6",
+        kAdd + "name=\"Ping6\" dir=in action=allow protocol=icmpv6 enable=yes profile=any"
+               " remoteip=any"}},
+      // Leading zeros dropped, "any" in lower case, the bounds of a byte.
+      {"1,P,1,,,,,,,1,\"icmp=V4:008,ANY\"",
+       "",
+       {kDelete + "name=\"P\" dir=in protocol=icmpv4:8,any"}},
+      {"1,P,1,,,,,,,1,\"icmp=v6:128,0\"",
+       "",
+       {kDelete + "name=\"P\" dir=in protocol=icmpv6:128,0"}},
+      {"1,P,1,,,,,,,1,\"icmp=v4:000,00\"", "", {kDelete + "name=\"P\" dir=in protocol=icmpv4:0,0"}},
+      {"1,P,1,,,,,,,1,\"icmp=v4:255,255\"",
+       "",
+       {kDelete + "name=\"P\" dir=in protocol=icmpv4:255,255"}},
+      // On a delete, remoteport beside icmp and edge beside dir=out are no
+      // fault, and the add-only options' values are not read.
+      {"1,\"Acme Ping\",1,,,,,,,1,\"icmp=v4:8,any\",remoteport=80,dir=out,edge=yes,action=deny,"
+       "enable=0,interfacetype=x,localip=",
+       "",
+       {kDelete + "name=\"Acme Ping\" dir=out protocol=icmpv4:8,any"}},
+      {"1,App,0,C:\\a.exe,,,,,,1,edge=deferapp,localip=\"\"\"\"",
+       "",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\""}},
+      // Local addresses expanded and folded, after the description.
+      {"0,Web,1,,80,0,2,10.0.0.5,3,1,localip=$L$,description=Web",
+       "L,\"192.168.1.0/24,10.0.0.1\\\\x\"",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd +
+            "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
+            " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,10.0.0.1\\x\""}},
+      // Interface types, any included when given.
+      {"0,Web,1,,80,1,0,,3,1,interfacetype=Wireless",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=UDP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes profile=any"
+               " remoteip=any interfacetype=wireless"}},
+      {"0,Web,1,,80,1,0,,3,1,interfacetype=ANY",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=UDP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes profile=any"
+               " remoteip=any interfacetype=any"}},
+      // edge=no written when given; deferring to a program.
+      {"0,Web,1,,80,0,0,,3,1,edge=No",
+       "",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
+               " remoteip=any edge=no"}},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,edge=DeferApp,DIR=In",
+       "",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\"",
+        kAdd + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" enable=yes profile=any"
+               " remoteip=any edge=deferapp"}},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,edge=deferuser",
+       "",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\"",
+        kAdd + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" enable=yes profile=any"
+               " remoteip=any edge=deferuser"}},
+      // Everything together: clause order whatever the field order.
+      {"0,Acme,1,,\"80,443\",0,2,$A$,1,1,edge=yes,interfacetype=lan,localip=10.1.1.1,enable=no,"
+       "action=block,description=D,service=S,remoteport=1024-2048",
+       "A,\"10.0.0.1,10.0.0.2\"",
+       {kDelete + "name=\"Acme\" dir=in protocol=TCP localport=80,443",
+        kAdd + "name=\"Acme\" dir=in action=block protocol=TCP localport=80,443 enable=no"
+               " profile=domain remoteip=\"10.0.0.1,10.0.0.2\" remoteport=1024-2048 service=\"S\""
+               " description=\"D\" localip=\"10.1.1.1\" interfacetype=lan edge=yes"}},
+      {"0,\"Acme Ping\",1,,,,2,fe80::/64,2,1,localip=$L$,\"icmp=v6:128,0\",interfacetype=ras,"
+       "action=block,enable=no,dir=out,description=Echo",
+       "L,\"fe80::1\"",
+       {kDelete + "name=\"Acme Ping\" dir=out protocol=icmpv6:128,0",
+        kAdd + "name=\"Acme Ping\" dir=out action=block protocol=icmpv6:128,0 enable=no"
+               " profile=private remoteip=\"fe80::/64\" description=\"Echo\" localip=\"fe80::1\""
+               " interfacetype=ras"}},
+      // "|" is the advanced firewall's fault alone: the old context keeps it.
+      {"0,\"A|B\",1,,80,0,2,\"10.0.0.1|x\",3",
+       "",
+       {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"A|B\""
+        " scope = CUSTOM addresses = \"10.0.0.1|x\" profile = ALL"}},
+      // A delete does not expand the description, so "|" there is no fault.
+      {"1,Web,1,,80,0,,,,1,description=a|b,service=$S$",
+       "S,\"a|b\"",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80"}},
+  };
+  for (const OptionCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    EXPECT_EQ(composed.refusal, "");
+    EXPECT_EQ(CommandLines(composed), row.expected);
+  }
+}
+
+TEST(AdvancedFirewallOptions, RefuseRulesTheFirewallWouldNotTake) {
+  const RefusalCase cases[] = {
+      // Keyword values, never expanded.
+      {"0,Web,1,,80,0,0,,3,1,action=deny", "", "field 10 \"action=deny\": action takes allow or"},
+      {"0,Web,1,,80,0,0,,3,1,action=", "", "action takes allow or block"},
+      {"0,Web,1,,80,0,0,,3,1,action=$A$", "A,block", "action takes allow or block"},
+      {"0,Web,1,,80,0,0,,3,1,\"action=block \"", "", "action takes allow or block"},
+      {"0,Web,1,,80,0,0,,3,1,edge=maybe", "", "edge takes yes, no, deferapp or deferuser"},
+      {"0,Web,1,,80,0,0,,3,1,interfacetype=ethernet", "", "interfacetype takes any, wireless, lan"},
+      {"0,Web,1,,80,0,0,,3,1,enable=1", "", "field 10 \"enable=1\": enable takes yes or no"},
+      {"0,Web,1,,80,0,0,,3,1,enable=true", "", "enable takes yes or no"},
+      {"0,Web,1,,80,0,0,,3,1,action=block,ACTION=allow", "",
+       "field 11 \"ACTION=allow\" gives action"},
+      {"1,Web,1,,80,0,0,,3,1,edge=yes,Edge=no", "", "field 11 \"Edge=no\" gives edge a second"},
+      // Edge traversal: inbound only; deferring needs a program.
+      {"0,Web,1,,80,0,0,,3,1,edge=yes,dir=out", "",
+       "field 10 \"edge=yes\": edge traversal is for"
+       " inbound rules; netsh takes none with dir=out"},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,DIR=OUT,edge=no", "", "field 11 \"edge=no\": edge traversal is"},
+      {"0,Web,1,,80,0,0,,3,1,edge=deferapp", "",
+       "defers to the program, so the rule needs a"
+       " program exception (RuleKind 0) and no ports"},
+      {"0,Web,1,,80,0,0,,3,1,edge=DeferUser", "",
+       "field 10 \"edge=DeferUser\": the firewall defers"},
+      {"0,P,1,,,,0,,3,1,icmp=v4,edge=deferuser", "", "field 11 \"edge=deferuser\": the firewall"},
+      // ICMP values, on deletes too.
+      {"1,P,1,,,,,,,1,icmp=v5", "", "field 10 \"icmp=v5\": icmp takes v4 or v6"},
+      {"1,P,1,,,,,,,1,icmp=", "", "icmp takes v4 or v6"},
+      {"1,P,1,,,,,,,1,icmp=icmpv4", "", "icmp takes v4 or v6"},
+      {"1,P,1,,,,,,,1,icmp=v4:8", "", "icmp takes v4 or v6, optionally followed by :TYPE,CODE"},
+      {"1,P,1,,,,,,,1,icmp=v4:", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:256,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,256\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:0008,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,0000\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:-1,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:+8,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4: 8,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,any \"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,0,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4;8,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:8,anyway\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,\"icmp=v4:any,0\"", "", "icmp takes"},
+      {"1,P,1,,,,,,,1,icmp=$I$", "I,v4", "icmp takes"},
+      {"1,P,1,,,,,,,1,icmp=v4,icmp=v6", "", "field 11 \"icmp=v6\" gives icmp a second time"},
+      // One ICMP rule: a port exception without ports or protocol.
+      {"0,P,0,C:\\a.exe,,,0,,3,1,icmp=v4", "", "icmp is for port exceptions; RuleKind makes this"},
+      {"1,P,0,C:\\a.exe,,,,,,1,icmp=v4", "", "icmp is for port exceptions"},
+      {"0,P,1,,80,,0,,3,1,icmp=v4", "",
+       "field 10 \"icmp=v4\": an ICMP rule has no ports, so Port"
+       " must be empty"},
+      {"1,P,1,,any,,,,,1,icmp=v4", "", "so Port must be empty"},
+      {"0,P,1,,$E$,,0,,3,1,icmp=v4", "E,\"\"", "so Port must be empty"},
+      {"0,P,1,,,0,0,,3,1,icmp=v4", "",
+       "icmp gives the protocol, so Protocol must be empty (one"
+       " rule, not one per protocol)"},
+      {"1,P,1,,,2,,,,1,icmp=v6", "", "so Protocol must be empty"},
+      {"0,P,1,,,,0,,3,1,remoteport=80,icmp=v4", "",
+       "field 11 \"icmp=v4\": an ICMP rule has no"
+       " ports, so remoteport must be absent"},
+      {"0,P,1,,,,0,,3,1,icmp=v4,remoteport=", "", "so remoteport must be absent"},
+      // Local addresses, checked like Addresses.
+      {"0,Web,1,,80,0,0,,3,1,localip=", "", "Option localip (field 10) expands to an empty text"},
+      {"0,Web,1,,80,0,0,,3,1,localip=$L$", "L,\"\"", "localip (field 10) expands to an empty"},
+      {"0,Web,1,,80,0,0,,3,1,\"localip=a\"\"b\"", "", "localip (field 10) holds a double quote"},
+      {"0,Web,1,,80,0,0,,3,1,localip=C:\\", "", "localip (field 10) ends in a backslash"},
+      {"0,Web,1,,80,0,0,,3,1,localip=$L$", "L,\"a\x01\"", "localip (field 10) holds a control"},
+      {"0,Web,1,,80,0,0,,3,1,localip=$L$", "L,$L$$L$", "localip (field 10) does not settle"},
+      // "|", which the firewall refuses in names, descriptions, services
+      // and address lists.
+      {"0,\"A|B\",1,,80,0,0,,3,1", "", "RuleName holds \"|\", which the firewall does not take"},
+      {"1,$N$,1,,80,0,,,,1", "N,\"|\"", "RuleName holds \"|\", which the firewall does not take"},
+      {"0,Web,1,,80,0,0,,3,1,description=a|b", "",
+       "Option description (field 10) holds \"|\","
+       " which the firewall does not take"},
+      {"0,Web,1,,80,0,0,,3,1,service=$S$", "S,\"a|b\"", "Option service (field 10) holds \"|\""},
+      {"0,Web,1,,80,0,0,,3,1,localip=|", "", "Option localip (field 10) holds \"|\""},
+      {"0,Web,1,,80,0,2,\"10.0.0.1|10.0.0.2\",3,1", "",
+       "Addresses holds \"|\", which the firewall"},
+      {"0,Web,1,,80,0,2,$A$,3,1", "A,|", "Addresses holds \"|\""},
+      // A field's problem before an option's, an option's own before its
+      // expansion.
+      {"0,Web,1,,http,0,0,,3,1,action=deny", "", "Port \"http\" is not a decimal port number"},
+      {"0,Web,1,,80,0,0,,3,1,localip=,enable=maybe", "", "field 11 \"enable=maybe\": enable takes"},
   };
   for (const RefusalCase& row : cases) ExpectRefused(row);
 }

@@ -251,7 +251,7 @@ TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
 TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
   const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
                            "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,", "1,,1,,53,1,0,,3,1",
-                           "1,All,0,C:\\a.exe,,,,,,1", "0,Web,1,,80,0,0,,3,1,edge=yes",
+                           "1,All,0,C:\\a.exe,,,,,,1", "0,Web,1,,80,0,0,,3,1,group=Acme",
                            "0,Web,1,,\"80, 443\",0,0,,3,1",
                            // Refused before the active profiles are read.
                            "0,Web,1,,80,0,2,$EMPTY$,0,1"};

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <optional>
+#include <vector>
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
@@ -9,6 +10,7 @@
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
 #include "settings/firewall_settings.h"
+#include "settings/option_keywords.h"
 #include "settings/quoted.h"
 #include "settings/settings_warnings.h"
 
@@ -87,40 +89,66 @@ std::string FieldLine(const StringList& settings, std::size_t field,
   return line + "  " + CodeMeaning(settings, field) + "\n";
 }
 
-// What a field after the tenth means to the advanced firewall: ignored when
-// empty, else an option (or a refusal).
+// What a keyword option means on each add.
+std::string KeywordMeaning(OptionKey key, const std::string& written) {
+  const std::string clause = std::string(OptionKeyName(key)) + "=" + written + " on each add";
+  switch (key) {
+    case OptionKey::kAction:
+      return clause + (written == "block" ? ": the rule blocks what it matches"
+                                          : ": the rule allows what it matches (the default)");
+    case OptionKey::kEnable:
+      return clause + (written == "no" ? ": the rule is added disabled" : " (the default)");
+    case OptionKey::kEdge:
+      return clause + (written == "no"    ? ": no traffic through edge devices (NAT traversal)"
+                       : written == "yes" ? ": traffic through edge devices (NAT traversal) too"
+                                          : ": edge traversal as the program or the user says");
+    case OptionKey::kInterfaceType:
+      return clause + (written == "any" ? ": every interface type" : ": those interfaces only");
+    default: return clause;
+  }
+}
+
+// What an option means to the advanced firewall, from its record.
+std::string OptionMeaning(const StringList& settings, const OptionRecord& record,
+                          const VariableIndex& variables) {
+  if (!record.key) return "not an option: refused";
+  if (!record.problem.empty()) return "refused: " + record.problem;
+  const OptionKey key = *record.key;
+  const std::string name(OptionKeyName(key));
+  if (key == OptionKey::kDir) {
+    return EqualsIgnoringAsciiCase(record.value, "out") ? "dir=out: outbound rules, deletes too"
+                                                        : "dir=in: inbound rules (the default)";
+  }
+  if (key == OptionKey::kIcmp) {
+    return "protocol=" + KeywordOptionValue(key, record.value).value_or(std::string()) +
+           " on every command, deletes too: one rule, no ports";
+  }
+  if (!IsAdd(settings)) {
+    return name + ": a delete ignores it" + (OptionIsExpanded(key) ? " (not expanded)" : "");
+  }
+  if (!OptionIsExpanded(key)) {
+    return KeywordMeaning(key, KeywordOptionValue(key, record.value).value_or(std::string()));
+  }
+  const std::optional<std::string> expanded = ExpandVariables(record.value, variables);
+  if (!expanded) return name + " -> does not settle";
+  const std::string carried = FoldBackslashes(*expanded);
+  if (key == OptionKey::kRemotePort) return "remoteport=" + carried + " on each add";
+  if (key == OptionKey::kDescription && carried.empty()) {
+    return "description -> \"\": no description clause";
+  }
+  return name + "=" + Quoted(carried) + " on each add";
+}
+
+// A field after the tenth with the advanced firewall: ignored when empty,
+// else an option (or a refusal).
 std::string OptionLine(const StringList& settings, std::size_t field,
-                       const VariableIndex& variables) {
-  const std::string& text = settings[field];
+                       const std::vector<OptionRecord>& records, const VariableIndex& variables) {
   std::string line = "  " + std::to_string(field) + " " + std::string("option").append(6, ' ') +
-                     Quoted(text) + "  ";
-  if (text.empty()) return line + "(empty: ignored)\n";
-  const std::size_t equals = text.find('=');
-  const std::string_view key = std::string_view(text).substr(0, equals);
-  const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-  if (equals != std::string::npos && EqualsIgnoringAsciiCase(key, "dir")) {
-    if (EqualsIgnoringAsciiCase(value, "out"))
-      return line + "dir=out: outbound rules, deletes too\n";
-    if (EqualsIgnoringAsciiCase(value, "in")) return line + "dir=in: inbound rules (the default)\n";
-    return line + "dir takes in or out\n";
+                     Quoted(settings[field]) + "  ";
+  for (const OptionRecord& record : records) {
+    if (record.field == field) return line + OptionMeaning(settings, record, variables) + "\n";
   }
-  for (const OptionKey option :
-       {OptionKey::kDescription, OptionKey::kService, OptionKey::kRemotePort}) {
-    if (equals == std::string::npos || !EqualsIgnoringAsciiCase(key, OptionKeyName(option))) {
-      continue;
-    }
-    const std::string name(OptionKeyName(option));
-    if (!IsAdd(settings)) return line + name + ": a delete ignores it (not expanded)\n";
-    const std::optional<std::string> expanded = ExpandVariables(value, variables);
-    if (!expanded) return line + name + " -> does not settle\n";
-    const std::string carried = FoldBackslashes(*expanded);
-    if (option == OptionKey::kRemotePort) return line + "remoteport=" + carried + " on each add\n";
-    if (option == OptionKey::kDescription && carried.empty()) {
-      return line + "description -> \"\": no description clause\n";
-    }
-    return line + name + "=" + Quoted(carried) + " on each add\n";
-  }
-  return line + "not an option: refused\n";
+  return line + "(empty: ignored)\n";
 }
 
 void DescribeFields(const StringList& settings, const VariableIndex& variables, std::string& out) {
@@ -132,7 +160,15 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
     }
     return;
   }
+  const std::vector<OptionRecord> records = ReadAdvancedOptions(settings);
+  const bool icmp =
+      FindOption(records, OptionKey::kIcmp) != nullptr && !IsProgramException(settings);
   for (std::size_t field = 0; field < kRequiredFieldCount; ++field) {
+    if (icmp && (field == kPort || field == kProtocol)) {
+      out += "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(settings[field]) +
+             "  (not used: icmp gives the protocol)\n";
+      continue;
+    }
     out += FieldLine(settings, field, variables);
   }
   if (settings.size() > kInterface) {
@@ -143,7 +179,7 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
   }
   for (std::size_t extra = kKnownFieldCount; extra < settings.size(); ++extra) {
     if (UsesAdvancedFirewall(settings)) {
-      out += OptionLine(settings, extra, variables);
+      out += OptionLine(settings, extra, records, variables);
     } else {
       out += "  " + std::to_string(extra) + " (extra)      " + Quoted(settings[extra]) +
              "  not read\n";
