@@ -9,8 +9,10 @@
 // Whether a command line, split as a Windows program splits it, has exactly
 // the shape of a netsh firewall or advfirewall command: every quoted value one
 // argument, the keywords where they belong, the port a number from 1 to
-// 65535 (in the advanced firewall a list of ports and ranges, or any), an
-// advanced firewall rule named and not "all", its options' clauses in order.
+// 65535 (in the advanced firewall a list of ports and ranges, or any, or an
+// ICMP protocol without a port), an advanced firewall rule named and not
+// "all", no "|" in what the firewall refuses it in, its options' clauses in
+// order and their values as netsh takes them.
 namespace corvane::shape {
 
 class Tokens {
@@ -102,6 +104,28 @@ inline bool QuotedClauseIntact(const std::string& line, const std::string& key,
   return line.find(key + "=\"" + value + "\"") != std::string::npos;
 }
 
+// icmpv4 or icmpv6, alone or with :TYPE,CODE, each a value up to 255 without
+// leading zeros, the code also any.
+inline bool IsIcmpProtocol(const std::string& protocol) {
+  if (protocol.rfind("icmpv4", 0) != 0 && protocol.rfind("icmpv6", 0) != 0) return false;
+  if (protocol.size() == 6) return true;
+  const std::size_t comma = protocol.find(',');
+  if (protocol[6] != ':' || comma == std::string::npos) return false;
+  const auto is_byte = [](const std::string& number) {
+    if (number.empty() || number.size() > 3 || (number.size() > 1 && number[0] == '0')) {
+      return false;
+    }
+    for (const char digit : number) {
+      if (digit < '0' || digit > '9') return false;
+    }
+    return std::stoul(number) <= 255;
+  };
+  const std::string code = protocol.substr(comma + 1);
+  return is_byte(protocol.substr(7, comma - 7)) && (code == "any" || is_byte(code));
+}
+
+inline bool HoldsPipe(const std::string& value) { return value.find('|') != std::string::npos; }
+
 // domain, private or any; or the active profiles: a non-empty list of
 // domain, private and public in that order.
 inline bool IsProfileList(const std::string& profiles) {
@@ -130,40 +154,65 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   if (!add && !tokens.Take("delete")) return false;
   std::string name;
   if (!tokens.Take("rule") || !tokens.TakeKeyValue("name", &name) || name.empty() ||
-      IsAllInAnyCase(name) || line.find("name=\"" + name + "\"") == std::string::npos ||
-      !tokens.TakeOneOf({"dir=in", "dir=out"})) {
+      IsAllInAnyCase(name) || HoldsPipe(name) ||
+      line.find("name=\"" + name + "\"") == std::string::npos) {
     return false;
   }
-  if (add && !tokens.Take("action=allow")) return false;
+  const bool outbound = tokens.Take("dir=out");
+  if (!outbound && !tokens.Take("dir=in")) return false;
+  if (add && !tokens.TakeOneOf({"action=allow", "action=block"})) return false;
   std::string value;
+  bool program = false;
+  bool icmp = false;
   if (tokens.TakeKeyValue("program", &value)) {
     if (line.find("program=\"" + value + "\"") == std::string::npos) return false;
-  } else if (!tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"}) ||
-             !tokens.TakeKeyValue("localport", &value) || !IsPortList(value, true)) {
+    program = true;
+  } else if (tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"})) {
+    if (!tokens.TakeKeyValue("localport", &value) || !IsPortList(value, true)) return false;
+  } else if (tokens.TakeKeyValue("protocol", &value) && IsIcmpProtocol(value)) {
+    icmp = true;  // one rule, no port
+  } else {
     return false;
   }
   if (add) {
-    if (!tokens.Take("enable=yes") || !tokens.TakeKeyValue("profile", &value) ||
+    if (!tokens.TakeOneOf({"enable=yes", "enable=no"}) || !tokens.TakeKeyValue("profile", &value) ||
         !IsProfileList(value)) {
       return false;
     }
     if (tokens.TakeKeyValue("remoteip", &value)) {
       const bool keyword = value == "any" || value == "localsubnet";
-      if (!keyword &&
-          (value.empty() || line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
+      if (!keyword && (value.empty() || HoldsPipe(value) ||
+                       line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
         return false;
       }
     }
     // The options' clauses, each at most once and in this order.
-    if (tokens.TakeKeyValue("remoteport", &value) && !IsPortList(value, false)) return false;
+    if (tokens.TakeKeyValue("remoteport", &value) && (icmp || !IsPortList(value, false))) {
+      return false;
+    }
     if (tokens.TakeKeyValue("service", &value) &&
-        (value.empty() || value == "*" || IsAnyInAnyCase(value) ||
+        (value.empty() || value == "*" || IsAnyInAnyCase(value) || HoldsPipe(value) ||
          !QuotedClauseIntact(line, "service", value))) {
       return false;
     }
     if (tokens.TakeKeyValue("description", &value) &&
-        (value.empty() || !QuotedClauseIntact(line, "description", value))) {
+        (value.empty() || HoldsPipe(value) || !QuotedClauseIntact(line, "description", value))) {
       return false;
+    }
+    if (tokens.TakeKeyValue("localip", &value) &&
+        (value.empty() || HoldsPipe(value) || !QuotedClauseIntact(line, "localip", value))) {
+      return false;
+    }
+    if (tokens.TakeKeyValue("interfacetype", &value) && value != "any" && value != "wireless" &&
+        value != "lan" && value != "ras") {
+      return false;
+    }
+    // Edge traversal is inbound only; deferring to the program needs one.
+    if (tokens.TakeKeyValue("edge", &value)) {
+      const bool defers = value == "deferapp" || value == "deferuser";
+      if (outbound || (!defers && value != "yes" && value != "no") || (defers && !program)) {
+        return false;
+      }
     }
   }
   return tokens.AtEnd();

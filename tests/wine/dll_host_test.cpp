@@ -363,4 +363,81 @@ TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
   ASSERT_TRUE(restored);
 }
 
+// Block rules, edge traversal, local addresses, interface types, disabled
+// rules and ICMP, as the real DLL runs them.
+TEST_F(DllHost, RunsTheRulesEveryOptionAsks) {
+  const RunCase cases[] = {
+      {"",
+       "0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,1,edge=yes,\"description=Acme peer link\"",
+       {kDeleteRule + "name=\"Acme P2P\" dir=in protocol=TCP localport=6881-6889",
+        kAddRule + "name=\"Acme P2P\" dir=in action=allow protocol=TCP localport=6881-6889"
+                   " enable=yes profile=any remoteip=any description=\"Acme peer link\" edge=yes",
+        kDeleteRule + "name=\"Acme P2P\" dir=in protocol=UDP localport=6881-6889",
+        kAddRule + "name=\"Acme P2P\" dir=in action=allow protocol=UDP localport=6881-6889"
+                   " enable=yes profile=any remoteip=any description=\"Acme peer link\" edge=yes"},
+       ""},
+      {"INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
+       "0,\"Acme Block\",0,$INSTALLDIR$\\tool.exe,,,0,,3,1,action=Block",
+       {kDeleteRule + "name=\"Acme Block\" dir=in program=\"C:\\Program Files\\Acme\\tool.exe\"",
+        kAddRule + "name=\"Acme Block\" dir=in action=block"
+                   " program=\"C:\\Program Files\\Acme\\tool.exe\" enable=yes profile=any"
+                   " remoteip=any"},
+       "INSTALLDIR,\"C:\\Program Files\\Acme\\\""},
+      {"",
+       "0,\"Acme Ping\",1,,,,1,,3,1,\"icmp=v4:008,ANY\"",
+       {kDeleteRule + "name=\"Acme Ping\" dir=in protocol=icmpv4:8,any",
+        kAddRule + "name=\"Acme Ping\" dir=in action=allow protocol=icmpv4:8,any enable=yes"
+                   " profile=any remoteip=localsubnet"},
+       ""},
+      {"",
+       "1,\"Acme Ping\",1,,,,,,,1,\"icmp=V6:128,0\",remoteport=80",
+       {kDeleteRule + "name=\"Acme Ping\" dir=in protocol=icmpv6:128,0"},
+       ""},
+      {"LAN,\"192.168.0.0/16,10.0.0.1\"",
+       "0,Web,1,,8080,0,0,,2,1,localip=$LAN$,enable=NO",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=8080",
+        kAddRule + "name=\"Web\" dir=in action=allow protocol=TCP localport=8080 enable=no"
+                   " profile=private remoteip=any localip=\"192.168.0.0/16,10.0.0.1\""},
+       "LAN,\"192.168.0.0/16,10.0.0.1\""},
+      {"",
+       "0,App,0,C:\\a.exe,,,1,,1,1,interfacetype=Wireless,edge=DeferUser",
+       {kDeleteRule + "name=\"App\" dir=in program=\"C:\\a.exe\"",
+        kAddRule + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" enable=yes"
+                   " profile=domain remoteip=localsubnet interfacetype=wireless edge=deferuser"},
+       ""},
+  };
+  for (const RunCase& row : cases) {
+    SCOPED_TRACE(row.settings);
+    Restart();
+    std::uint32_t status = 0xDEADBEEF;
+    const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(Lower(ReadAll(log_)), Lower(Records(row.commands)));
+    EXPECT_EQ(CopyOut(length), row.handed_back);
+  }
+}
+
+TEST_F(DllHost, RefusesRulesTheFirewallWouldNotTake) {
+  const char* refused[] = {"0,Web,1,,80,0,0,,3,1,dir=out,edge=yes",
+                           "0,Web,1,,80,0,0,,3,1,edge=deferapp",
+                           "0,Ping,1,,80,,0,,3,1,icmp=v4",
+                           "0,Ping,1,,,0,0,,3,1,icmp=v4",
+                           "0,Ping,1,,,,0,,3,1,icmp=v4,remoteport=80",
+                           "1,Ping,0,C:\\a.exe,,,,,,1,icmp=v4",
+                           "1,Ping,1,,,,,,,1,icmp=v4:8",
+                           "0,Web,1,,80,0,0,,3,1,action=deny",
+                           "0,\"A|B\",1,,80,0,0,,3,1",
+                           "0,Web,1,,80,0,0,,3,1,description=$BAR$",
+                           "0,Web,1,,80,0,0,,3,1,localip=$BAR$"};
+  for (const char* settings : refused) {
+    SCOPED_TRACE(settings);
+    Restart();
+    std::uint32_t status = 0;
+    const std::uint32_t length = Call("BAR,a|b", settings, &status, nullptr);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(CopyOut(length), "BAR,a|b");
+    EXPECT_EQ(ReadAll(log_), "");
+  }
+}
+
 }  // namespace

@@ -56,17 +56,34 @@ context's ALL is Domain and Private only: it does not reach Public networks.
 
 Options (Interface 1 only): each field after the tenth is empty (ignored) or
 KEY=VALUE, the key in any letter case, nothing trimmed; anything else, or a
-key given twice, refuses the settings.
+key given twice, refuses the settings. Words in any letter case are written
+in lower case.
   dir=in|out          inbound (the default) or outbound rules; every command
   description=TEXT    expanded; each add carries description="TEXT"
   service=NAME        a Windows service's short name; expanded; each add
                       carries service="NAME" (not empty, any or *)
   remoteport=LIST     port exceptions only; expanded; ports and ranges, not
                       any; each add carries remoteport=LIST
-A delete carries dir alone and ignores the other three, so the same settings
-with Action 1 remove what Action 0 added. A port list needs quotes in the
-settings because of its commas: "80,443". Port any with an inbound rule
-opens every port of its protocol.
+  action=allow|block  allow (the default) or block what the rule matches
+  edge=yes|no|deferapp|deferuser
+                      edge traversal, inbound rules only; deferapp and
+                      deferuser need a program exception
+  localip=LIST        the local addresses; expanded and checked like
+                      Addresses; each add carries localip="LIST"
+  interfacetype=any|wireless|lan|ras
+                      the interface types the rule applies to
+  enable=yes|no       the rule added enabled (the default) or disabled
+  icmp=v4|v6[:TYPE,CODE]
+                      an ICMP rule on a port exception with Port and
+                      Protocol empty and no remoteport: one rule whose
+                      protocol is icmpv4 or icmpv6, TYPE and CODE 0 to 255,
+                      CODE also any; every command, deletes included
+A delete carries dir and icmp alone and ignores the others (only their keys
+are checked), so the same settings with Action 1 remove what Action 0 added.
+A list, or an ICMP type and code, needs quotes in the settings because of
+its commas: "80,443", "icmp=v4:8,any". Port any with an inbound rule opens
+every port of its protocol. No "|" in the name, a description, a service or
+an address list: the firewall does not take it.
 
 --variables TEXT gives the setup's variables as comma-separated name/value
 pairs: INSTALLDIR,"C:\Program Files\Acme". In an expanded field, $NAME$ is
@@ -79,9 +96,10 @@ Settings are refused (status 1, nothing run) when a name, path or address
 list holds a double quote or a control character or ends in a backslash,
 when the port is not a number from 1 to 65535, when fewer than nine fields
 are given, or when an expansion does not settle; with Interface 1 also when
-the name is empty or "all", the addresses expand to nothing, a port list is
-malformed, a field after the tenth is no option, or an option's value would
-change what the command does.
+the name is empty or "all", the addresses expand to nothing, a name,
+description, service or address list holds "|", a port list is malformed, a
+field after the tenth is no option, or an option's value would change what
+the command does or is one netsh does not take.
 
 Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
 not be started; 3 internal failure; 4 the firewall change failed (an add
@@ -132,6 +150,30 @@ Examples:
   gives
     netsh.exe advfirewall firewall delete rule name="Acme Update" dir=out protocol=TCP localport=any
     netsh.exe advfirewall firewall add rule name="Acme Update" dir=out action=allow protocol=TCP localport=any enable=yes profile=any remoteip=any remoteport=443
+
+  A program that may not reach the network at all:
+    corvane-host --preview '0,"Acme Tool",0,C:\Acme\tool.exe,,,0,,3,1,dir=out,action=block'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Tool" dir=out program="C:\Acme\tool.exe"
+    netsh.exe advfirewall firewall add rule name="Acme Tool" dir=out action=block program="C:\Acme\tool.exe" enable=yes profile=any remoteip=any
+
+  Echo requests (ping) answered for the local subnet:
+    corvane-host --preview '0,"Acme Ping",1,,,,1,,3,1,"icmp=v4:8,any"'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Ping" dir=in protocol=icmpv4:8,any
+    netsh.exe advfirewall firewall add rule name="Acme Ping" dir=in action=allow protocol=icmpv4:8,any enable=yes profile=any remoteip=localsubnet
+
+  A peer-to-peer port range reachable through NAT (edge traversal):
+    corvane-host --preview '0,"Acme P2P",1,,6881-6889,0,0,,3,1,edge=yes'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme P2P" dir=in protocol=TCP localport=6881-6889
+    netsh.exe advfirewall firewall add rule name="Acme P2P" dir=in action=allow protocol=TCP localport=6881-6889 enable=yes profile=any remoteip=any edge=yes
+
+  A rule added disabled, for the user to turn on:
+    corvane-host --preview '0,"Acme Remote",1,,5900,0,1,,2,1,enable=no'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Remote" dir=in protocol=TCP localport=5900
+    netsh.exe advfirewall firewall add rule name="Acme Remote" dir=in action=allow protocol=TCP localport=5900 enable=no profile=private remoteip=localsubnet
 )";
 
 }  // namespace corvane::host
