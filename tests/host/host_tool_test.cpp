@@ -48,6 +48,83 @@ TEST(HostTool, ExplainsItself) {
         " remoteip=localsubnet"}});
 }
 
+// The --help examples as a reader would type them: each
+// "corvane-host --preview ARGUMENTS" (single quotes, lines joined at a final
+// backslash) and the command lines under "gives" that follow it.
+struct HelpExample {
+  std::vector<std::string> arguments;
+  std::vector<std::string> commands;
+};
+
+std::vector<std::string> ShellWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (const char byte : text) {
+    if (byte == '\'') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (byte == ' ' && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += byte;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+std::vector<HelpExample> HelpExamples(const std::string& help) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char byte : help) {
+    if (byte == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (byte != '\r') {
+      line += byte;
+    }
+  }
+  std::vector<HelpExample> examples;
+  const std::string start = "    corvane-host --preview ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(start, 0) != 0) continue;
+    std::string typed = lines[i].substr(start.size());
+    while (typed.size() >= 2 && typed.substr(typed.size() - 2) == " \\" && i + 1 < lines.size()) {
+      const std::string& next = lines[++i];
+      typed = typed.substr(0, typed.size() - 1) + next.substr(next.find_first_not_of(' '));
+    }
+    HelpExample example{{"--preview"}, {}};
+    for (const std::string& word : ShellWords(typed)) example.arguments.push_back(word);
+    if (i + 1 < lines.size() && lines[i + 1] == "  gives") {
+      for (i += 2; i < lines.size() && lines[i].rfind("    netsh.exe ", 0) == 0; ++i) {
+        example.commands.push_back(lines[i].substr(4));
+      }
+    }
+    examples.push_back(example);
+  }
+  return examples;
+}
+
+TEST(HostTool, HelpExamplesGiveWhatTheySay) {
+  const CapturedRun help = RunAndCapture(HostToolPath(), {"--help"});
+  const std::vector<HelpExample> examples = HelpExamples(help.output);
+  ASSERT_GE(examples.size(), 8u) << help.output;
+  for (const HelpExample& example : examples) {
+    SCOPED_TRACE(Describe(example.arguments));
+    ASSERT_FALSE(example.commands.empty());
+    std::string expected =
+        example.commands.size() == 1 ? "Command:\n" : "Commands, run in this order:\n";
+    for (const std::string& command : example.commands) expected += command + "\n";
+    expected += "Exit codes: ";
+    Check({example.arguments, 0, {expected}});
+  }
+}
+
 TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
   const ToolCase cases[] = {
       {{}, 64, {"the settings text is missing", "--help"}},
