@@ -122,6 +122,11 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,0,,3,1,\"description=For $WHO$\",service=$SVC$",
        "SVC,Acme",
        {"Option description \"For $WHO$\" holds \"$WHO$\"" + kUnknownReference}},
+      {"0,Web,1,,80,0,0,,3,1,localip=$LAN$,edge=yes",
+       "",
+       {"Option localip \"$LAN$\" holds"
+        " \"$LAN$\"" +
+        kUnknownReference}},
       {"0,Web,1,,80,0,2,,3", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
       {"0,Web,1,,80,0,2,,3,1", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
       {"0,Web,1,,80,0,0,,3,1,remoteport=443",
