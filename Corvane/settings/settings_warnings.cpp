@@ -128,6 +128,8 @@ void WarnOfCode(const StringList& settings, std::size_t field, bool advanced,
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,
                  const HandedOverNames& names, std::vector<std::string>& warnings) {
   const bool advanced = UsesAdvancedFirewall(settings);
+  // An ICMP rule's protocol comes from icmp, and it must leave both empty.
+  if ((field == kPort || field == kProtocol) && !fields.Option(OptionKey::kIcmp).empty()) return;
   if (CodeTableOf(field, advanced) != nullptr) WarnOfCode(settings, field, advanced, warnings);
   if (!FieldIsUsed(settings, field)) return;
   const std::string& value = fields.value[field];

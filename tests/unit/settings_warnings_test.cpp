@@ -194,6 +194,9 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,\"$$\",1,,80,0,0,,3", ",Web", {}},
       // A handed-over variable whose value is its own reference leaves it.
       {"0,$app$,1,,80,0,0,,3", "APP,$App$", {}},
+      // An ICMP rule leaves Port and Protocol empty, as it must.
+      {"0,\"Acme Ping\",1,,,,1,,3,1,\"icmp=v4:8,any\"", "", {}},
+      {"1,\"Acme Ping\",1,,,,,,,1,icmp=v6", "", {}},
   };
   for (const WarningCase& row : cases) {
     SCOPED_TRACE(row.settings);
