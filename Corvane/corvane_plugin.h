@@ -10,7 +10,10 @@
  *   2. the copy-out call, with a buffer of at least that length plus one: the
  *      text and its zero byte are copied, the result is 0, nothing else is
  *      touched.
- * Calls must not overlap. */
+ * Calls must not overlap.
+ *
+ * Hosts that show what a call did read its report with CorvaneReport, after
+ * the executing call; the engine itself never calls it. */
 #ifndef CORVANE_PLUGIN_H
 #define CORVANE_PLUGIN_H
 
@@ -45,6 +48,10 @@
  * the same call stay; a delete with the same settings removes them. */
 #define CORVANE_STATUS_CHANGE_FAILED 4u
 
+/* The environment variable that names the file each executing call appends
+ * its report to (an absolute path with a drive letter, X:\...). */
+#define CORVANE_LOG_VARIABLE "CORVANE_LOG"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -63,6 +70,19 @@ typedef uint32_t(CORVANE_STDCALL* CorvaneRunTimeExecuteFn)(uint32_t reserved, co
                                                            const char* rule_parameters,
                                                            CorvaneProgressProc progress,
                                                            uint32_t* status, char* result_buffer);
+
+/* The last executing call's report: every line as the CORVANE_LOG file gets
+ * it, each ending in CR LF. Returns its full length L; with a buffer and a
+ * size above 0 copies the first min(L, size - 1) bytes and a zero byte, so a
+ * buffer of L + 1 bytes takes it whole; size 0 writes nothing. Returns 0
+ * before any executing call and when the report was lost (it never changes
+ * what the call did). Neither the copy-out call nor this one changes it; it
+ * allocates nothing. Not in DLLs older than this export: a host that finds no
+ * CorvaneReport has no report to show. */
+CORVANE_EXPORT uint32_t CORVANE_STDCALL CorvaneReport(char* buffer, uint32_t size);
+
+/* For hosts that find CorvaneReport with GetProcAddress or dlsym. */
+typedef uint32_t(CORVANE_STDCALL* CorvaneReportFn)(char* buffer, uint32_t size);
 
 #ifdef __cplusplus
 }

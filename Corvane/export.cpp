@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "corvane_plugin.h"
+#include "kept_report.h"
 #include "platform/active_profiles.h"
 #include "platform/report_sink.h"
 #include "platform/run_hidden.h"
@@ -35,3 +37,9 @@ RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* ru
   return corvane::RunTimeExecuteWith(system, variables, rule_parameters, progress, status,
                                      result_buffer);
 }
+
+extern "C" std::uint32_t CORVANE_STDCALL CorvaneReport(char* buffer, std::uint32_t size) {
+  return corvane::CopyKeptReport(buffer, size);
+}
+static_assert(std::is_same_v<decltype(&CorvaneReport), CorvaneReportFn>,
+              "the C header spells the export's type as the export has it");

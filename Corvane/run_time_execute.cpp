@@ -7,6 +7,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "kept_report.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
 #include "settings/settings_warnings.h"
@@ -122,6 +123,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, con
   VariablesText().swap(handed_back);
   report.Status(outcome);
   system.Publish(report);
+  KeepReport(report.Lines());
   return static_cast<std::uint32_t>(VariablesText().size());
 }
 

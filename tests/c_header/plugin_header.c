@@ -17,3 +17,10 @@ CorvaneRunTimeExecuteFn CorvanePluginHeaderEntry(void) {
   (void)statuses;
   return &RunTimeExecute;
 }
+
+CorvaneReportFn CorvanePluginHeaderReport(void);
+CorvaneReportFn CorvanePluginHeaderReport(void) {
+  static const char log_variable[] = CORVANE_LOG_VARIABLE;
+  (void)log_variable;
+  return &CorvaneReport;
+}

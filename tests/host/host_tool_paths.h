@@ -12,3 +12,7 @@ std::string HostToolPath();
 
 // A shared library that loads but has no RunTimeExecute.
 extern const char kLibraryWithoutEntry[];
+
+// A plug-in from before CorvaneReport: RunTimeExecute alone, storing the
+// status that the settings text begins with.
+std::string OlderPluginPath();

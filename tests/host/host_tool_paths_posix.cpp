@@ -3,3 +3,5 @@
 const char kLibraryWithoutEntry[] = "libm.so.6";
 
 std::string HostToolPath() { return CORVANE_HOST_PATH; }
+
+std::string OlderPluginPath() { return CORVANE_OLDER_PLUGIN_PATH; }

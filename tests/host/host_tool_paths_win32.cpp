@@ -4,3 +4,7 @@
 const char kLibraryWithoutEntry[] = "kernel32.dll";
 
 std::string HostToolPath() { return corvane::test::TestProgramDirectory() + "\\corvane-host.exe"; }
+
+std::string OlderPluginPath() {
+  return corvane::test::TestProgramDirectory() + "\\older-corvane.dll";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,7 +286,22 @@ TEST(HostTool, RunsThePluginAsTheEngineDoes) {
   Check({{"1,,1,,80,0,0,,3"}, 0, {"Status 0: done\n"}});
 }
 
-TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndCopiesItToTheUsersLog) {
+// The report's lines as the tool prints them: from the first "Corvane: " line
+// to the end.
+std::string PrintedReport(const std::string& output) {
+  const std::size_t at = output.find("\nCorvane: ");
+  return at == std::string::npos ? std::string() : output.substr(at + 1);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndLeavesTheUsersLogToThePlugin) {
   corvane::test::RecordingNetsh netsh("corvane-host-report");
   ASSERT_TRUE(netsh.Installed());
   netsh.SetExitCodes("1");
@@ -297,21 +313,29 @@ TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndCopiesItToTheUsersLog) {
   const std::string add =
       "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL "
       "profile = ALL";
-  Check({{"--variables", "SECRET,hunter2", "0,Web,1,,80,0,0,,3"},
-         4,
-         {"Variables handed back (14 bytes): SECRET,hunter2\nCorvane: call firewall at ",
-          "Corvane: run: " + add +
-              "\nCorvane:   | The requested operation requires elevation.\n"
-              "Corvane: exit 1 after ",
-          " ms\nCorvane: status 4: the firewall change failed\n"}});
+  const ToolCase row = {
+      {"--variables", "SECRET,hunter2", "0,Web,1,,80,0,0,,3"},
+      4,
+      {"Variables handed back (14 bytes): SECRET,hunter2\nCorvane: call firewall at ",
+       "Corvane: run: " + add +
+           "\nCorvane:   | The requested operation requires elevation.\n"
+           "Corvane: exit 1 after ",
+       " ms\nCorvane: status 4: the firewall change failed\n"}};
+  Check(row);
+  const CapturedRun again = RunAndCapture(HostToolPath(), row.arguments);
 
+  // The plug-in alone wrote the user's log: each call's lines once, as the
+  // tool printed them, with CRLF line ends.
+  std::string expected;
+  for (const char byte : PrintedReport(again.output)) {
+    if (byte == '\n') expected += '\r';
+    expected += byte;
+  }
   const std::string copied = corvane::test::ReadWholeFile(user_log);
   std::remove(user_log.c_str());
-  EXPECT_EQ(copied.rfind("Corvane: call firewall at ", 0), 0u) << copied;
-  EXPECT_NE(copied.find("\r\nCorvane: run: " + add + "\r\n"), std::string::npos) << copied;
-  EXPECT_NE(copied.find(" ms\r\nCorvane: status 4: the firewall change failed\r\n"),
-            std::string::npos)
-      << copied;
+  ASSERT_EQ(Occurrences(copied, "Corvane: call "), 2u) << copied;
+  EXPECT_EQ(copied.substr(copied.rfind("Corvane: call ")), expected);
+  EXPECT_EQ(Occurrences(copied, "Corvane: status 4"), 2u) << copied;
   EXPECT_EQ(copied.find("hunter2"), std::string::npos);
 
   // The preview runs nothing and reports nothing.
@@ -393,6 +417,46 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
     ASSERT_NE(first_run, std::string::npos) << run.output;
     const std::size_t after_call = run.output.find('\n', call) + 1;
     EXPECT_EQ(run.output.substr(after_call, first_run + 1 - after_call), reported) << run.output;
+  }
+}
+
+// Whatever CORVANE_LOG names, or when it is unset, the tool prints the report
+// it reads from the plug-in, and writes no file of its own.
+TEST(HostTool, PrintsTheReportWhateverCorvaneLogSays) {
+  corvane::test::RecordingNetsh netsh("corvane-host-log-values");
+  ASSERT_TRUE(netsh.Installed());
+  const std::optional<std::string> values[] = {std::nullopt, "", "relative-corvane.log"};
+  for (const std::optional<std::string>& value : values) {
+    SCOPED_TRACE(value.value_or("(unset)"));
+    const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", value);
+    Check({{"1,,1,,53,1,0,,3"},
+           0,
+           {"Status 0: done\n", "\nCorvane: call firewall at ",
+            "\nCorvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53",
+            "\nCorvane: status 0: done\n"}});
+    EXPECT_EQ(corvane::test::ReadWholeFile("relative-corvane.log"), "");
+  }
+}
+
+// A plug-in from before CorvaneReport: its status and text as it gives them,
+// no report lines, and one line that says why.
+TEST(HostTool, SaysSoWhenThePluginHasNoReportExport) {
+  const std::string no_report =
+      "\ncorvane-host: this plug-in has no CorvaneReport export, so there is no report\n";
+  const ToolCase cases[] = {
+      {{"--dll", OlderPluginPath(), "--variables", "A,1", "0"},
+       0,
+       {"Status 0: done\nVariables handed back (3 bytes): A,1" + no_report}},
+      {{"--dll", OlderPluginPath(), "4"},
+       4,
+       {"Status 4: the firewall change failed\nVariables handed back (0 bytes): " + no_report}},
+      {{"--dll", OlderPluginPath(), "1"}, 1, {"Status 1: settings refused"}},
+  };
+  for (const ToolCase& row : cases) {
+    Check(row);
+    const CapturedRun run = RunAndCapture(HostToolPath(), row.arguments);
+    EXPECT_EQ(Occurrences(run.output, "CorvaneReport"), 1u) << run.output;
+    EXPECT_EQ(run.output.find("Corvane: "), std::string::npos) << run.output;
   }
 }
 

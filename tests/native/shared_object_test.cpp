@@ -3,14 +3,19 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recording_netsh.h"
+#include "report_copy_check.h"
 #include "run_time_execute.h"
 #include "test_support.h"
 
@@ -68,11 +73,72 @@ std::vector<std::string> ExportedNames(const std::string& image) {
   return names;
 }
 
-TEST_F(SharedObject, ExportsOnlyTheEntryPoint) {
+TEST_F(SharedObject, ExportsOnlyTheEntryPointAndTheReport) {
   const std::string image = corvane::test::ReadWholeFile(CORVANE_SHARED_OBJECT);
   ASSERT_GT(image.size(), static_cast<std::size_t>(EI_NIDENT));
   ASSERT_EQ(image[EI_CLASS], ELFCLASS64);
-  EXPECT_EQ(ExportedNames(image), std::vector<std::string>{"RunTimeExecute"});
+  std::vector<std::string> names = ExportedNames(image);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CorvaneReport", "RunTimeExecute"}));
+}
+
+// A copy of the shared object under a name of its own, so that it loads
+// afresh whatever this program loaded before; unloaded and removed at the
+// end.
+class FreshCopy {
+ public:
+  FreshCopy() : path_(testing::TempDir() + "corvane-fresh-" + std::to_string(getpid()) + ".so") {
+    std::ofstream(path_, std::ios::binary) << corvane::test::ReadWholeFile(CORVANE_SHARED_OBJECT);
+    handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) return;
+    run = reinterpret_cast<RunTimeExecuteFn>(dlsym(handle_, "RunTimeExecute"));
+    report = reinterpret_cast<CorvaneReportFn>(dlsym(handle_, "CorvaneReport"));
+  }
+  ~FreshCopy() {
+    if (handle_ != nullptr) dlclose(handle_);
+    std::remove(path_.c_str());
+  }
+  FreshCopy(const FreshCopy&) = delete;
+  FreshCopy& operator=(const FreshCopy&) = delete;
+
+  RunTimeExecuteFn run = nullptr;
+  CorvaneReportFn report = nullptr;
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+};
+
+TEST(SharedObjectReport, IsWhatTheLogFileGetsAtEveryBufferSize) {
+  const corvane::test::RecordingNetsh netsh("shared_object_report");
+  const FreshCopy plugin;
+  ASSERT_NE(plugin.run, nullptr);
+  ASSERT_NE(plugin.report, nullptr);
+  // Before any executing call there is none.
+  corvane::test::ExpectReportCopies(plugin.report, "");
+
+  const std::string log = testing::TempDir() + "corvane-report-" + std::to_string(getpid());
+  const char* const settings[] = {"0,Web,1,,80,0,0,,3", "0,\"x\"\"\",1,,80,0,0,,3",
+                                  "1,,1,,53,1,0,,3,1"};
+  for (const char* row : settings) {
+    SCOPED_TRACE(row);
+    std::remove(log.c_str());
+    std::uint32_t status = 99;
+    std::uint32_t length = 0;
+    {
+      const corvane::test::ScopedEnvironmentVariable variable(CORVANE_LOG_VARIABLE, log);
+      length = plugin.run(0, "A,1", row, nullptr, &status, nullptr);
+    }
+    const std::string logged = corvane::test::ReadWholeFile(log);
+    ASSERT_EQ(logged.rfind("Corvane: call ", 0), 0u) << logged;
+    corvane::test::ExpectReportCopies(plugin.report, logged);
+
+    // The copy-out call leaves it as it is.
+    std::string handed_back(length + 1, '\0');
+    EXPECT_EQ(plugin.run(0, nullptr, nullptr, nullptr, nullptr, handed_back.data()), 0u);
+    corvane::test::ExpectReportCopies(plugin.report, logged);
+  }
+  std::remove(log.c_str());
 }
 
 TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {

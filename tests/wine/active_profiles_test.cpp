@@ -12,6 +12,7 @@
 
 #include "corvane_plugin.h"
 #include "fake_netfw/fake_netfw_state.h"
+#include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
@@ -107,10 +108,9 @@ class ActiveProfiles : public testing::Test {
     ASSERT_NE(read_state_, nullptr);
     ASSERT_NE(reset, nullptr);
     reset();
-    plugin_ = LoadLibraryA((corvane::test::TestProgramDirectory() + "\\Corvane.dll").c_str());
-    ASSERT_NE(plugin_, nullptr);
-    entry_ = reinterpret_cast<CorvaneRunTimeExecuteFn>(
-        reinterpret_cast<void*>(GetProcAddress(plugin_, "RunTimeExecute")));
+    plugin_.emplace();
+    ASSERT_NE(plugin_->Module(), nullptr);
+    entry_ = plugin_->Run();
     ASSERT_NE(entry_, nullptr);
     netsh_.emplace("active-profiles");
     ASSERT_TRUE(netsh_->Installed());
@@ -120,7 +120,7 @@ class ActiveProfiles : public testing::Test {
   void TearDown() override {
     report_log_.reset();
     netsh_.reset();
-    if (plugin_ != nullptr) FreeLibrary(plugin_);
+    plugin_.reset();
     if (fake_ != nullptr) FreeLibrary(fake_);
   }
 
@@ -142,7 +142,7 @@ class ActiveProfiles : public testing::Test {
 
   static FakeFirewallRegistration* registration_;
   HMODULE fake_ = nullptr;
-  HMODULE plugin_ = nullptr;
+  std::optional<corvane::test::PluginModule> plugin_;
   FakeNetFwStateFn read_state_ = nullptr;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;

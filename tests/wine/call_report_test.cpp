@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "plugin_module_win32.h"
 #include "recording_netsh.h"
+#include "report_copy_check.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -68,10 +70,9 @@ const std::string kOldDelete =
 class DllCallReport : public testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryA((corvane::test::TestProgramDirectory() + "\\Corvane.dll").c_str());
-    ASSERT_NE(module_, nullptr);
-    entry_ = reinterpret_cast<CorvaneRunTimeExecuteFn>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "RunTimeExecute")));
+    plugin_.emplace();
+    ASSERT_NE(plugin_->Module(), nullptr);
+    entry_ = plugin_->Run();
     ASSERT_NE(entry_, nullptr);
     netsh_.emplace("call-report");
     ASSERT_TRUE(netsh_->Installed());
@@ -81,7 +82,7 @@ class DllCallReport : public testing::Test {
   void TearDown() override {
     report_log_.reset();
     netsh_.reset();
-    if (module_ != nullptr) FreeLibrary(module_);
+    plugin_.reset();
   }
 
   Seen Call(const char* variables, const char* settings) {
@@ -99,11 +100,44 @@ class DllCallReport : public testing::Test {
 
   std::string Report() const { return report_log_->Read(); }
 
-  HMODULE module_ = nullptr;
+  std::optional<corvane::test::PluginModule> plugin_;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
   std::optional<corvane::test::ScopedReportLog> report_log_;
 };
+
+// CorvaneReport, as hosts read the report: none in a DLL loaded afresh, then
+// the bytes that the log file got from the last executing call, at every
+// buffer size, whatever the copy-out call does.
+TEST_F(DllCallReport, CorvaneReportHoldsWhatTheLogFileGotAtEveryBufferSize) {
+  const std::string copy =
+      TempDirectory() + "\\corvane-fresh-" + std::to_string(GetCurrentProcessId()) + ".dll";
+  ASSERT_TRUE(CopyFileA(corvane::test::BuiltPluginPath().c_str(), copy.c_str(), FALSE));
+  {
+    const corvane::test::PluginModule fresh(copy);
+    ASSERT_NE(fresh.Run(), nullptr);
+    ASSERT_NE(fresh.Report(), nullptr);
+    corvane::test::ExpectReportCopies(fresh.Report(), "");
+
+    netsh_->SetOutput("Ok.\r\n", "");
+    const char* const settings[] = {"0,Web,1,,80,0,0,,3,1", "0,\"x\"\"\",1,,80,0,0,,3",
+                                    "1,,1,,53,1,0,,3"};
+    for (const char* row : settings) {
+      SCOPED_TRACE(row);
+      report_log_->Clear();
+      std::uint32_t status = 99;
+      const std::uint32_t length = fresh.Run()(0, "A,1", row, nullptr, &status, nullptr);
+      const std::string logged = Report();
+      ASSERT_EQ(logged.rfind("Corvane: call ", 0), 0u) << logged;
+      corvane::test::ExpectReportCopies(fresh.Report(), logged);
+
+      std::string handed_back(length + 1, '\x55');
+      EXPECT_EQ(fresh.Run()(0, nullptr, nullptr, nullptr, nullptr, handed_back.data()), 0u);
+      corvane::test::ExpectReportCopies(fresh.Report(), logged);
+    }
+  }
+  EXPECT_TRUE(DeleteFileA(copy.c_str()));
+}
 
 TEST_F(DllCallReport, GivesEachCommandWithItsOutputAndItsExitCode) {
   netsh_->SetExitCodes("1,0");

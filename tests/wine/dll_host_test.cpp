@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "stdcall_probe.h"
 #include "test_support.h"
@@ -67,9 +68,9 @@ class DllHost : public testing::Test {
 
   void SetUp() override {
     // A fresh load per test: the DLL's text starts empty each time.
-    module_ = LoadLibraryA((HostDirectory() + "\\Corvane.dll").c_str());
-    ASSERT_NE(module_, nullptr);
-    entry_ = reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecute"));
+    plugin_.emplace();
+    ASSERT_NE(plugin_->Module(), nullptr);
+    entry_ = reinterpret_cast<const void*>(plugin_->Run());
     ASSERT_NE(entry_, nullptr);
     netsh_.emplace("dll-host");
     ASSERT_TRUE(netsh_->Installed());
@@ -83,7 +84,7 @@ class DllHost : public testing::Test {
 
   void TearDown() override {
     netsh_.reset();
-    if (module_ != nullptr) FreeLibrary(module_);
+    plugin_.reset();
   }
 
   // One call through the export, checking the stdcall stack contract. Its
@@ -115,7 +116,7 @@ class DllHost : public testing::Test {
     progress_calls.clear();
   }
 
-  HMODULE module_ = nullptr;
+  std::optional<corvane::test::PluginModule> plugin_;
   const void* entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
   std::string log_;

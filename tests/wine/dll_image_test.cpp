@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_module_win32.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -18,17 +19,12 @@ std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
 class DllImage : public testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryA((HostDirectory() + "\\Corvane.dll").c_str());
-    ASSERT_NE(module_, nullptr);
-    entry_ = reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecute"));
-    ASSERT_NE(entry_, nullptr);
-  }
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
+    ASSERT_NE(plugin_.Module(), nullptr);
+    module_ = plugin_.Module();
   }
 
+  corvane::test::PluginModule plugin_;
   HMODULE module_ = nullptr;
-  const void* entry_ = nullptr;
 };
 
 // The export directory and the imports, read from the loaded image.
@@ -38,7 +34,9 @@ const IMAGE_NT_HEADERS32* NtHeaders(HMODULE module) {
   return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
 }
 
-TEST_F(DllImage, ExportsOnlyRunTimeExecuteByNameAndOrdinalOne) {
+// RunTimeExecute at ordinal 1, as it always was, and CorvaneReport at 2, each
+// by its plain name alone.
+TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
   const auto* base = reinterpret_cast<const BYTE*>(module_);
   const IMAGE_NT_HEADERS32* nt = NtHeaders(module_);
   EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
@@ -47,14 +45,40 @@ TEST_F(DllImage, ExportsOnlyRunTimeExecuteByNameAndOrdinalOne) {
   ASSERT_NE(entry.VirtualAddress, 0u);
   const auto* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
-  EXPECT_EQ(exports->NumberOfFunctions, 1u);
-  ASSERT_EQ(exports->NumberOfNames, 1u);
   EXPECT_EQ(exports->Base, 1u);
+  EXPECT_EQ(exports->NumberOfFunctions, 2u);
+  ASSERT_EQ(exports->NumberOfNames, 2u);
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-  EXPECT_STREQ(reinterpret_cast<const char*>(base + names[0]), "RunTimeExecute");
-  EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(module_, MAKEINTRESOURCEA(1))), entry_);
-  EXPECT_EQ(GetProcAddress(module_, "_RunTimeExecute@24"), nullptr);
-  EXPECT_EQ(GetProcAddress(module_, "RunTimeExecute@24"), nullptr);
+  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+  std::vector<std::string> named;
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    named.push_back(std::string(reinterpret_cast<const char*>(base + names[i])) + " @" +
+                    std::to_string(exports->Base + ordinals[i]));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"CorvaneReport @2", "RunTimeExecute @1"}));
+
+  struct Export {
+    const char* name;
+    const void* found;
+    WORD ordinal;
+  };
+  const Export rows[] = {
+      {"RunTimeExecute", reinterpret_cast<const void*>(plugin_.Run()), 1},
+      {"CorvaneReport", reinterpret_cast<const void*>(plugin_.Report()), 2},
+  };
+  for (const Export& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.found, nullptr);
+    EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(module_, MAKEINTRESOURCEA(row.ordinal))),
+              row.found);
+  }
+  const char* const decorated[] = {"_RunTimeExecute@24", "RunTimeExecute@24", "_CorvaneReport@8",
+                                   "CorvaneReport@8"};
+  for (const char* name : decorated) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(GetProcAddress(module_, name), nullptr);
+  }
+  EXPECT_EQ(GetProcAddress(module_, MAKEINTRESOURCEA(3)), nullptr);
 }
 
 TEST_F(DllImage, ImportsOnlyWindowsSystemDlls) {

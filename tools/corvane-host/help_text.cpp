@@ -120,8 +120,10 @@ and time, a command that could not start and why, and the status:
 The plug-in writes the same lines for any setup: to the debugger's output,
 and appended to the file that the environment variable CORVANE_LOG names
 (an absolute path with a drive letter, C:\..., never a \\ path). This tool
-points CORVANE_LOG at a file of its own for the call and puts it back
-afterwards; a CORVANE_LOG that you set still gets its copy. Variables that
+reads the report through the plug-in's CorvaneReport export and leaves
+CORVANE_LOG alone, so a log that you name gets each line once, from the
+plug-in. A plug-in without that export (an older Corvane.dll given to --dll)
+prints one line saying so instead; the exit code is the same. Variables that
 no field uses never appear in the report. --preview reports nothing.
 
 Examples:

@@ -8,8 +8,8 @@
 #include "help_text.h"
 #include "host_options.h"
 #include "plugin_loader.h"
+#include "plugin_report.h"
 #include "preview.h"
-#include "report_capture.h"
 #include "run_plugin.h"
 
 namespace {
@@ -39,9 +39,8 @@ int Main(const std::vector<std::string>& arguments) {
       }
       std::printf("Plug-in: %s\n", path.c_str());
       std::fflush(stdout);
-      ReportCapture report;
       const int exit_code = RunPlugin(plugin.entry, options.settings, options.variables, stdout);
-      PrintReport(report.Finish(), stdout);
+      PrintPluginReport(plugin.report, stdout);
       return exit_code;
     }
   }

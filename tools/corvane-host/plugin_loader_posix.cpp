@@ -15,10 +15,11 @@ std::string DefaultPluginPath() {
 
 LoadedPlugin LoadPlugin(const std::string& path) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return {nullptr, "cannot load " + path + ": " + dlerror()};
+  if (module == nullptr) return {nullptr, nullptr, "cannot load " + path + ": " + dlerror()};
   auto entry = reinterpret_cast<RunTimeExecuteFn>(dlsym(module, "RunTimeExecute"));
-  if (entry == nullptr) return {nullptr, path + " has no RunTimeExecute export"};
-  return {entry, {}};
+  if (entry == nullptr) return {nullptr, nullptr, path + " has no RunTimeExecute export"};
+  auto report = reinterpret_cast<CorvaneReportFn>(dlsym(module, "CorvaneReport"));
+  return {entry, report, {}};
 }
 
 }  // namespace corvane::host

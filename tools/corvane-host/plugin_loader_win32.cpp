@@ -15,12 +15,15 @@ std::string DefaultPluginPath() {
 LoadedPlugin LoadPlugin(const std::string& path) {
   HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
-    return {nullptr, "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")"};
+    return {nullptr, nullptr,
+            "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")"};
   }
   auto entry = reinterpret_cast<RunTimeExecuteFn>(
       reinterpret_cast<void*>(GetProcAddress(module, "RunTimeExecute")));
-  if (entry == nullptr) return {nullptr, path + " has no RunTimeExecute export"};
-  return {entry, {}};
+  if (entry == nullptr) return {nullptr, nullptr, path + " has no RunTimeExecute export"};
+  auto report = reinterpret_cast<CorvaneReportFn>(
+      reinterpret_cast<void*>(GetProcAddress(module, "CorvaneReport")));
+  return {entry, report, {}};
 }
 
 }  // namespace corvane::host

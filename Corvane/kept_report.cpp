@@ -1,0 +1,50 @@
+#include "kept_report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "corvane_plugin.h"
+#include "platform/report_sink.h"
+
+namespace corvane {
+namespace {
+
+static_assert(std::string_view(CORVANE_LOG_VARIABLE) == kReportLogVariable,
+              "hosts read the log variable's name from the C header");
+
+std::string& KeptReport() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+void KeepReport(const std::vector<std::string>& lines) noexcept {
+  std::string& kept = KeptReport();
+  try {
+    std::string block;
+    for (const std::string& line : lines) {
+      block += line;
+      block += "\r\n";
+    }
+    // A length that the export cannot return is as good as lost.
+    if (block.size() > std::numeric_limits<std::uint32_t>::max()) block.clear();
+    kept.swap(block);
+  } catch (...) {
+    kept.clear();
+  }
+}
+
+std::uint32_t CopyKeptReport(char* buffer, std::uint32_t size) noexcept {
+  const std::string& kept = KeptReport();
+  if (buffer != nullptr && size > 0) {
+    const std::size_t copied = std::min<std::size_t>(kept.size(), size - 1);
+    std::memcpy(buffer, kept.data(), copied);
+    buffer[copied] = '\0';
+  }
+  return static_cast<std::uint32_t>(kept.size());
+}
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The last executing call's report, kept module-wide for CorvaneReport as
+// VariablesText is for the copy-out call. The engine makes its calls one at a
+// time, so it needs no lock.
+
+// Keeps the lines as the log file gets them, each ending in CRLF. Lines empty
+// (a lost report) or a failure to keep them leaves no report at all, never
+// the one of an earlier call.
+void KeepReport(const std::vector<std::string>& lines) noexcept;
+
+// CorvaneReport: returns the kept report's length; with a buffer and a size
+// above 0 copies as much of it as fits before a zero byte. Allocates nothing
+// and changes nothing.
+std::uint32_t CopyKeptReport(char* buffer, std::uint32_t size) noexcept;
+
+}  // namespace corvane
