@@ -44,10 +44,10 @@ ShowUninstDetails show
         StrCpy $R0 "netsh.exe could not be started"
       ${Case} 4
         StrCpy $R0 "Windows did not accept the change (is the setup running as an administrator?)"
-      ${Case} 65
-        StrCpy $R0 "Corvane.dll could not be loaded"
-      ${Case} 66
-        StrCpy $R0 "the program's path holds a character that this Windows' code page lacks"
+      ${Case} ${CORVANE_STATUS_NOT_LOADED}
+        StrCpy $R0 "Corvane.dll could not be loaded (the details say why)"
+      ${Case} ${CORVANE_STATUS_NOT_CONVERTIBLE}
+        StrCpy $R0 "the firewall settings or the installation folder hold a character that this Windows' ANSI code page lacks (the details say which)"
       ${CaseElse}
         StrCpy $R0 "an internal failure"
     ${EndSelect}

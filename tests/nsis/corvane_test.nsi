@@ -2,13 +2,14 @@
 ; variables that the environment gives (CORVANE_NSIS_SETTINGS,
 ; CORVANE_NSIS_VARIABLES) and writes what it got, and whether it carried on
 ; with every other register intact, to the file CORVANE_NSIS_RESULT names.
-; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR. Each line that
-; the include puts in the details for the report is appended to the file
-; CORVANE_NSIS_DETAILS names, and the result says what CORVANE_LOG is after
-; the call.
+; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR;
+; CORVANE_NSIS_OLDER_DLL puts a plug-in from before CorvaneReport there
+; instead. Each line that the include puts in the details is appended to the
+; file CORVANE_NSIS_DETAILS names, and the result says what CORVANE_LOG is
+; after the call.
 ; Built ANSI or Unicode, and with the report quiet or not:
 ;   makensis -DUNICODE_INSTALLER=true|false [-DQUIET_INSTALLER]
-;   -DCORVANE_DLL=... -DOUTFILE=...
+;   -DCORVANE_DLL=... -DOLDER_DLL=... -DOUTFILE=...
 Unicode ${UNICODE_INSTALLER}
 Name "Corvane test"
 OutFile "${OUTFILE}"
@@ -18,14 +19,8 @@ SilentInstall silent
 !define CORVANE_ON_PROGRESS RecordProgress
 !ifdef QUIET_INSTALLER
   !define CORVANE_QUIET
-  ; Quiet and ANSI, the include has no details to give.
-  !if ${UNICODE_INSTALLER} == false
-    !define NO_DETAILS
-  !endif
 !endif
-!ifndef NO_DETAILS
-  !define CORVANE_ON_DETAIL RecordDetail
-!endif
+!define CORVANE_ON_DETAIL RecordDetail
 !include "Corvane.nsh"
 
 Var progress
@@ -47,7 +42,6 @@ Function RecordProgress
   Pop $0
 FunctionEnd
 
-!ifndef NO_DETAILS
 ; Appends the line to the details file.
 Function RecordDetail
   Exch $0 ; the line
@@ -62,13 +56,15 @@ Function RecordDetail
   Pop $1
   Pop $0
 FunctionEnd
-!endif
 
 Section
   InitPluginsDir
   ; CORVANE_NSIS_NO_DLL: an installer that forgot to extract the DLL.
   ReadEnvStr $8 CORVANE_NSIS_NO_DLL
-  ${If} $8 == ""
+  ReadEnvStr $9 CORVANE_NSIS_OLDER_DLL
+  ${If} $9 != ""
+    File "/oname=$PLUGINSDIR\Corvane.dll" "${OLDER_DLL}"
+  ${ElseIf} $8 == ""
     File "/oname=$PLUGINSDIR\Corvane.dll" "${CORVANE_DLL}"
   ${EndIf}
   ; Every register but STATUS ($3) and TEXT ($4) holds a known value, and

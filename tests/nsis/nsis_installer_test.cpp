@@ -40,6 +40,7 @@ class NsisRun : public testing::Test {
         settings_("CORVANE_NSIS_SETTINGS", std::nullopt),
         variables_("CORVANE_NSIS_VARIABLES", std::nullopt),
         no_dll_("CORVANE_NSIS_NO_DLL", std::nullopt),
+        older_dll_("CORVANE_NSIS_OLDER_DLL", std::nullopt),
         details_(result_ + ".details"),
         details_variable_("CORVANE_NSIS_DETAILS", details_),
         report_log_("CORVANE_LOG", std::nullopt) {
@@ -60,6 +61,7 @@ class NsisRun : public testing::Test {
   ScopedEnvironmentVariable settings_;
   ScopedEnvironmentVariable variables_;
   ScopedEnvironmentVariable no_dll_;
+  ScopedEnvironmentVariable older_dll_;
   const std::string details_;
   ScopedEnvironmentVariable details_variable_;
   ScopedEnvironmentVariable report_log_;
@@ -158,11 +160,44 @@ TEST_P(NsisInstaller, ANetworkShellThatCannotStartGivesStatusTwo) {
   ASSERT_TRUE(restored);
 }
 
-TEST_P(NsisInstaller, AMissingDllGivesStatus65AndTheErrorFlag) {
+TEST_P(NsisInstaller, AMissingDllGivesStatus65TheErrorFlagAndADetailsLine) {
   no_dll_.Set("1");
-  EXPECT_EQ(RunTestInstaller("1,,1,,53,1,0,,3", "A,1"),
-            "status=65\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
-  EXPECT_EQ(ReadWholeFile(log_), "");
+  static const std::regex not_loaded(
+      "Corvane: [A-Z]:\\\\.*\\\\Corvane\\.dll could not be loaded \\(error 126\\); Corvane was"
+      " not called\n");
+  for (const std::string variant : {"", "quiet-"}) {
+    SCOPED_TRACE(variant);
+    EXPECT_EQ(RunTestInstaller("1,,1,,53,1,0,,3", "A,1", variant),
+              "status=65\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
+    EXPECT_TRUE(std::regex_match(details_lines_, not_loaded)) << details_lines_;
+    EXPECT_EQ(ReadWholeFile(log_), "");
+  }
+}
+
+// A Corvane.dll from before CorvaneReport: its status as it gives it, and
+// one line in the details instead of the report (none when quiet).
+TEST_P(NsisInstaller, ADllWithoutTheReportExportKeepsItsStatusAndSaysSo) {
+  older_dll_.Set("1");
+  const std::string no_report =
+      "Corvane: this Corvane.dll has no CorvaneReport export, so there is no report\n";
+  struct Row {
+    const char* settings;
+    const char* status;
+    std::string variant;
+    std::string details;
+  };
+  const Row rows[] = {
+      {"0", "0", "", no_report},
+      {"4", "4", "", no_report},
+      {"4", "4", "quiet-", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variant + row.settings);
+    EXPECT_EQ(RunTestInstaller(row.settings, "A,1", row.variant),
+              std::string("status=") + row.status + "\nvariables=A,1\nerrors=no\nregisters=kept\n" +
+                  kBothProgress);
+    EXPECT_EQ(details_lines_, row.details);
+  }
 }
 
 // The DLL takes ANSI texts: a Unicode installer hands them over converted to
@@ -204,7 +239,9 @@ const char kFailedAddSettings[] = "0,Web,1,,8080,0,0,,1";
 const std::string kFailedAddResult =
     std::string("status=4\nvariables=A,1\nerrors=no\nregisters=kept\n") + kBothProgress;
 
-TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndCorvaneLogBackAsItWas) {
+// The report reaches the details from the DLL, and a log that the
+// installer's environment names gets it from the DLL alone: each line once.
+TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndLeavesCorvaneLogAlone) {
   netsh_.SetExitCodes("1");
   netsh_.SetOutput("The requested operation requires elevation.\r\n", "");
   EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), kFailedAddResult);
@@ -232,6 +269,38 @@ TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndCorvaneLogBackAsItWas) {
   EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
   EXPECT_EQ(log_variable_, "log_variable=\n");
   DeleteFileA(user_log.c_str());
+}
+
+// A report line longer than NSIS's string goes into the details in pieces
+// that, put together, are the line as the log file has it.
+TEST_P(NsisInstaller, SplitsReportLinesLongerThanNsisStrings) {
+  const std::string user_log = result_ + ".long.log";
+  DeleteFileA(user_log.c_str());
+  report_log_.Set(user_log);
+  const std::string folder(700, 'x');
+  const std::string variables = "Q," + folder;
+  EXPECT_EQ(RunTestInstaller("1,Web,0,C:\\$Q$$Q$.exe,,,,,,1", variables.c_str()),
+            "status=0\nvariables=" + variables + "\nerrors=no\nregisters=kept\n" + kBothProgress);
+  const std::vector<std::string> logged = Shapes(ReadWholeFile(user_log), "\r\n");
+  DeleteFileA(user_log.c_str());
+  ASSERT_EQ(logged.size(), 4u);
+  EXPECT_EQ(logged[1],
+            "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
+            " program=\"C:\\" +
+                folder + folder + ".exe\"");
+
+  std::vector<std::string> details = Shapes(details_lines_, "\n");
+  std::vector<std::string> joined;
+  for (const std::string& piece : details) {
+    EXPECT_LT(piece.size(), 1024u);
+    if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
+      joined.push_back(piece);
+    } else {
+      joined.back() += piece;
+    }
+  }
+  EXPECT_GT(details.size(), logged.size());
+  EXPECT_EQ(joined, logged);
 }
 
 TEST_P(NsisInstaller, QuietLeavesTheDetailsAndTheEnvironmentAlone) {
@@ -263,13 +332,24 @@ TEST_P(NsisInstaller, ATextTheAnsiCodePageCannotHoldGivesStatus66AndRunsNothing)
     std::string details;
   };
   // U+0D05, MALAYALAM LETTER A, is in neither code page 1252 nor 932.
+  const std::string lacks =
+      ", which ANSI code page " + code_page + " lacks; Corvane was not called\n";
   const Row rows[] = {
       {L"0,Web,0,C:\\\u0D05\\a.exe,,,0,,3,1", L"A,1",
-       "Corvane: the settings text holds a character that ANSI code page " + code_page +
-           " lacks; Corvane was not called\n"},
-      {L"1,,1,,53,1,0,,3", L"UNUSED,\u0D05",
-       "Corvane: the variables text holds a character that ANSI code page " + code_page +
-           " lacks; Corvane was not called\n"},
+       "Corvane: the settings text holds U+0D05" + lacks},
+      {L"1,,1,,53,1,0,,3", L"UNUSED,\u0D05", "Corvane: variable UNUSED holds U+0D05" + lacks},
+      // The first unit that cannot be converted: half of a surrogate pair.
+      {L"0,\U0001F600,0,C:\\\u0D05\\a.exe,,,0,,3,1", L"A,1",
+       "Corvane: the settings text holds U+D83D" + lacks},
+      // The variable is named as the DLL reads the text: blanks dropped,
+      // quotes taken off, names and values in turn.
+      {L"1,,1,,53,1,0,,3", L" A , 1 , \"B, \"\"C\"\"\" , \"x, \u0D05\" , D,\u0D06",
+       "Corvane: variable B, \"C\" holds U+0D05" + lacks},
+      {L"1,,1,,53,1,0,,3", L"A,1,\u0D05,2", "Corvane: variable ? holds U+0D05" + lacks},
+      // Both texts: a line for each.
+      {L"0,\u0D05,1,,80,0,0,,3", L"A,\u0D05",
+       "Corvane: the settings text holds U+0D05" + lacks + "Corvane: variable A holds U+0D05" +
+           lacks},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.details);
