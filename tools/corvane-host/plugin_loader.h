@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "run_time_execute.h"
+#include "call_status.h"
+#include "corvane_plugin.h"
 
 namespace corvane::host {
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "report/call_report.h"
+
 namespace corvane::host {
 namespace {
 
