@@ -62,8 +62,8 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.
     const ActiveProfilesReading active = system.ActiveProfiles();
-    report.Profiles(active);
     const std::string profiles = active.types ? ActiveProfileList(*active.types) : std::string();
+    report.Profiles(active, profiles);
     if (profiles.empty()) return CallStatus::kChangeFailed;
     composed = ComposeFirewallCommands(settings, index, profiles);
     if (composed.Refused()) {

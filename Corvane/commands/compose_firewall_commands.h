@@ -4,8 +4,8 @@
 
 #include "commands/command_types.h"
 #include "expand_variables.h"
-#include "platform/active_profiles.h"
 #include "settings/checked_fields.h"
+#include "settings/firewall_settings.h"
 #include "string_list.h"
 
 // Turning the settings into the netsh.exe commands that make the change.

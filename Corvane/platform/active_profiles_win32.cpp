@@ -26,11 +26,7 @@ class ComApartment {
 };
 
 ActiveProfilesReading Failed(const char* step, HRESULT result) {
-  ActiveProfilesReading reading;
-  reading.failed_step = step;
-  reading.result = static_cast<std::uint32_t>(result);
-  DescribeError(reading.result, reading.message);
-  return reading;
+  return {std::nullopt, {step, static_cast<std::uint32_t>(result), ErrorKind::kResult}};
 }
 
 }  // namespace
@@ -49,9 +45,7 @@ ActiveProfilesReading ReadActiveProfiles() {
   const HRESULT read = policy->get_CurrentProfileTypes(&types);
   policy->Release();
   if (FAILED(read)) return Failed("get_CurrentProfileTypes", read);
-  ActiveProfilesReading reading;
-  reading.types = static_cast<std::uint32_t>(types);
-  return reading;
+  return {static_cast<std::uint32_t>(types)};
 }
 
 }  // namespace corvane

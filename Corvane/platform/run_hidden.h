@@ -31,10 +31,8 @@ struct ProcessExit {
   // the process was ended by a signal in the POSIX stand-in).
   std::optional<std::uint32_t> exit_code;
 
-  // Why the process did not start, or why its exit code could not be read,
-  // with the system's words for it.
+  // Why the process did not start, or why its exit code could not be read.
   FailedCall failure{};
-  ErrorMessage failure_message{};
   // The step that kept the output from being captured; the command then ran
   // as it would without capture. Null call: captured.
   FailedCall capture_failure{};

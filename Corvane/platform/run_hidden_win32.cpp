@@ -1,42 +1,32 @@
-#include <windows.h>
+#include "platform/run_hidden_win32.h"
 
-#include <string>
 #include <vector>
 
-#include "platform/output_pipe_win32.h"
-#include "platform/run_hidden.h"
+#include "platform/system_program_path.h"
 
 namespace corvane {
 namespace {
 
-// Closes the process handle, then the thread handle, on every path.
-class ProcessHandles {
- public:
-  explicit ProcessHandles(const PROCESS_INFORMATION& info) : info_(info) {}
-  ProcessHandles(const ProcessHandles&) = delete;
-  ProcessHandles& operator=(const ProcessHandles&) = delete;
-  ~ProcessHandles() {
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
-  }
-  HANDLE process() const { return info_.hProcess; }
+// How long a wait lasts between looks at the pipe while nothing arrives.
+constexpr DWORD kPollMilliseconds = 5;
+// How much one look at the pipe takes while the process runs, so that a
+// flood of output never keeps the wait from seeing the process end.
+constexpr DWORD kMaxBytesPerLook = 1024 * 1024;
+// SW_HIDE alone is not honoured by every console host (a default terminal
+// application may show the window anyway); CREATE_NO_WINDOW gives a console
+// program no console window at all.
+constexpr DWORD kCreationFlags = CREATE_NO_WINDOW;
 
- private:
-  PROCESS_INFORMATION info_;
-};
+std::uint32_t ReadSystemDirectory(char* buffer, std::uint32_t size) {
+  return GetSystemDirectoryA(buffer, size);
+}
+
+std::uint32_t LastError() { return GetLastError(); }
 
 // The program's name: the composer writes "netsh.exe" unquoted as the first
 // token of every command, so the text up to the first blank is all of it.
-std::string FirstToken(const std::string& command_line) {
-  return command_line.substr(0, command_line.find(' '));
-}
-
-// The full path of the program in the system directory, or empty.
-std::string SystemProgramPath(const std::string& program) {
-  char directory[MAX_PATH + 1] = {};
-  const UINT length = GetSystemDirectoryA(directory, MAX_PATH);
-  if (length == 0 || length > MAX_PATH || program.empty()) return {};
-  return std::string(directory, length) + "\\" + program;
+std::string_view FirstToken(const std::string& command_line) {
+  return std::string_view(command_line).substr(0, command_line.find(' '));
 }
 
 // CreateProcessA may write into its command line, so each start gets a
@@ -47,70 +37,94 @@ std::vector<char> WritableCopy(const std::string& command_line) {
   return writable;
 }
 
-void Fail(ProcessExit& exit, const char* call) noexcept {
-  exit.failure = {call, GetLastError()};
-  DescribeError(exit.failure.code, exit.failure_message);
-}
-
-}  // namespace
-
-ProcessExit RunHidden(const std::string& command_line) {
-  ProcessExit exit;
-  const std::string program = SystemProgramPath(FirstToken(command_line));
-  if (program.empty()) {
-    Fail(exit, "GetSystemDirectoryA");
-    return exit;
-  }
-
-  // SW_HIDE alone is not honoured by every console host (a default terminal
-  // application may show the window anyway); CREATE_NO_WINDOW gives a console
-  // program no console window at all.
+STARTUPINFOA HiddenWindow() {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
+  return startup;
+}
+
+// Reads the pipe while the process runs. A process whose output is still
+// arriving is looked at again at once; one whose pipe has ended is simply
+// waited for.
+DWORD WaitReading(HANDLE process, OutputPipe& pipe, CapturedOutput& output) noexcept {
+  for (;;) {
+    const OutputPipe::Look look = pipe.ReadAvailable(output, kMaxBytesPerLook);
+    const DWORD wait =
+        WaitForSingleObject(process, look == OutputPipe::Look::kGotSome ? 0
+                                     : look == OutputPipe::Look::kEnded ? INFINITE
+                                                                        : kPollMilliseconds);
+    if (wait == WAIT_TIMEOUT) continue;
+    // Whatever it wrote last is in the pipe already. A process it started
+    // may still hold the write end, so this takes only what is there now.
+    if (wait == WAIT_OBJECT_0 && !pipe.Ended()) pipe.ReadAvailable(output, MAXDWORD);
+    return wait;
+  }
+}
+
+// WAIT_FAILED sets the last error; any other result is no error code at all.
+FailedCall WaitFailure(DWORD wait) noexcept {
+  if (wait == WAIT_FAILED) return {"WaitForSingleObject", GetLastError()};
+  return {"WaitForSingleObject", wait, ErrorKind::kWaitResult};
+}
+
+}  // namespace
+
+bool StartHidden(const std::string& command_line, std::optional<OutputPipe>& pipe,
+                 HiddenProcess& process, ProcessExit& exit) {
+  const SystemProgram program =
+      SystemProgramPath(FirstToken(command_line), &ReadSystemDirectory, &LastError);
+  if (program.failure.call != nullptr) {
+    exit.failure = program.failure;
+    return false;
+  }
+  STARTUPINFOA startup = HiddenWindow();
   PROCESS_INFORMATION info = {};
-  OutputPipe pipe;
-  DWORD started_at = GetTickCount();
-  bool captured = false;
-  if (pipe.Prepare(exit.capture_failure)) {
-    std::vector<char> writable = WritableCopy(command_line);
-    started_at = GetTickCount();
-    captured = pipe.Start(program.c_str(), writable.data(), CREATE_NO_WINDOW, startup, info,
-                          exit.capture_failure);
+  std::vector<char> writable = WritableCopy(command_line);
+  process.started_at = GetTickCount();
+  if (pipe && !pipe->Start(program.path.c_str(), writable.data(), kCreationFlags, startup, info,
+                           exit.capture_failure)) {
+    pipe.reset();
+    writable = WritableCopy(command_line);
   }
-  if (!captured) {
-    // Started exactly as it would be without the report.
-    std::vector<char> writable = WritableCopy(command_line);
-    started_at = GetTickCount();
-    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &info)) {
-      Fail(exit, "CreateProcessA");
-      return exit;
-    }
+  // Without the pipe, started exactly as it would be without the report:
+  // no handle of the caller's is passed on.
+  if (!pipe && !CreateProcessA(program.path.c_str(), writable.data(), nullptr, nullptr, FALSE,
+                               kCreationFlags, nullptr, nullptr, &startup, &info)) {
+    exit.failure = {"CreateProcessA", GetLastError()};
+    return false;
   }
+  process.process.reset(info.hProcess);
+  process.thread.reset(info.hThread);
   exit.started = true;
-  const ProcessHandles handles(info);
-  const DWORD wait = captured ? pipe.WaitReading(handles.process(), exit.output)
-                              : WaitForSingleObject(handles.process(), INFINITE);
-  if (wait != WAIT_OBJECT_0) {
-    // WAIT_FAILED sets the last error; anything else leaves it as it was.
-    if (wait == WAIT_FAILED) {
-      Fail(exit, "WaitForSingleObject");
-    } else {
-      exit.failure = {"WaitForSingleObject", wait};
-      DescribeError(exit.failure.code, exit.failure_message);
-    }
-    exit.elapsed_ms = GetTickCount() - started_at;
-    return exit;
+  return true;
+}
+
+void WaitAndCollect(const HiddenProcess& process, OutputPipe* pipe, ProcessExit& exit) noexcept {
+  const DWORD wait = pipe != nullptr ? WaitReading(process.process.get(), *pipe, exit.output)
+                                     : WaitForSingleObject(process.process.get(), INFINITE);
+  const FailedCall failure = wait == WAIT_OBJECT_0 ? FailedCall{} : WaitFailure(wait);
+  exit.elapsed_ms = GetTickCount() - process.started_at;
+  if (failure.call != nullptr) {
+    exit.failure = failure;
+    return;
   }
-  exit.elapsed_ms = GetTickCount() - started_at;
   DWORD exit_code = 0;
-  if (!GetExitCodeProcess(handles.process(), &exit_code)) {
-    Fail(exit, "GetExitCodeProcess");
-    return exit;
+  if (!GetExitCodeProcess(process.process.get(), &exit_code)) {
+    exit.failure = {"GetExitCodeProcess", GetLastError()};
+    return;
   }
   exit.exit_code = exit_code;
+}
+
+ProcessExit RunHidden(const std::string& command_line) {
+  ProcessExit exit;
+  std::optional<OutputPipe> pipe(std::in_place);
+  if (!pipe->Prepare(exit.capture_failure)) pipe.reset();
+  HiddenProcess process;
+  if (!StartHidden(command_line, pipe, process, exit)) return exit;
+  WaitAndCollect(process, pipe ? &*pipe : nullptr, exit);
   return exit;
 }
 

@@ -1,22 +1,30 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
 
 namespace corvane {
 
-// The system's words for an error code, kept in place so that reading them
-// never allocates: a report must not change what the call does.
-using ErrorMessage = std::array<char, 256>;
+// What a failed step's code is, which says how it is put into words.
+enum class ErrorKind : std::uint8_t {
+  kSystem,      // a Win32 error code (GetLastError); errno natively
+  kResult,      // an HRESULT
+  kSignal,      // natively: the signal that ended the process
+  kWaitResult,  // what WaitForSingleObject returned instead of the process's end
+};
 
-// A system call that failed, by name ("CreatePipe"), and its error code.
+// A step that failed, by name ("CreatePipe"), and its code as the system gave
+// it. Only the code travels; the report puts it into words when it writes
+// the line.
 struct FailedCall {
   const char* call = nullptr;  // null: nothing failed
   std::uint32_t code = 0;
+  ErrorKind kind = ErrorKind::kSystem;
 };
 
-// FormatMessageA's text for a Windows error code or HRESULT, without its line
-// end (errno's strerror text natively); empty when the system has none.
-void DescribeError(std::uint32_t code, ErrorMessage& message) noexcept;
+// The system's words for a kSystem or kResult code: FormatMessageA's text
+// without its line end (strerror's natively); empty when the system has
+// none, and for the other kinds, whose words are the report's own.
+std::string SystemErrorText(std::uint32_t code, ErrorKind kind);
 
 }  // namespace corvane

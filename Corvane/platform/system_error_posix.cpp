@@ -1,21 +1,25 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/active_profiles.h"
 #include "platform/system_error.h"
 
 namespace corvane {
 
-void DescribeError(std::uint32_t code, ErrorMessage& message) noexcept {
-  message.fill('\0');
+std::string SystemErrorText(std::uint32_t code, ErrorKind kind) {
+  if (kind == ErrorKind::kResult) {
+    // The one HRESULT the stand-in gives, in the words Windows has for it.
+    return code == kNotImplementedResult ? "Not implemented" : "";
+  }
+  if (kind != ErrorKind::kSystem) return {};
+  char text[256] = {};
   // The XSI strerror_r fills the buffer; the GNU one may return a text of its
-  // own instead. Either way the text ends up in `message`.
-  const auto result = strerror_r(static_cast<int>(code), message.data(), message.size() - 1);
+  // own instead.
+  const auto result = strerror_r(static_cast<int>(code), text, sizeof(text) - 1);
   if constexpr (std::is_same_v<decltype(result), char* const>) {
-    if (result != nullptr && result != message.data()) {
-      std::strncpy(message.data(), result, message.size() - 1);
-    }
-  } else if (result != 0) {
-    message[0] = '\0';
+    return result != nullptr ? std::string(result) : std::string();
+  } else {
+    return result == 0 ? std::string(text) : std::string();
   }
 }
 

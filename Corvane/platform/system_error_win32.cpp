@@ -4,14 +4,14 @@
 
 namespace corvane {
 
-void DescribeError(std::uint32_t code, ErrorMessage& message) noexcept {
-  message.fill('\0');
-  DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                     message.data(), static_cast<DWORD>(message.size() - 1), nullptr);
-  if (length >= message.size()) length = 0;
-  while (length > 0 && (message[length - 1] == '\r' || message[length - 1] == '\n')) --length;
-  message[length] = '\0';
+std::string SystemErrorText(std::uint32_t code, ErrorKind kind) {
+  if (kind != ErrorKind::kSystem && kind != ErrorKind::kResult) return {};
+  char text[256] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof(text) - 1, nullptr);
+  if (length >= sizeof(text)) length = 0;
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
+  return std::string(text, length);
 }
 
 }  // namespace corvane

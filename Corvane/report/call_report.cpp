@@ -1,5 +1,8 @@
 #include "report/call_report.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "ansi_text.h"
 #include "corvane_plugin.h"
 
@@ -9,26 +12,30 @@ namespace {
 constexpr std::string_view kLinePrefix = "Corvane: ";
 constexpr std::string_view kOutputPrefix = "  | ";
 
-// Written out by hand: the C runtime's formatted printing would double the
-// DLL's size for these few lines.
+// std::to_chars: the C runtime's formatted printing would double the DLL's
+// size for these few lines.
 std::string Hex(std::uint32_t value, int min_digits) {
-  std::string digits;
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const unsigned digit = (value >> shift) & 0xFu;
-    if (digits.empty() && digit == 0 && shift >= 4 * min_digits) continue;
-    digits += "0123456789ABCDEF"[digit];
+  char digits[8];
+  const char* const end = std::to_chars(std::begin(digits), std::end(digits), value, 16).ptr;
+  const auto length = static_cast<int>(end - digits);
+  std::string text = "0x";
+  if (length < min_digits) text.append(static_cast<std::size_t>(min_digits - length), '0');
+  for (const char* at = digits; at != end; ++at) {
+    text += *at >= 'a' ? static_cast<char>(*at - 'a' + 'A') : *at;
   }
-  return "0x" + digits;
+  return text;
 }
 
-// The number's last `width` decimal digits, zero-padded.
+// The number's last `width` decimal digits, zero-padded; negatives as 0.
 std::string Padded(int value, int width) {
-  std::string digits(static_cast<std::size_t>(width), '0');
-  auto rest = static_cast<unsigned>(value < 0 ? 0 : value);
-  for (auto at = digits.rbegin(); at != digits.rend(); ++at, rest /= 10) {
-    *at = static_cast<char>('0' + rest % 10);
-  }
-  return digits;
+  char digits[16];
+  const char* const end =
+      std::to_chars(std::begin(digits), std::end(digits), value < 0 ? 0 : value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  std::string text;
+  if (length < width) text.append(static_cast<std::size_t>(width - length), '0');
+  text.append(length > width ? end - width : digits, end);
+  return text;
 }
 
 std::string Iso8601(const UtcTime& at) {
@@ -37,12 +44,23 @@ std::string Iso8601(const UtcTime& at) {
          Padded(at.millisecond, 3) + "Z";
 }
 
-std::string Message(const ErrorMessage& message) {
-  return message[0] != '\0' ? std::string(message.data()) : std::string("unknown error");
+// The words for a failed step's code, as the report has them.
+std::string Words(const FailedCall& failure) {
+  if (failure.kind == ErrorKind::kSignal) return "ended by signal " + std::to_string(failure.code);
+  const std::string text = SystemErrorText(failure.code, failure.kind);
+  return text.empty() ? std::string("unknown error") : text;
 }
 
 std::string Milliseconds(std::uint32_t elapsed) {
   return " after " + std::to_string(elapsed) + " ms";
+}
+
+// Why the exit code could not be read. A wait that gave something other
+// than the end has a result, not an error code.
+std::string Unreadable(const FailedCall& failure) {
+  const std::string call = failure.call != nullptr ? failure.call : "wait";
+  if (failure.kind == ErrorKind::kWaitResult) return call + " returned " + Hex(failure.code, 8);
+  return call + " error " + std::to_string(failure.code) + ": " + Words(failure);
 }
 
 }  // namespace
@@ -159,14 +177,16 @@ void CallReport::Warning(std::string_view text) noexcept {
   }
 }
 
-void CallReport::Profiles(const ActiveProfilesReading& reading) noexcept {
+void CallReport::Profiles(const ActiveProfilesReading& reading,
+                          std::string_view profile_list) noexcept {
   try {
     if (reading.types) {
-      const std::string list = ActiveProfileList(*reading.types);
-      Add("profiles: " + Hex(*reading.types, 1) + " " + (list.empty() ? "none" : list));
+      Add("profiles: " + Hex(*reading.types, 1) + " " +
+          (profile_list.empty() ? std::string("none") : std::string(profile_list)));
     } else {
-      Add(std::string("profiles: ") + (reading.failed_step ? reading.failed_step : "reading") +
-          " failed: " + Hex(reading.result, 8) + ": " + Message(reading.message));
+      Add(std::string("profiles: ") +
+          (reading.failure.call != nullptr ? reading.failure.call : "reading") +
+          " failed: " + Hex(reading.failure.code, 8) + ": " + Words(reading.failure));
     }
   } catch (...) {
     Lose();
@@ -193,8 +213,7 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
     if (!exit.started) {
       // A start that failed both with and without the pipe failed for its
       // own reason, which this line gives.
-      Add("not started: error " + std::to_string(exit.failure.code) + ": " +
-          Message(exit.failure_message));
+      Add("not started: error " + std::to_string(exit.failure.code) + ": " + Words(exit.failure));
       return;
     }
     AddOutput(exit.output);
@@ -205,10 +224,7 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
     if (exit.exit_code) {
       Add("exit " + std::to_string(*exit.exit_code) + Milliseconds(exit.elapsed_ms));
     } else {
-      Add(std::string("exit unreadable: ") +
-          (exit.failure.call != nullptr ? exit.failure.call : "wait") + " error " +
-          std::to_string(exit.failure.code) + ": " + Message(exit.failure_message) +
-          Milliseconds(exit.elapsed_ms));
+      Add("exit unreadable: " + Unreadable(exit.failure) + Milliseconds(exit.elapsed_ms));
     }
   } catch (...) {
     Lose();

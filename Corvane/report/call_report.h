@@ -35,7 +35,9 @@ class CallReport {
   void Refused(std::string_view reason) noexcept;
   // Settings accepted but probably not meant, shown as refusals are.
   void Warning(std::string_view text) noexcept;
-  void Profiles(const ActiveProfilesReading& reading) noexcept;
+  // The reading, with the profile list that the executing call made of its
+  // bits ("domain,public"; empty for none).
+  void Profiles(const ActiveProfilesReading& reading, std::string_view profile_list) noexcept;
   // The command, its output and how it ended.
   void Command(std::string_view command_line, const ProcessExit& exit) noexcept;
   void Status(CallStatus status) noexcept;

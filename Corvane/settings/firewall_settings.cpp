@@ -33,6 +33,21 @@ std::string_view AdvancedProfileKeyword(std::string_view code) {
   return CodeMeaning(*CodeTableOf(kProfile, true), code);
 }
 
+std::string ActiveProfileList(std::uint32_t profile_types) {
+  struct Named {
+    std::uint32_t bit;
+    const char* name;
+  };
+  static constexpr Named kNames[] = {{0x1, "domain"}, {0x2, "private"}, {0x4, "public"}};
+  std::string list;
+  for (const Named& profile : kNames) {
+    if ((profile_types & profile.bit) == 0) continue;
+    if (!list.empty()) list += ',';
+    list += profile.name;
+  }
+  return list;
+}
+
 ScopeClause ScopeOf(const StringList& settings) {
   if (settings[kScope] == "0") return ScopeClause::kAll;
   if (settings[kScope] == "1") return ScopeClause::kSubnet;

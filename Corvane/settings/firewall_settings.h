@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "string_list.h"
@@ -41,6 +43,15 @@ std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, ST
 // The advanced firewall's profile for the code: domain, private or any; empty
 // for "0", which stands for the profiles active when the call runs.
 std::string_view AdvancedProfileKeyword(std::string_view code);
+
+// The advanced firewall's names of the profiles whose bits are set (0x1
+// domain, 0x2 private, 0x4 public, as the firewall gives them), in that
+// order, e.g. "domain,public" for 0x5; empty when none of the three is set.
+std::string ActiveProfileList(std::uint32_t profile_types);
+
+// The list when every profile is active: the longest that reading the active
+// profiles can give.
+inline constexpr std::string_view kAllActiveProfiles = "domain,private,public";
 
 enum class ScopeClause { kAll, kSubnet, kCustom, kCustomWithoutAddresses };
 

@@ -54,7 +54,8 @@ TEST(RunHidden, ReportsAProgramThatCannotBeStarted) {
   const ProcessExit missing = RunHidden("no-such-program-here.exe firewall");
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.failure.code, 2u);
-  EXPECT_STREQ(missing.failure_message.data(), "No such file or directory");
+  EXPECT_EQ(SystemErrorText(missing.failure.code, missing.failure.kind),
+            "No such file or directory");
   EXPECT_FALSE(RunHidden("").started);
   EXPECT_EQ(log.Log(), "");
 }

@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -60,12 +59,9 @@ ActiveProfilesReading CallRecorder::ActiveProfiles() {
 
 void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {
   active_profiles_ = {types};
-  if (!types) {
-    active_profiles_.failed_step = "get_CurrentProfileTypes";
-    active_profiles_.result = 0x800706D9;
-    const std::string message = "There are no more endpoints available from the endpoint mapper.";
-    std::copy(message.begin(), message.end(), active_profiles_.message.begin());
-  }
+  // EPT_S_NOT_REGISTERED, as a firewall service that is not running gives.
+  if (!types)
+    active_profiles_.failure = {"get_CurrentProfileTypes", 0x800706D9, ErrorKind::kResult};
 }
 
 void CallRecorder::Publish(const CallReport& report) noexcept {

@@ -68,7 +68,7 @@ class CallRecorder final : public SystemCalls {
   std::vector<std::string> log_;
   std::vector<ProcessExit> exits_;
   std::size_t next_exit_ = 0;
-  ActiveProfilesReading active_profiles_ = {0x7u};
+  ActiveProfilesReading active_profiles_ = {kAllProfiles};
   std::vector<std::string> report_;
 };
 

@@ -16,7 +16,7 @@ namespace corvane::test {
 class NoSystem final : public SystemCalls {
  public:
   ProcessExit Start(const std::string& /*command_line*/) override { return {true, 0u}; }
-  ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
+  ActiveProfilesReading ActiveProfiles() override { return {kAllProfiles}; }
 };
 
 // Every start throws as if memory had run out, and every profile is active:
@@ -24,7 +24,7 @@ class NoSystem final : public SystemCalls {
 class ThrowingSystem final : public SystemCalls {
  public:
   ProcessExit Start(const std::string& /*command_line*/) override { throw std::bad_alloc(); }
-  ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
+  ActiveProfilesReading ActiveProfiles() override { return {kAllProfiles}; }
   void Publish(const CallReport& report) noexcept override {
     try {
       report_ = report.Lines();

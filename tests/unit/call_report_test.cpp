@@ -35,22 +35,24 @@ ProcessExit Exited(std::uint32_t code, std::uint32_t ms, const std::string& outp
   return exit;
 }
 
-void SetMessage(ErrorMessage& message, const char* text) {
-  std::strncpy(message.data(), text, message.size() - 1);
+// The system's words for a code, as this platform has them: the report's
+// lines take them as they come.
+std::string SystemWords(std::uint32_t code, ErrorKind kind = ErrorKind::kSystem) {
+  const std::string text = SystemErrorText(code, kind);
+  return text.empty() ? "unknown error" : text;
 }
 
 ProcessExit NotStarted() {
   ProcessExit exit;
   exit.failure = {"CreateProcessA", 2};
-  SetMessage(exit.failure_message, "The system cannot find the file specified.");
   exit.capture_failure = {"CreateProcessA", 2};
   return exit;
 }
 
-ProcessExit Unreadable() {
+ProcessExit Unreadable(FailedCall failure) {
   ProcessExit exit;
   exit.started = true;
-  exit.failure = {"GetExitCodeProcess", 6};
+  exit.failure = failure;
   exit.elapsed_ms = 12;
   return exit;
 }
@@ -60,6 +62,9 @@ ProcessExit Uncaptured() {
   exit.capture_failure = {"GetProcAddress", 127};
   return exit;
 }
+
+const std::string kRunOldDelete =
+    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL";
 
 struct ReportCase {
   const char* name;
@@ -97,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "0,Web,1,,80,0,0,,3,1",
                    {Exited(1, 7, "\r\nNo rules match the specified criteria.\r\n\r\n"),
                     Exited(0, 41, "Ok.\r\n\r\n")},
-                   0x7,
+                   kAllProfiles,
                    {kCallAdv, kRunDel, "Corvane:   | No rules match the specified criteria.",
                     "Corvane: exit 1 after 7 ms", kRunAdd + "any remoteip=any", "Corvane:   | Ok.",
                     "Corvane: exit 0 after 41 ms", "Corvane: status 0: done"}},
         ReportCase{"AFailedAddEndsTheCall",
                    "0,Web,1,,80,0,0,,3,1",
                    {Exited(0, 5), Exited(1, 9, "The requested operation requires elevation.\n")},
-                   0x7,
+                   kAllProfiles,
                    {kCallAdv, kRunDel, "Corvane: exit 0 after 5 ms", kRunAdd + "any remoteip=any",
                     "Corvane:   | The requested operation requires elevation.",
                     "Corvane: exit 1 after 9 ms", "Corvane: status 4: the firewall change failed"}},
@@ -126,32 +131,53 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    std::nullopt,
                    {kCallAdv,
-                    "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: There are no "
-                    "more endpoints available from the endpoint mapper.",
+                    "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: " +
+                        SystemWords(0x800706D9, ErrorKind::kResult),
                     "Corvane: status 4: the firewall change failed"}},
         ReportCase{"AShellThatDoesNotStart",
                    "1,,1,,53,1,0,,3",
                    {NotStarted()},
-                   0x7,
+                   kAllProfiles,
                    {kCallOld,
                     "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
                     "profile = ALL",
-                    "Corvane: not started: error 2: The system cannot find the file specified.",
+                    "Corvane: not started: error 2: " + SystemWords(2),
                     "Corvane: status 2: network shell could not be started"}},
         ReportCase{"AnExitCodeThatCannotBeRead",
                    "1,,1,,53,1,0,,3",
-                   {Unreadable()},
-                   0x7,
-                   {kCallOld,
-                    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
-                    "profile = ALL",
-                    "Corvane: exit unreadable: GetExitCodeProcess error 6: unknown error after 12 "
-                    "ms",
+                   {Unreadable({"GetExitCodeProcess", 6})},
+                   kAllProfiles,
+                   {kCallOld, kRunOldDelete,
+                    "Corvane: exit unreadable: GetExitCodeProcess error 6: " + SystemWords(6) +
+                        " after 12 ms",
+                    "Corvane: status 0: done"}},
+        // A wait that gave WAIT_ABANDONED has a result to show, not an error
+        // code to look up.
+        ReportCase{"AWaitThatGaveAnotherResult",
+                   "1,,1,,53,1,0,,3",
+                   {Unreadable({"WaitForSingleObject", 0x80, ErrorKind::kWaitResult})},
+                   kAllProfiles,
+                   {kCallOld, kRunOldDelete,
+                    "Corvane: exit unreadable: WaitForSingleObject returned 0x00000080 after 12 ms",
+                    "Corvane: status 0: done"}},
+        ReportCase{"AProcessEndedBySignal",
+                   "1,,1,,53,1,0,,3",
+                   {Unreadable({"waitpid", 9, ErrorKind::kSignal})},
+                   kAllProfiles,
+                   {kCallOld, kRunOldDelete,
+                    "Corvane: exit unreadable: waitpid error 9: ended by signal 9 after 12 ms",
+                    "Corvane: status 0: done"}},
+        ReportCase{"AFailureWithoutWords",
+                   "1,,1,,53,1,0,,3",
+                   {Unreadable({nullptr, 0x20000001, ErrorKind::kResult})},
+                   kAllProfiles,
+                   {kCallOld, kRunOldDelete,
+                    "Corvane: exit unreadable: wait error 536870913: unknown error after 12 ms",
                     "Corvane: status 0: done"}},
         ReportCase{"OutputThatCouldNotBeCaptured",
                    "1,,1,,53,1,0,,3",
                    {Uncaptured()},
-                   0x7,
+                   kAllProfiles,
                    {kCallOld,
                     "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
                     "profile = ALL",
@@ -160,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"ARefusalAsThePreviewWordsIt",
                    "0,Web,1,,80x,0,0,,3,1",
                    {},
-                   0x7,
+                   kAllProfiles,
                    {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
                     "Corvane: status 1: settings refused, nothing run"}},
         ReportCase{"WarningsFollowTheCallLineAndPrecedeTheRuns",
@@ -212,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"TooFewFields",
                    "0,Web",
                    {},
-                   0x7,
+                   kAllProfiles,
                    {kCallOld, "Corvane: refused: the settings hold 2 fields; 9 are needed",
                     "Corvane: status 1: settings refused, nothing run"}}),
     [](const testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
