@@ -1,11 +1,19 @@
 #include "platform/run_hidden.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/run_hidden_posix.h"
+#include "platform/system_program_path.h"
 #include "recording_netsh.h"
 #include "test_support.h"
 
@@ -47,6 +55,9 @@ TEST(RunHidden, AProcessEndedBySignalHasNoExitCode) {
   const ProcessExit exit = RunHidden("sh -c \"kill -9 $$\"");
   EXPECT_TRUE(exit.started);
   EXPECT_EQ(exit.exit_code, std::nullopt);
+  EXPECT_STREQ(exit.failure.call, "waitpid");
+  EXPECT_EQ(exit.failure.code, 9u);
+  EXPECT_EQ(exit.failure.kind, ErrorKind::kSignal);
 }
 
 TEST(RunHidden, ReportsAProgramThatCannotBeStarted) {
@@ -99,6 +110,127 @@ TEST(RunHidden, GivesTheCommandNoInputAndEndsAtItsEndEvenIfAChildKeepsThePipe) {
   std::FILE* marked = std::fopen(mark.c_str(), "r");
   EXPECT_EQ(marked, nullptr) << "the wait outlived the command";
   if (marked != nullptr) std::fclose(marked);
+}
+
+// The test process's own standard input is a pipe for as long as this
+// lives, as an engine's may be.
+class PipeAsStandardInput {
+ public:
+  PipeAsStandardInput() {
+    saved_ = dup(0);
+    if (pipe(ends_) == 0) dup2(ends_[0], 0);
+  }
+  ~PipeAsStandardInput() {
+    dup2(saved_, 0);
+    close(saved_);
+    close(ends_[0]);
+    close(ends_[1]);
+  }
+  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
+  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
+
+ private:
+  int saved_ = -1;
+  int ends_[2] = {-1, -1};
+};
+
+TEST(RunHidden, GivesTheCommandTheNullDeviceWhateverTheCallersInputIs) {
+  test::RecordingNetsh log("run_hidden_input");
+  log.ReportStandardInput();
+  const PipeAsStandardInput caller_input;
+  char own[64] = {};
+  ASSERT_GT(readlink("/proc/self/fd/0", own, sizeof(own) - 1), 0);
+  ASSERT_EQ(std::string(own).rfind("pipe:", 0), 0u) << own;
+  ASSERT_EQ(RunHidden("netsh.exe firewall").exit_code, 0u);
+  EXPECT_NE(log.Log().find("\ninput=/dev/null\n"), std::string::npos) << log.Log();
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  if (DIR* folder = opendir("/proc/self/fd")) {
+    while (readdir(folder) != nullptr) ++count;
+    closedir(folder);
+  }
+  return count;
+}
+
+TEST(RunHidden, LeavesNoDescriptorOpen) {
+  const test::RecordingNetsh log("run_hidden_descriptors");
+  RunHidden("netsh.exe firewall");
+  const std::size_t before = OpenDescriptors();
+  for (int i = 0; i < 100; ++i) RunHidden(i % 2 == 0 ? "netsh.exe firewall" : "no-such-program");
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Bytes written as the process ends are in the pipe only once it has ended:
+// the read after the end is the one that takes them.
+TEST(RunHidden, KeepsWhatTheCommandWroteAsItEnded) {
+  test::RecordingNetsh log("run_hidden_last_bytes");
+  log.SetOutput("last words\n", "");
+  std::optional<OutputCapture> capture(std::in_place);
+  ProcessExit exit;
+  ASSERT_TRUE(capture->Prepare(exit.capture_failure));
+  HiddenProcess process;
+  ASSERT_TRUE(StartHidden("netsh.exe firewall", capture, process, exit));
+  // Ended, and left to be reaped by the wait.
+  siginfo_t info = {};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOWAIT), 0);
+  WaitAndCollect(process, &*capture, exit);
+  EXPECT_EQ(exit.exit_code, 0u);
+  EXPECT_EQ(Kept(exit), "last words\n");
+}
+
+TEST(RunHidden, SaysWhichFileActionFailedWithTheCodeItReturned) {
+  posix_spawn_file_actions_t actions;
+  ASSERT_EQ(posix_spawn_file_actions_init(&actions), 0);
+  // Nothing is open as -1: adding it as the output fails as it is.
+  const FailedCall failure = AddCaptureActions(actions, -1);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_NE(failure.call, nullptr);
+  EXPECT_STREQ(failure.call, "posix_spawn_file_actions_adddup2");
+  EXPECT_EQ(failure.code, static_cast<std::uint32_t>(EBADF));
+  EXPECT_EQ(failure.kind, ErrorKind::kSystem);
+}
+
+// GetSystemDirectoryA's answers, including those that Wine cannot be made to
+// give: a directory longer than MAX_PATH answers with the size it needs and
+// sets no error, so the last error is stale then.
+struct DirectoryAnswer {
+  const char* name;
+  std::string directory;  // written when it fits
+  std::uint32_t returned;
+  std::string path;
+  std::uint32_t code;
+};
+
+const DirectoryAnswer* answer = nullptr;
+std::uint32_t Answer(char* buffer, std::uint32_t size) {
+  if (answer->directory.size() < size) {
+    std::memcpy(buffer, answer->directory.c_str(), answer->directory.size() + 1);
+  }
+  return answer->returned;
+}
+std::uint32_t StaleLastError() { return 5; }
+
+TEST(SystemProgramPath, NamesTheProgramOrTheRealCause) {
+  const std::string longest(259, 'd');
+  const DirectoryAnswer answers[] = {
+      {"usual", "C:\\Windows\\system32", 19, "C:\\Windows\\system32\\netsh.exe", 0},
+      {"longest that fits", longest, 259, longest + "\\netsh.exe", 0},
+      {"longer than MAX_PATH", std::string(300, 'd'), 301, "", kPathTooLongError},
+      {"failed", "", 0, "", 5},
+  };
+  for (const DirectoryAnswer& row : answers) {
+    SCOPED_TRACE(row.name);
+    answer = &row;
+    const SystemProgram program = SystemProgramPath("netsh.exe", &Answer, &StaleLastError);
+    EXPECT_EQ(program.path, row.path);
+    EXPECT_EQ(program.failure.code, row.code);
+    EXPECT_EQ(program.failure.call != nullptr, row.path.empty());
+  }
+  const SystemProgram none = SystemProgramPath("", &Answer, &StaleLastError);
+  EXPECT_EQ(none.path, "");
+  EXPECT_EQ(none.failure.code, kFileNotFoundError);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // CORVANE_NETSH_SLEEP_MS makes it take a while first, so a test can see that
 // the caller waited. After logging it writes the bytes of the files that
 // CORVANE_NETSH_STDOUT and CORVANE_NETSH_STDERR name to its standard output
-// and error.
+// and error. With CORVANE_NETSH_REPORT_INPUT set it also logs what its
+// standard input is ("input=/dev/null").
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
   std::fprintf(log, "program=%s\n", length > 0 ? self : argv[0]);
   for (int i = 1; i < argc; ++i) std::fprintf(log, "arg=%s\n", argv[i]);
+  if (std::getenv("CORVANE_NETSH_REPORT_INPUT") != nullptr) {
+    char input[4096] = {};
+    const ssize_t got = readlink("/proc/self/fd/0", input, sizeof(input) - 1);
+    std::fprintf(log, "input=%s\n", got > 0 ? input : "(none)");
+  }
   if (log != stdout) std::fclose(log);
   CopyFileNamedBy("CORVANE_NETSH_STDOUT", stdout);
   CopyFileNamedBy("CORVANE_NETSH_STDERR", stderr);

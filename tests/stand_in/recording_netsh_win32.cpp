@@ -6,7 +6,9 @@
 // caller that does not wait for it is caught. After logging it writes the
 // bytes of the files that CORVANE_NETSH_STDOUT and CORVANE_NETSH_STDERR name
 // to its standard output and error; CORVANE_NETSH_PROBE_HANDLE names a handle
-// value of its caller's that it tries to signal as an event.
+// value of its caller's that it tries to signal as an event;
+// CORVANE_NETSH_CLOSE_OUTPUT=<name> makes it close its output once written,
+// set the event "<name>-closed" and stay until "<name>-go" is set.
 #include <windows.h>
 
 #include <cstdio>
@@ -50,6 +52,20 @@ const char* Probe(const char* value) {
   return SetEvent(handle) ? "signalled" : "no such handle";
 }
 
+// Ends the output early, says so, and stays until told to go.
+void CloseOutputAndLinger(const std::string& name) {
+  CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+  if (GetStdHandle(STD_ERROR_HANDLE) != GetStdHandle(STD_OUTPUT_HANDLE)) {
+    CloseHandle(GetStdHandle(STD_ERROR_HANDLE));
+  }
+  const HANDLE closed = CreateEventA(nullptr, TRUE, FALSE, (name + "-closed").c_str());
+  const HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (name + "-go").c_str());
+  SetEvent(closed);
+  WaitForSingleObject(go, 60 * 1000);
+  CloseHandle(go);
+  CloseHandle(closed);
+}
+
 }  // namespace
 
 int main() {
@@ -78,5 +94,6 @@ int main() {
   if (log != stdout) std::fclose(log);
   WriteFileNamedBy("CORVANE_NETSH_STDOUT", STD_OUTPUT_HANDLE);
   WriteFileNamedBy("CORVANE_NETSH_STDERR", STD_ERROR_HANDLE);
+  if (const char* name = std::getenv("CORVANE_NETSH_CLOSE_OUTPUT")) CloseOutputAndLinger(name);
   return exit_code;
 }

@@ -55,6 +55,12 @@ class RecordingNetsh {
   // its own, logging "probe=signalled" or "probe=no such handle": the
   // caller's event is set only if the handle was inherited.
   void SetProbeHandle(const std::string& value) { probe_.Set(value); }
+  // Natively: also log what its standard input is ("input=/dev/null").
+  void ReportStandardInput() { report_input_.Set("1"); }
+  // Under Wine: after writing its output it closes its standard output and
+  // error, sets the event "<name>-closed" and stays until the event
+  // "<name>-go" is set (a minute at most).
+  void SetCloseOutputEarly(const std::string& name) { close_output_.Set(name); }
 
   // Where the stand-in program itself is, as the build placed it.
   static std::string ProgramPath();
@@ -67,6 +73,8 @@ class RecordingNetsh {
   ScopedEnvironmentVariable standard_output_{"CORVANE_NETSH_STDOUT", std::nullopt};
   ScopedEnvironmentVariable standard_error_{"CORVANE_NETSH_STDERR", std::nullopt};
   ScopedEnvironmentVariable probe_{"CORVANE_NETSH_PROBE_HANDLE", std::nullopt};
+  ScopedEnvironmentVariable report_input_{"CORVANE_NETSH_REPORT_INPUT", std::nullopt};
+  ScopedEnvironmentVariable close_output_{"CORVANE_NETSH_CLOSE_OUTPUT", std::nullopt};
   std::optional<ScopedEnvironmentVariable> search_path_;  // natively: PATH
   bool installed_ = false;
 };
