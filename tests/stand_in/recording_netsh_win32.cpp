@@ -54,6 +54,9 @@ const char* Probe(const char* value) {
 
 // Ends the output early, says so, and stays until told to go.
 void CloseOutputAndLinger(const std::string& name) {
+  // The C runtime holds copies of its own.
+  std::fclose(stdout);
+  std::fclose(stderr);
   CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE));
   if (GetStdHandle(STD_ERROR_HANDLE) != GetStdHandle(STD_OUTPUT_HANDLE)) {
     CloseHandle(GetStdHandle(STD_ERROR_HANDLE));

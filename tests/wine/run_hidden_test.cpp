@@ -1,0 +1,173 @@
+// The Windows process start itself, driven half by half where a test needs
+// one half alone, under Wine with the recording netsh.exe.
+#include "platform/run_hidden.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/run_hidden_win32.h"
+#include "recording_netsh.h"
+#include "test_support.h"
+#include "windows_stand_in.h"
+
+namespace corvane {
+namespace {
+
+std::string Kept(const ProcessExit& exit) {
+  return std::string(exit.output.kept.data(), exit.output.kept_size);
+}
+
+class WindowsRunHidden : public testing::Test {
+ protected:
+  void SetUp() override {
+    netsh_.emplace("run-hidden");
+    ASSERT_TRUE(netsh_->Installed());
+  }
+  void TearDown() override { netsh_.reset(); }
+
+  std::optional<test::RecordingNetsh> netsh_;
+};
+
+// The test process's own standard input is an inheritable pipe for as long
+// as this lives, as an engine's may be.
+class PipeAsStandardInput {
+ public:
+  PipeAsStandardInput() : saved_(GetStdHandle(STD_INPUT_HANDLE)) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    if (CreatePipe(&read_end_, &write_end_, &inheritable, 0)) {
+      SetStdHandle(STD_INPUT_HANDLE, read_end_);
+    }
+  }
+  ~PipeAsStandardInput() {
+    SetStdHandle(STD_INPUT_HANDLE, saved_);
+    CloseHandle(read_end_);
+    CloseHandle(write_end_);
+  }
+  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
+  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
+
+ private:
+  HANDLE saved_;
+  HANDLE read_end_ = nullptr;
+  HANDLE write_end_ = nullptr;
+};
+
+TEST_F(WindowsRunHidden, GivesNetshTheNullDeviceWhateverTheCallersInputIs) {
+  const PipeAsStandardInput caller_input;
+  ASSERT_EQ(GetFileType(GetStdHandle(STD_INPUT_HANDLE)), static_cast<DWORD>(FILE_TYPE_PIPE));
+  EXPECT_EQ(RunHidden("netsh.exe firewall").exit_code, 0u);
+  EXPECT_NE(netsh_->Log().find("\nhandles=in:char out:pipe err:pipe\n"), std::string::npos)
+      << netsh_->Log();
+}
+
+// The handles this process holds, found by asking after every value a
+// handle can have up to a bound far above what the tests use (Wine's
+// GetProcessHandleCount gives no count).
+DWORD HandleCount() {
+  DWORD count = 0;
+  for (std::uintptr_t value = 4; value < 0x4000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+TEST_F(WindowsRunHidden, LeavesNoHandleOpen) {
+  RunHidden("netsh.exe firewall");
+  const DWORD before = HandleCount();
+  ASSERT_GT(before, 0u);
+  for (int i = 0; i < 100; ++i) RunHidden("netsh.exe firewall");
+  EXPECT_EQ(HandleCount(), before);
+}
+
+// The start without capture, as after a pipe that could not be prepared:
+// no inheritable handle of the caller's reaches netsh then either.
+TEST_F(WindowsRunHidden, TheStartWithoutCapturePassesNoHandleOn) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
+  std::optional<OutputPipe> no_pipe;
+  HiddenProcess process;
+  ProcessExit exit;
+  ASSERT_TRUE(StartHidden("netsh.exe firewall", no_pipe, process, exit));
+  WaitAndCollect(process, nullptr, exit);
+  EXPECT_EQ(exit.exit_code, 0u);
+  EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  CloseHandle(event);
+}
+
+// A pipe whose only writer has closed it has ended, though the process
+// still runs: the wait then stops looking at it.
+TEST_F(WindowsRunHidden, APipeClosedBeforeTheEndHasEnded) {
+  const std::string name = "corvane-early-close-" + std::to_string(GetCurrentProcessId());
+  const HANDLE closed = CreateEventA(nullptr, TRUE, FALSE, (name + "-closed").c_str());
+  const HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (name + "-go").c_str());
+  ASSERT_NE(closed, nullptr);
+  ASSERT_NE(go, nullptr);
+  netsh_->SetOutput("early\r\n", "");
+  netsh_->SetCloseOutputEarly(name);
+  std::optional<OutputPipe> pipe(std::in_place);
+  ProcessExit exit;
+  ASSERT_TRUE(pipe->Prepare(exit.capture_failure));
+  // Detached: a console of its own would come with a console host that
+  // inherits, and so holds, its end of the pipe.
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  std::string command_line = "netsh.exe firewall";
+  ASSERT_TRUE(pipe->Start(test::SystemNetshPath().c_str(), command_line.data(), DETACHED_PROCESS,
+                          startup, info, exit.capture_failure));
+  HiddenProcess process;
+  process.process.reset(info.hProcess);
+  process.thread.reset(info.hThread);
+  ASSERT_EQ(WaitForSingleObject(closed, 60 * 1000), WAIT_OBJECT_0);
+  // The bytes it wrote come first; then the pipe says it has ended.
+  OutputPipe::Look look = OutputPipe::Look::kGotSome;
+  for (int looks = 0; look == OutputPipe::Look::kGotSome && looks < 10; ++looks) {
+    look = pipe->ReadAvailable(exit.output, MAXDWORD);
+  }
+  EXPECT_EQ(look, OutputPipe::Look::kEnded);
+  EXPECT_TRUE(pipe->Ended());
+  EXPECT_EQ(WaitForSingleObject(process.process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetEvent(go);
+  WaitAndCollect(process, &*pipe, exit);
+  EXPECT_EQ(exit.exit_code, 0u);
+  EXPECT_EQ(Kept(exit), "early\r\n");
+  CloseHandle(go);
+  CloseHandle(closed);
+}
+
+DWORD WINAPI TakeAndLeave(void* mutex) {
+  WaitForSingleObject(static_cast<HANDLE>(mutex), INFINITE);
+  return 0;
+}
+
+// A wait that gives something other than the end (here WAIT_ABANDONED, from
+// a mutex whose owner left) is that result, not an error code.
+TEST_F(WindowsRunHidden, AWaitResultIsNotTakenForAnErrorCode) {
+  HiddenProcess abandoned;
+  abandoned.process.reset(CreateMutexA(nullptr, FALSE, nullptr));
+  ASSERT_TRUE(abandoned.process);
+  const HANDLE thread =
+      CreateThread(nullptr, 0, &TakeAndLeave, abandoned.process.get(), 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  ProcessExit exit;
+  exit.started = true;
+  WaitAndCollect(abandoned, nullptr, exit);
+  EXPECT_EQ(exit.exit_code, std::nullopt);
+  ASSERT_NE(exit.failure.call, nullptr);
+  EXPECT_STREQ(exit.failure.call, "WaitForSingleObject");
+  EXPECT_EQ(exit.failure.code, static_cast<std::uint32_t>(WAIT_ABANDONED));
+  EXPECT_EQ(exit.failure.kind, ErrorKind::kWaitResult);
+}
+
+}  // namespace
+}  // namespace corvane
