@@ -279,6 +279,34 @@ TEST_F(DllCallReport, ALogThatMayNotBeUsedChangesNothingElse) {
   EXPECT_EQ(GetFileAttributesA(relative.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A drive path that opens as something other than a disk file, here a FIFO
+// that the suite made on the prefix's drive, is not written, though it
+// could be.
+TEST_F(DllCallReport, ALogThatIsNotADiskFileIsNotWritten) {
+  const char fifo[] = "C:\\corvane-report-fifo";
+  // Opened for both: at once, and a reader of whatever reaches it.
+  const HANDLE reader =
+      CreateFileA(fifo, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << "the suite makes " << fifo;
+  EXPECT_EQ(GetFileType(reader), static_cast<DWORD>(FILE_TYPE_PIPE));
+  report_log_->PointAt(std::string(fifo));
+  EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 0u);
+  // A mark of the test's own goes after whatever the call wrote, so reading
+  // up to it gives that first.
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(reader, "mark", 4, &written, nullptr));
+  std::string seen;
+  while (seen.size() < 4 || seen.compare(seen.size() - 4, 4, "mark") != 0) {
+    char chunk[4096];
+    DWORD got = 0;
+    if (!ReadFile(reader, chunk, sizeof(chunk), &got, nullptr) || got == 0) break;
+    seen.append(chunk, got);
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(seen, "mark");
+}
+
 // What OutputDebugStringA passes on: it raises DBG_PRINTEXCEPTION_C with the
 // text's length (its zero included) and address, which a vectored handler
 // sees before any debugger would.
