@@ -14,9 +14,6 @@ inline constexpr std::uint32_t kPrivateProfile = 0x2;
 inline constexpr std::uint32_t kPublicProfile = 0x4;
 inline constexpr std::uint32_t kAllProfiles = kDomainProfile | kPrivateProfile | kPublicProfile;
 
-// E_NOTIMPL: what a firewall that cannot say gives, Wine's own among them.
-inline constexpr std::uint32_t kNotImplementedResult = 0x80004001;
-
 // What asking the firewall for its active profiles gave.
 struct ActiveProfilesReading {
   // The profile bits, or nothing when the firewall could not be asked.

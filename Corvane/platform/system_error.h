@@ -22,6 +22,9 @@ struct FailedCall {
   ErrorKind kind = ErrorKind::kSystem;
 };
 
+// E_NOTIMPL: what a firewall that cannot say gives, Wine's own among them.
+inline constexpr std::uint32_t kNotImplementedResult = 0x80004001;
+
 // The system's words for a kSystem or kResult code: FormatMessageA's text
 // without its line end (strerror's natively); empty when the system has
 // none, and for the other kinds, whose words are the report's own.

@@ -1,7 +1,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/active_profiles.h"
 #include "platform/system_error.h"
 
 namespace corvane {

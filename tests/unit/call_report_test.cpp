@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"WarningsFollowTheCallLineAndPrecedeTheRuns",
                    "0,Web,1,,80,0,2,,0,0,dir=out",
                    {Exited(0, 4)},
-                   0x7,
+                   kAllProfiles,
                    {kCallOld,
                     "Corvane: warning: Scope \"2\" is a custom scope, but Addresses is empty; "
                     "taken as any remote address, with no address clause (write Scope 0 for ALL, "
@@ -215,24 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "Corvane: profiles: 0x1 domain", kRunDel, "Corvane: exit 0 after 0 ms",
                     kRunAdd + "domain remoteip=any remoteport=443", "Corvane: exit 0 after 0 ms",
                     "Corvane: status 0: done"}},
-        ReportCase{
-            "AWarnedCallThatFailsStillWarns",
-            "0,Web,1,,80,0,0,,0,1,remoteport=443",
-            {},
-            std::nullopt,
-            {kCallAdv,
-             "Corvane: warning: Option remoteport \"443\" on an inbound rule is the "
-             "connecting client's port, which is usually random; taken as written (the "
-             "port this rule opens goes in Port; for a rule that reaches a server's port, "
-             "add dir=out)",
-             "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: There are no more "
-             "endpoints available from the endpoint mapper.",
-             "Corvane: status 4: the firewall change failed"}},
+        ReportCase{"AWarnedCallThatFailsStillWarns",
+                   "0,Web,1,,80,0,0,,0,1,remoteport=443",
+                   {},
+                   std::nullopt,
+                   {kCallAdv,
+                    "Corvane: warning: Option remoteport \"443\" on an inbound rule is the "
+                    "connecting client's port, which is usually random; taken as written (the "
+                    "port this rule opens goes in Port; for a rule that reaches a server's port, "
+                    "add dir=out)",
+                    "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: " +
+                        SystemWords(0x800706D9, ErrorKind::kResult),
+                    "Corvane: status 4: the firewall change failed"}},
         // The refusal is the message: what would warn is not said beside it.
         ReportCase{"ARefusedCallHasNoWarnings",
                    "0,Web,1,,0,443,0,0,,3,1",
                    {},
-                   0x7,
+                   kAllProfiles,
                    {kCallOld, "Corvane: refused: Port \"0\" is outside 1 to 65535",
                     "Corvane: status 1: settings refused, nothing run"}},
         ReportCase{"TooFewFields",
