@@ -105,7 +105,8 @@ Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
 not be started; 3 internal failure; 4 the firewall change failed (an add
 exited non-zero, and nothing further ran, or the active profiles could not
 be read); a delete's exit code is not read. The tool's own errors exit with
-64 (bad command line) or 65 (plug-in not loaded).
+64 (bad command line), 65 (plug-in not loaded) or 70 (a failure inside the
+tool itself, its message on standard error).
 
 The report: after its own lines, run mode prints what the call did and why,
 each line starting with "Corvane: ": the call and its time, a refusal's
