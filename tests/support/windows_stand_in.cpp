@@ -13,6 +13,11 @@ std::string SystemDirectory() {
 }
 
 std::string RealSystemDirectory() {
+  // A 64-bit process, and a 32-bit one on 32-bit Windows, sees its system
+  // directory as it is; GetSystemWow64DirectoryA answers a 64-bit process too,
+  // so only a WOW64 process asks it.
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) return SystemDirectory();
   char path[MAX_PATH + 1] = {};
   return GetSystemWow64DirectoryA(path, MAX_PATH) != 0 ? std::string(path) : SystemDirectory();
 }
@@ -34,8 +39,29 @@ std::string StandInPath() { return TestProgramDirectory() + "\\..\\stand-in\\net
 
 std::string SystemNetshPath() { return SystemDirectory() + "\\netsh.exe"; }
 
+namespace {
+
+// Wine starts its built-in netsh.exe for the 64-bit system directory's
+// netsh.exe, whatever file is there, unless its load order says the file
+// itself. The value is Wine's own: Windows never reads it.
+bool StartTheFileUnderWine() {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  static const char kNative[] = "native";
+  const LONG set = RegSetValueExA(key, "netsh.exe", 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(kNative), sizeof(kNative));
+  RegCloseKey(key);
+  return set == ERROR_SUCCESS;
+}
+
+}  // namespace
+
 bool InstallStandInAsSystemNetsh() {
-  return CopyFileA(StandInPath().c_str(), SystemNetshPath().c_str(), FALSE) != 0;
+  return CopyFileA(StandInPath().c_str(), SystemNetshPath().c_str(), FALSE) != 0 &&
+         StartTheFileUnderWine();
 }
 
 std::string StandInRecord(const std::string& command) {

@@ -11,9 +11,10 @@
 
 namespace corvane::test {
 
-std::string SystemDirectory();  // as a 32-bit program names it
+std::string SystemDirectory();  // as this program names it
 // Where the system directory's files really are: a 32-bit process on 64-bit
-// Windows sees SysWOW64 through the name System32.
+// Windows sees SysWOW64 through the name System32; a 64-bit process sees
+// System32 itself.
 std::string RealSystemDirectory();
 std::string TempDirectory();  // without a final backslash
 std::string Lower(std::string text);
@@ -23,7 +24,8 @@ std::string Lower(std::string text);
 std::string StandInPath();
 std::string SystemNetshPath();
 
-// Copies the recording netsh.exe over the system directory's netsh.exe.
+// Copies the recording netsh.exe over the system directory's netsh.exe, and
+// has Wine start that file (not its own netsh) from there.
 bool InstallStandInAsSystemNetsh();
 
 // What the recording netsh.exe logs for one start of `command`: started from

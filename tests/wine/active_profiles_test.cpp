@@ -1,7 +1,7 @@
 // The active profiles as the real Corvane.dll reads them, from a
 // NetFwPolicy2 server of the tests' own that is registered in the throwaway
-// prefix for this program's run (the 32-bit registry view, ThreadingModel
-// Both) and answers what each test asks.
+// prefix for this program's run (the registry view of the program's own
+// width, ThreadingModel Both) and answers what each test asks.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,6 +23,9 @@ using corvane::test::ScopedEnvironmentVariable;
 
 constexpr char kClassKey[] =
     "Software\\Classes\\CLSID\\{E2B3C97F-6AE1-41AC-817A-F6F92166D7DD}\\InprocServer32";
+// A 64-bit process finds in-process servers in the 64-bit view, a 32-bit one
+// in the 32-bit view; the fake is built for the width of this program.
+constexpr REGSAM kOwnView = sizeof(void*) == 8 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
 
 // A registry value as it was, to put back.
 struct SavedValue {
@@ -60,7 +63,7 @@ class FakeFirewallRegistration {
  public:
   FakeFirewallRegistration() {
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kClassKey, 0, nullptr, 0,
-                        KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key_,
+                        KEY_READ | KEY_WRITE | kOwnView, nullptr, &key_,
                         nullptr) != ERROR_SUCCESS) {
       key_ = nullptr;
       return;

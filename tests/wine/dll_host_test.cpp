@@ -1,6 +1,7 @@
-// The cross-built Corvane.dll, loaded and called by a 32-bit host under Wine
-// the way the setup engine does, with a recording netsh.exe in the system
-// directory and planted copies where a search-order lookup would look first.
+// The cross-built Corvane.dll, loaded and called under Wine by a host of its
+// own width the way the setup engine does, with a recording netsh.exe in the
+// system directory and planted copies where a search-order lookup would look
+// first.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "export_call.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
-#include "stdcall_probe.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -87,20 +88,10 @@ class DllHost : public testing::Test {
     plugin_.reset();
   }
 
-  // One call through the export, checking the stdcall stack contract. Its
-  // arguments are 32-bit words, pointers included.
-  static_assert(sizeof(void*) == sizeof(std::uint32_t), "the export is 32-bit");
+  // One call through the export; on i686 it checks the stdcall stack contract.
   std::uint32_t Call(const char* variables, const char* settings, std::uint32_t* status,
                      char* buffer) {
-    const std::uint32_t arguments[6] = {0x5EED,
-                                        reinterpret_cast<std::uint32_t>(variables),
-                                        reinterpret_cast<std::uint32_t>(settings),
-                                        reinterpret_cast<std::uint32_t>(&RecordProgress),
-                                        reinterpret_cast<std::uint32_t>(status),
-                                        reinterpret_cast<std::uint32_t>(buffer)};
-    const ProbedCall call = CallStdcallSix(entry_, arguments);
-    EXPECT_EQ(call.stack_moved, 0) << "the callee must remove its 24 bytes of arguments";
-    return call.result;
+    return CallRunTimeExecute(entry_, 0x5EED, variables, settings, &RecordProgress, status, buffer);
   }
 
   std::string CopyOut(std::uint32_t length) {

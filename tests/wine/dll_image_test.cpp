@@ -27,19 +27,24 @@ class DllImage : public testing::Test {
   HMODULE module_ = nullptr;
 };
 
-// The export directory and the imports, read from the loaded image.
-const IMAGE_NT_HEADERS32* NtHeaders(HMODULE module) {
+// The export directory and the imports, read from the loaded image. A
+// process loads only a DLL of its own width, so the headers are this
+// program's own kind (IMAGE_NT_HEADERS32 on i686, IMAGE_NT_HEADERS64 on
+// x86-64).
+const IMAGE_NT_HEADERS* NtHeaders(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
 }
+constexpr WORD kMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
 
 // RunTimeExecute at ordinal 1, as it always was, and CorvaneReport at 2, each
 // by its plain name alone.
 TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
   const auto* base = reinterpret_cast<const BYTE*>(module_);
-  const IMAGE_NT_HEADERS32* nt = NtHeaders(module_);
-  EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+  const IMAGE_NT_HEADERS* nt = NtHeaders(module_);
+  EXPECT_EQ(nt->FileHeader.Machine, kMachine);
+  ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
   const IMAGE_DATA_DIRECTORY& entry =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   ASSERT_NE(entry.VirtualAddress, 0u);
