@@ -1,5 +1,5 @@
 // Any variables text and any setting: the expansion ends within its bounds
-// and agrees with the plain reference implementation.
+// and agrees with the plain reference implementation, work count included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the sanitizers, while no branch of the expansion needs that many.
   if (variables.size() > 200) return 0;
 
-  const auto expanded = corvane::ExpandVariables(text, variables);
+  const corvane::VariableIndex index(variables);
+  corvane::Expander expander(index);
+  const auto expanded = expander.Expand(text);
   if (expanded && expanded->size() > corvane::kMaxExpandedLength) __builtin_trap();
-  if (expanded != corvane::reference::ExpandVariables(text, variables)) __builtin_trap();
+  const corvane::reference::Counted plain = corvane::reference::ExpandCounting(text, variables);
+  if (expanded != plain.text) __builtin_trap();
+  // Settled, both counted the same work by their own means.
+  if (expanded && expander.Work() != plain.work) __builtin_trap();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 
 #include "ansi_text.h"
@@ -10,74 +11,312 @@ namespace corvane {
 namespace {
 
 constexpr char kDollar = '$';
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-using PassText = VariableIndex::PassText;
+// A stretch of bytes of the text, with the same stretch upper-cased: part of
+// the text a pass started from, or of a value.
+struct Piece {
+  const char* text;
+  const char* upper;
+  std::uint32_t length;
+  std::uint32_t next;  // in the same cell, or kNone
+};
 
-// Upper-cases and finds the dollar signs from the start: what a code page of
-// double-byte characters needs after every change, since a change can move
-// the character boundaries after it.
-void Rescan(PassText& pass_text) {
-  pass_text.upper = UpperCase(pass_text.text);
-  pass_text.dollars.clear();
-  const char* bytes = pass_text.text.c_str();
-  for (std::size_t offset = 0; offset < pass_text.text.size(); offset = NextChar(bytes, offset)) {
-    if (bytes[offset] == kDollar) pass_text.dollars.push_back(offset);
-  }
-}
+// The text is held as cells: the runs of bytes between its dollar signs, in
+// order, each followed by a dollar sign except the last. A reference is a
+// row of whole cells, so replacing one joins the cells around it with the
+// value's and leaves the rest of the text where it is.
+struct Cell {
+  std::uint32_t prev = kNone;
+  std::uint32_t next = kNone;
+  std::uint32_t head = kNone;  // pieces
+  std::uint32_t tail = kNone;
+  std::uint32_t length = 0;
+  std::uint32_t absorbed_into = kNone;  // the cell it was joined into
+  std::uint64_t matched_in_step = 0;
+  std::uint64_t decided_in_step = 0;
+  bool alive = true;
+  bool dollar_after = false;
+  // Whether that dollar sign starts a character, as a reference's first
+  // dollar sign must (in a code page of double-byte characters it can be a
+  // trail byte).
+  bool opens = false;
+};
 
-bool MatchesAt(const PassText& pass_text, std::size_t offset, const std::string& upper_name) {
-  const std::string& upper = pass_text.upper;
-  const std::size_t end = offset + upper_name.size() + 2;
-  return end <= upper.size() && upper[end - 1] == kDollar && upper[offset] == kDollar &&
-         upper.compare(offset + 1, upper_name.size(), upper_name) == 0;
-}
+// A value made ready once per call: upper-cased and its dollar signs found,
+// scanned from its own start, which is where it goes (a reference starts on
+// a character boundary).
+struct ValueInfo {
+  std::string upper;
+  std::vector<std::uint32_t> dollars;
+  std::vector<bool> opens;
+  bool high_last = false;  // its last byte is from 0x80 up
+};
 
-// The state of one expansion: the pass's queue of pairs that may have a
-// reference in the text, lowest first, and the work done so far.
+// A place where a step put a value in: the cells from the one holding the
+// bytes before it to the one holding the bytes after it.
+struct Occurrence {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+
+struct Candidate {
+  std::uint32_t cell;  // where the reference's first run is
+  std::uint32_t next;
+};
+
+struct NameState {
+  std::uint64_t queued_in_pass = 0;  // queued_pair waits in that pass's queue
+  std::uint32_t queued_pair = 0;
+  std::uint64_t candidates_in = 0;  // the generation of candidate_head
+  std::uint32_t candidate_head = kNone;
+};
+
+}  // namespace
+
+struct Expander::Scratch {
+  std::uint64_t work = 0;
+  bool work_exceeded = false;
+  std::uint64_t last_mark = 0;
+  std::vector<std::uint32_t> value_slot;  // by pair, into values
+  std::deque<ValueInfo> values;
+  std::vector<NameState> names;
+  std::string flat;  // a text read afresh within a pass, which its cells' pieces are in
+  std::string flat_upper;
+  std::string spare;
+  std::string run;  // a run of several pieces, joined
+  std::vector<Cell> cells;
+  std::vector<Piece> pieces;
+  std::vector<Candidate> candidates;
+  std::vector<std::uint32_t> queue;  // a heap, lowest pair first
+  std::vector<std::uint32_t> verified;
+  std::vector<std::uint32_t> taken;
+  std::vector<Occurrence> occurrences;
+  std::vector<std::size_t> char_dollars;
+};
+
+namespace {
+
+using Scratch = Expander::Scratch;
+
+// One text's expansion, on the call's scratch.
 class Expansion {
  public:
-  Expansion(const VariableIndex& variables, ExpansionStop* stop)
+  Expansion(const VariableIndex& variables, Scratch& scratch, ExpansionStop* stop)
       : variables_(variables),
+        s_(scratch),
         one_byte_(OneBytePerCharacter()),
         stop_(stop),
-        buffers_(variables.ExpansionBuffers()),
-        current_(&buffers_.texts[0]),
-        spare_(&buffers_.texts[1]),
-        opens_(buffers_.opens),
-        queue_(buffers_.queue) {}
+        longest_run_(variables.LongestNameRun()),
+        most_runs_(variables.MostRunsInAName()) {}
 
   std::optional<std::string> Run(std::string_view text);
 
  private:
-  bool OnePass();
-  bool ReplaceReferences(std::size_t pair);
-  void OfferReferencesWithin(std::size_t from, std::size_t to);
-  template <typename ValueBegin>
-  void OfferReferencesAroundValues(ValueBegin value_begin, std::size_t value_length);
+  // A pass over the cells built from `text`; false when a bound stops it.
+  bool OnePass(const std::string& text);
+  bool TakeTurn(std::uint32_t pair);
+
+  void BuildCells(const std::string& text);
+  void ScanRuns(std::uint32_t from, std::uint32_t to);
+  void Materialize(std::string& out) const;
+
+  bool Matches(std::uint32_t start, const std::string& upper_name) const;
+  void ChooseOccurrences(std::uint32_t runs);
+  void Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair, const ValueInfo& value);
+  const ValueInfo& Value(std::size_t pair);
+
+  std::uint32_t AddPiece(const char* text, const char* upper, std::size_t length);
+  void Append(std::uint32_t cell, std::uint32_t piece);
+  void AppendCell(std::uint32_t cell, std::uint32_t from);
+  void Prepend(std::uint32_t cell, std::uint32_t piece);
+  std::uint32_t NewCell();
+  std::uint32_t Alive(std::uint32_t cell) const;
+  bool IsRun(std::uint32_t cell) const {
+    return s_.cells[cell].prev != kNone && s_.cells[cell].dollar_after;
+  }
+  std::string_view UpperRun(std::uint32_t cell) const;
+
+  void AddCandidate(std::uint32_t name, std::uint32_t cell);
   void Offer(std::uint32_t name);
-  bool AddWork(std::size_t bytes);
+  bool AddWork(std::uint64_t bytes);
+  std::uint64_t LookupWork(std::size_t run_length) const {
+    return kLookupWork + std::min(run_length, longest_run_);
+  }
   std::optional<std::string> Stop(ExpansionStop why) {
     if (stop_ != nullptr) *stop_ = why;
     return std::nullopt;
   }
 
   const VariableIndex& variables_;
+  Scratch& s_;
   const bool one_byte_;
   ExpansionStop* const stop_;
-  std::size_t work_ = 0;
+  const std::size_t longest_run_;
+  const std::size_t most_runs_;
+  std::optional<ExpansionStop> stopped_;
   std::uint64_t pass_ = 0;
   std::uint64_t step_ = 0;
+  std::uint64_t candidates_ = 0;     // the generation of the candidate lists
   std::size_t first_pair_left_ = 0;  // in this pass, pairs before it have had their turn
-  VariableIndex::Buffers& buffers_;
-  PassText* current_;
-  PassText* spare_;                    // the next step's text
-  std::vector<std::size_t>& opens_;    // where the last step found its references
-  std::vector<std::uint32_t>& queue_;  // a heap, lowest pair first
+  std::size_t length_ = 0;           // of the text the cells hold
 };
 
-bool Expansion::AddWork(std::size_t bytes) {
-  work_ += bytes;
-  return work_ <= kMaxExpansionWork;
+bool Expansion::AddWork(std::uint64_t bytes) {
+  s_.work += bytes;
+  if (s_.work <= kMaxExpansionWork) return true;
+  s_.work_exceeded = true;
+  stopped_ = ExpansionStop::kTooMuchWork;
+  return false;
+}
+
+const ValueInfo& Expansion::Value(std::size_t pair) {
+  if (s_.value_slot[pair] != kNone) return s_.values[s_.value_slot[pair]];
+  s_.value_slot[pair] = static_cast<std::uint32_t>(s_.values.size());
+  ValueInfo& info = s_.values.emplace_back();
+  const std::string& value = variables_.Value(pair);
+  info.upper = UpperCase(value);
+  info.high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
+  const char* bytes = value.c_str();
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    if (bytes[at] == kDollar) info.dollars.push_back(static_cast<std::uint32_t>(at));
+  }
+  info.opens.assign(info.dollars.size(), one_byte_);
+  if (!one_byte_) {
+    std::size_t dollar = 0;
+    for (std::size_t at = 0; at < value.size(); at = NextChar(bytes, at)) {
+      if (bytes[at] != kDollar) continue;
+      while (info.dollars[dollar] < at) ++dollar;
+      info.opens[dollar] = true;
+    }
+  }
+  return info;
+}
+
+std::uint32_t Expansion::AddPiece(const char* text, const char* upper, std::size_t length) {
+  s_.pieces.push_back(Piece{text, upper, static_cast<std::uint32_t>(length), kNone});
+  return static_cast<std::uint32_t>(s_.pieces.size() - 1);
+}
+
+void Expansion::Append(std::uint32_t cell, std::uint32_t piece) {
+  Cell& into = s_.cells[cell];
+  into.length += s_.pieces[piece].length;
+  if (into.tail == kNone) {
+    into.head = piece;
+  } else {
+    s_.pieces[into.tail].next = piece;
+  }
+  into.tail = piece;
+}
+
+void Expansion::Prepend(std::uint32_t cell, std::uint32_t piece) {
+  Cell& into = s_.cells[cell];
+  into.length += s_.pieces[piece].length;
+  s_.pieces[piece].next = into.head;
+  into.head = piece;
+  if (into.tail == kNone) into.tail = piece;
+}
+
+// Moves the pieces of `from` to the end of `cell`.
+void Expansion::AppendCell(std::uint32_t cell, std::uint32_t from) {
+  Cell& source = s_.cells[from];
+  if (source.head == kNone) return;
+  Cell& into = s_.cells[cell];
+  into.length += source.length;
+  if (into.tail == kNone) {
+    into.head = source.head;
+  } else {
+    s_.pieces[into.tail].next = source.head;
+  }
+  into.tail = source.tail;
+}
+
+std::uint32_t Expansion::NewCell() {
+  s_.cells.emplace_back();
+  return static_cast<std::uint32_t>(s_.cells.size() - 1);
+}
+
+std::uint32_t Expansion::Alive(std::uint32_t cell) const {
+  while (s_.cells[cell].absorbed_into != kNone) cell = s_.cells[cell].absorbed_into;
+  return cell;
+}
+
+std::string_view Expansion::UpperRun(std::uint32_t cell) const {
+  const Cell& of = s_.cells[cell];
+  if (of.head == kNone) return {};
+  const Piece& first = s_.pieces[of.head];
+  if (first.next == kNone) return {first.upper, first.length};
+  s_.run.clear();
+  for (std::uint32_t piece = of.head; piece != kNone; piece = s_.pieces[piece].next) {
+    s_.run.append(s_.pieces[piece].upper, s_.pieces[piece].length);
+  }
+  return s_.run;
+}
+
+// The cells of `text`, one piece each, in the text itself and its
+// upper-cased copy; the text stays as it is until the cells are built anew.
+void Expansion::BuildCells(const std::string& text) {
+  s_.flat_upper = UpperCase(text);
+  s_.cells.clear();
+  s_.pieces.clear();
+  length_ = text.size();
+  // In a code page of double-byte characters a dollar sign can be a trail
+  // byte: the ones that start characters, in order.
+  const char* bytes = text.c_str();
+  s_.char_dollars.clear();
+  if (!one_byte_) {
+    for (std::size_t at = 0; at < text.size(); at = NextChar(bytes, at)) {
+      if (bytes[at] == kDollar) s_.char_dollars.push_back(at);
+    }
+  }
+  std::size_t char_dollar = 0;
+  std::size_t from = 0;
+  for (std::uint32_t previous = kNone;;) {
+    const void* found = std::memchr(bytes + from, kDollar, text.size() - from);
+    const std::size_t to = found == nullptr
+                               ? text.size()
+                               : static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    const std::uint32_t cell = NewCell();
+    Cell& made = s_.cells[cell];
+    made.prev = previous;
+    made.dollar_after = found != nullptr;
+    if (made.dollar_after) {
+      if (one_byte_) {
+        made.opens = true;
+      } else {
+        while (char_dollar < s_.char_dollars.size() && s_.char_dollars[char_dollar] < to) {
+          ++char_dollar;
+        }
+        made.opens = char_dollar < s_.char_dollars.size() && s_.char_dollars[char_dollar] == to;
+      }
+    }
+    if (previous != kNone) s_.cells[previous].next = cell;
+    if (to > from) Append(cell, AddPiece(bytes + from, s_.flat_upper.data() + from, to - from));
+    if (found == nullptr) break;
+    previous = cell;
+    from = to + 1;
+  }
+}
+
+void Expansion::Materialize(std::string& out) const {
+  out.clear();
+  out.reserve(length_);
+  for (std::uint32_t cell = 0; cell != kNone; cell = s_.cells[cell].next) {
+    for (std::uint32_t piece = s_.cells[cell].head; piece != kNone; piece = s_.pieces[piece].next) {
+      out.append(s_.pieces[piece].text, s_.pieces[piece].length);
+    }
+    if (s_.cells[cell].dollar_after) out += kDollar;
+  }
+}
+
+void Expansion::AddCandidate(std::uint32_t name, std::uint32_t cell) {
+  NameState& state = s_.names[name];
+  if (state.candidates_in != candidates_) {
+    state.candidates_in = candidates_;
+    state.candidate_head = kNone;
+  }
+  s_.candidates.push_back(Candidate{cell, state.candidate_head});
+  state.candidate_head = static_cast<std::uint32_t>(s_.candidates.size() - 1);
 }
 
 // The pair with this name that has its turn next in this pass, queued once.
@@ -85,193 +324,248 @@ void Expansion::Offer(std::uint32_t name) {
   const std::span<const std::uint32_t> pairs = variables_.PairsNamed(name);
   const auto next = std::lower_bound(pairs.begin(), pairs.end(), first_pair_left_);
   if (next == pairs.end()) return;
-  VariableIndex::NameMarks& state = variables_.Marks(name);
+  NameState& state = s_.names[name];
   if (state.queued_in_pass == pass_ && state.queued_pair >= first_pair_left_) return;
   state.queued_in_pass = pass_;
   state.queued_pair = *next;
-  queue_.push_back(*next);
-  std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+  s_.queue.push_back(*next);
+  std::push_heap(s_.queue.begin(), s_.queue.end(), std::greater<>());
 }
 
-// Queues every name whose reference ends before `to` and starts at a dollar
-// sign from `from` on, in one scan of the runs between the dollar signs.
-// Queuing a name that turns out not to occur costs a search and no more, so
-// dollar signs inside double-byte characters need no care here.
-void Expansion::OfferReferencesWithin(std::size_t from, std::size_t to) {
-  const char* const upper = current_->upper.c_str();
-  const char* const end = upper + to;
-  const char* open = upper + from;
-  while (open < end && *open != kDollar) ++open;
+// Reads the runs among the cells from `from` to `to` with the automaton,
+// counting each lookup as work, and notes every name whose reference ends
+// there and starts from `from` on.
+void Expansion::ScanRuns(std::uint32_t from, std::uint32_t to) {
+  std::uint64_t work = 0;
   std::uint32_t state = VariableIndex::kRoot;
-  while (open < end) {
-    const char* close = open + 1;
-    while (close < end && *close != kDollar) ++close;
-    if (close == end) break;
-    state = variables_.Next(state,
-                            std::string_view(open + 1, static_cast<std::size_t>(close - open - 1)));
-    for (std::uint32_t name = variables_.NameEnding(state); name != VariableIndex::kNoNode;
-         name = variables_.OtherNamesEnding(name)) {
-      VariableIndex::NameMarks& seen = variables_.Marks(name);
-      if (seen.seen_in_step == step_) break;  // and so were the shorter ones after it
-      seen.seen_in_step = step_;
-      Offer(name);
-    }
-    open = close;
-  }
-}
-
-// Replaces every occurrence of the pair's reference, left to right, without
-// overlap; opens_ gets where they were. False when the result would pass the
-// length bound.
-bool Expansion::ReplaceReferences(std::size_t pair) {
-  const std::string& name = variables_.UpperName(pair);
-  const std::size_t pattern_length = name.size() + 2;
-  opens_.clear();
-  std::size_t copied = 0;
-  const PassText& current = *current_;
-  for (const std::size_t open : current.dollars) {
-    if (open < copied || !MatchesAt(current, open, name)) continue;
-    opens_.push_back(open);
-    copied = open + pattern_length;
-  }
-  if (opens_.empty()) return true;
-
-  const std::string& value = variables_.Value(pair);
-  const std::uint64_t size = std::uint64_t{current.text.size()} - opens_.size() * pattern_length +
-                             std::uint64_t{opens_.size()} * value.size();
-  if (size > kMaxExpandedLength) return false;
-
-  PassText& next = *spare_;
-  next.text.clear();
-  next.upper.clear();
-  next.dollars.clear();
-  next.text.reserve(static_cast<std::size_t>(size));
-  if (one_byte_) next.upper.reserve(static_cast<std::size_t>(size));
-  // In a code page of single-byte characters the parts keep their upper case
-  // and their dollar signs wherever they go.
-  const std::string upper_value = one_byte_ ? UpperCase(value) : std::string();
-  std::size_t dollar = 0;
-  std::size_t from = 0;
-  const auto copy_up_to = [&](std::size_t end) {
-    const std::size_t at = next.text.size();
-    next.text.append(current.text, from, end - from);
-    if (!one_byte_) return;
-    next.upper.append(current.upper, from, end - from);
-    for (; dollar < current.dollars.size() && current.dollars[dollar] < end; ++dollar) {
-      if (current.dollars[dollar] >= from)
-        next.dollars.push_back(current.dollars[dollar] - from + at);
-    }
-  };
-  for (const std::size_t open : opens_) {
-    copy_up_to(open);
-    const std::size_t at = next.text.size();
-    next.text += value;
-    if (one_byte_) {
-      next.upper += upper_value;
-      for (std::size_t found = value.find(kDollar); found != std::string::npos;
-           found = value.find(kDollar, found + 1)) {
-        next.dollars.push_back(at + found);
+  for (std::uint32_t cell = from;; cell = s_.cells[cell].next) {
+    if (!IsRun(cell)) {
+      state = VariableIndex::kRoot;
+    } else {
+      const std::size_t length = s_.cells[cell].length;
+      work += LookupWork(length);
+      if (length > longest_run_) {
+        state = VariableIndex::kRoot;  // in no name
+      } else {
+        state = variables_.Next(state, UpperRun(cell));
+        for (std::uint32_t name = variables_.NameEnding(state); name != VariableIndex::kNoNode;
+             name = variables_.OtherNamesEnding(name)) {
+          std::uint32_t start = cell;
+          for (std::uint32_t run = 1; run < variables_.RunsOf(name); ++run) {
+            start = s_.cells[start].prev;
+          }
+          AddCandidate(name, start);
+          Offer(name);
+        }
       }
     }
-    from = open + pattern_length;
+    if (cell == to) break;
   }
-  copy_up_to(current.text.size());
-  if (!one_byte_) Rescan(next);
-  std::swap(current_, spare_);
-  return true;
+  AddWork(work);
 }
 
-// With names of one run each, a new reference is the run that holds a value,
-// or the place where one went, or a run inside a value: from the last dollar
-// sign before the value to the first at or after its end. Each dollar sign
-// is looked for once per step, however many values there are.
-template <typename ValueBegin>
-void Expansion::OfferReferencesAroundValues(ValueBegin value_begin, std::size_t value_length) {
-  const std::string& upper = current_->upper;
-  const std::size_t size = upper.size();
+// Whether the reference to `upper_name` starts at `start` now.
+bool Expansion::Matches(std::uint32_t start, const std::string& upper_name) const {
+  const Cell& first = s_.cells[start];
+  if (!first.alive || first.prev == kNone || !s_.cells[first.prev].opens) return false;
+  std::uint32_t cell = start;
   std::size_t from = 0;
-  std::size_t to = 0;  // the window so far: runs that open from `from` and close before `to`
-  bool open_window = false;
-  for (std::size_t k = 0; k < opens_.size(); ++k) {
-    const std::size_t begin = value_begin(k);
-    const std::size_t end = begin + value_length;
-    if (!open_window || begin >= to) {
-      if (open_window) OfferReferencesWithin(from, to);
-      // Back to the dollar sign that opens the run holding the value; the
-      // last window closed on one, so this stops there at the latest.
-      std::size_t opening = begin;
-      while (opening > to && upper[opening - 1] != kDollar) --opening;
-      from = opening > 0 ? opening - 1 : 0;
-      to = from;
-      open_window = true;
-    }
-    std::size_t closing = std::max(end, to);
-    while (closing < size && upper[closing] != kDollar) ++closing;
-    to = closing < size ? closing + 1 : size;
+  for (;;) {
+    if (cell == kNone || !s_.cells[cell].dollar_after) return false;
+    const std::size_t dollar = upper_name.find(kDollar, from);
+    const std::size_t end = dollar == std::string::npos ? upper_name.size() : dollar;
+    if (s_.cells[cell].length != end - from) return false;
+    if (UpperRun(cell) != std::string_view(upper_name).substr(from, end - from)) return false;
+    if (dollar == std::string::npos) return true;
+    from = dollar + 1;
+    cell = s_.cells[cell].next;
   }
-  if (open_window) OfferReferencesWithin(from, to);
+}
+
+// From the verified starts, the ones a scan from left to right takes
+// without overlap: a reference of `runs` runs shares a dollar sign with one
+// that starts up to `runs` cells after it.
+void Expansion::ChooseOccurrences(std::uint32_t runs) {
+  s_.taken.clear();
+  const auto pending = [&](std::uint32_t cell) {
+    return s_.cells[cell].matched_in_step == step_ && s_.cells[cell].decided_in_step != step_;
+  };
+  for (const std::uint32_t start : s_.verified) {
+    if (!pending(start)) continue;
+    std::uint32_t leftmost = start;
+    for (bool moved = true; moved;) {
+      moved = false;
+      std::uint32_t cell = leftmost;
+      for (std::uint32_t back = 0; back < runs; ++back) {
+        cell = s_.cells[cell].prev;
+        if (cell == kNone) break;
+        if (pending(cell)) {
+          leftmost = cell;
+          moved = true;
+        }
+      }
+    }
+    std::uint32_t blocked = 0;
+    std::uint32_t since_match = 0;
+    for (std::uint32_t cell = leftmost; cell != kNone; cell = s_.cells[cell].next) {
+      if (pending(cell)) {
+        s_.cells[cell].decided_in_step = step_;
+        since_match = 0;
+        if (blocked == 0) {
+          s_.taken.push_back(cell);
+          blocked = runs + 1;
+        }
+      } else if (++since_match > runs) {
+        break;
+      }
+      if (blocked > 0) --blocked;
+    }
+  }
+}
+
+// Replaces the reference whose first run is `start` by the pair's value:
+// the cell before it takes the value's first part, the cell after it the
+// last, and the parts between become cells of their own.
+void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair,
+                        const ValueInfo& value) {
+  const std::uint32_t before = s_.cells[start].prev;
+  std::uint32_t after = start;
+  for (std::uint32_t run = 0; run < runs; ++run) {
+    s_.cells[after].alive = false;
+    after = s_.cells[after].next;
+  }
+  const std::string& text = variables_.Value(pair);
+  const auto part = [&](std::size_t from, std::size_t to) {
+    return AddPiece(text.data() + from, value.upper.data() + from, to - from);
+  };
+  if (value.dollars.empty()) {
+    if (!text.empty()) Append(before, part(0, text.size()));
+    AppendCell(before, after);
+    Cell& absorbed = s_.cells[after];
+    absorbed.alive = false;
+    absorbed.absorbed_into = before;
+    const std::uint32_t next = absorbed.next;
+    const bool dollar_after = absorbed.dollar_after;
+    const bool opens = absorbed.opens;
+    Cell& joined = s_.cells[before];
+    joined.dollar_after = dollar_after;
+    joined.opens = opens;
+    joined.next = next;
+    if (next != kNone) s_.cells[next].prev = before;
+    s_.occurrences.push_back(Occurrence{before, before});
+    return;
+  }
+  if (value.dollars[0] > 0) Append(before, part(0, value.dollars[0]));
+  s_.cells[before].opens = value.opens[0];
+  std::uint32_t previous = before;
+  for (std::size_t k = 1; k < value.dollars.size(); ++k) {
+    const std::uint32_t cell = NewCell();
+    if (value.dollars[k] > value.dollars[k - 1] + 1) {
+      Append(cell, part(value.dollars[k - 1] + 1, value.dollars[k]));
+    }
+    Cell& made = s_.cells[cell];
+    made.dollar_after = true;
+    made.opens = value.opens[k];
+    made.prev = previous;
+    s_.cells[previous].next = cell;
+    previous = cell;
+  }
+  if (value.dollars.back() + 1 < text.size()) {
+    Prepend(after, part(value.dollars.back() + 1, text.size()));
+  }
+  s_.cells[previous].next = after;
+  s_.cells[after].prev = previous;
+  s_.occurrences.push_back(Occurrence{before, after});
+}
+
+// The pair's turn: its occurrences replaced, and the names whose references
+// the values may have made, noted.
+bool Expansion::TakeTurn(std::uint32_t pair) {
+  step_ = ++s_.last_mark;
+  const std::uint32_t name = variables_.NameOf(pair);
+  const std::uint32_t runs = variables_.RunsOf(name);
+  const std::string& upper_name = variables_.UpperName(pair);
+  s_.verified.clear();
+  NameState& state = s_.names[name];
+  if (state.candidates_in == candidates_) {
+    for (std::uint32_t at = state.candidate_head; at != kNone; at = s_.candidates[at].next) {
+      const std::uint32_t cell = s_.candidates[at].cell;
+      if (s_.cells[cell].matched_in_step == step_ || !Matches(cell, upper_name)) continue;
+      s_.cells[cell].matched_in_step = step_;
+      s_.verified.push_back(cell);
+    }
+    state.candidate_head = kNone;
+  }
+  if (s_.verified.empty()) return true;  // its references went in earlier steps
+  ChooseOccurrences(runs);
+
+  const std::string& text = variables_.Value(pair);
+  const std::size_t reference_length = upper_name.size() + 2;
+  const std::uint64_t size = std::uint64_t{length_} + s_.taken.size() * std::uint64_t{text.size()} -
+                             s_.taken.size() * std::uint64_t{reference_length};
+  if (size > kMaxExpandedLength) {
+    stopped_ = ExpansionStop::kTooLong;
+    return false;
+  }
+  length_ = static_cast<std::size_t>(size);
+  if (!AddWork(s_.taken.size() * std::uint64_t{text.size() + reference_length})) return false;
+  const ValueInfo& value = Value(pair);
+  s_.occurrences.clear();
+  for (const std::uint32_t start : s_.taken) Replace(start, runs, pair, value);
+
+  // A new reference holds a cell that changed, and so starts fewer than
+  // MostRunsInAName() cells before it and ends as many after.
+  for (const Occurrence& occurrence : s_.occurrences) {
+    std::uint32_t from = Alive(occurrence.first);
+    std::uint32_t to = Alive(occurrence.last);
+    for (std::size_t run = 1; run < most_runs_; ++run) {
+      if (s_.cells[from].prev != kNone) from = s_.cells[from].prev;
+      if (s_.cells[to].next != kNone) to = s_.cells[to].next;
+    }
+    ScanRuns(from, to);
+  }
+  if (stopped_) return false;
+  if (value.high_last) {
+    // It may end in a lone lead byte, which takes the next byte as its trail
+    // and so moves the characters after it: the text is read afresh.
+    Materialize(s_.spare);
+    std::swap(s_.spare, s_.flat);  // the old pieces' text is no longer needed
+    candidates_ = ++s_.last_mark;
+    s_.candidates.clear();
+    BuildCells(s_.flat);
+    if (!AddWork(length_)) return false;
+    ScanRuns(0, static_cast<std::uint32_t>(s_.cells.size() - 1));
+    if (stopped_) return false;
+  }
+  return true;
 }
 
 // One pass: every pair in list order, each over the text the earlier ones
 // left. Only pairs whose reference may occur get a turn: the pass starts by
-// queuing every name found in the text, and each step queues those found
+// noting every name found in the text, and each step notes those found
 // where it changed the text, since a reference anywhere else was there
-// before the step. Works on current_, the text the last pass left; false
-// when a bound stops it.
-bool Expansion::OnePass() {
-  pass_ = variables_.NewMark();
-  step_ = variables_.NewMark();
+// before the step.
+bool Expansion::OnePass(const std::string& text) {
+  pass_ = ++s_.last_mark;
+  candidates_ = ++s_.last_mark;
   first_pair_left_ = 0;
-  queue_.clear();
-  OfferReferencesWithin(0, current_->text.size());
-  const std::size_t reach = variables_.LongestReference();
-  while (!queue_.empty()) {
-    std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
-    const std::uint32_t pair = queue_.back();
-    queue_.pop_back();
+  s_.queue.clear();
+  s_.candidates.clear();
+  BuildCells(text);
+  if (!AddWork(text.size())) return false;
+  ScanRuns(0, static_cast<std::uint32_t>(s_.cells.size() - 1));
+  while (!stopped_ && !s_.queue.empty()) {
+    std::pop_heap(s_.queue.begin(), s_.queue.end(), std::greater<>());
+    const std::uint32_t pair = s_.queue.back();
+    s_.queue.pop_back();
     first_pair_left_ = std::size_t{pair} + 1;
-    if (!ReplaceReferences(pair)) {
-      Stop(ExpansionStop::kTooLong);
-      return false;
-    }
-    if (opens_.empty()) continue;  // its reference went in an earlier step
-    if (!AddWork(current_->text.size())) {
-      Stop(ExpansionStop::kTooMuchWork);
-      return false;
-    }
-    step_ = variables_.NewMark();
-    if (!one_byte_) {
-      OfferReferencesWithin(0, current_->text.size());
-      continue;
-    }
-    // A new reference overlaps a value or the place where one went. The
-    // k-th value begins where its reference did, moved by k times the
-    // change in length.
-    const std::size_t value_length = variables_.Value(pair).size();
-    const std::size_t reference_length = variables_.UpperName(pair).size() + 2;
-    const auto value_begin = [&](std::size_t k) {
-      return opens_[k] + k * value_length - k * reference_length;
-    };
-    if (variables_.NamesAreSingleRuns()) {
-      OfferReferencesAroundValues(value_begin, value_length);
-      continue;
-    }
-    // A name with dollar signs spans runs: such a reference starts less than
-    // the longest reference before the value.
-    for (std::size_t k = 0; k < opens_.size();) {
-      const std::size_t begin = value_begin(k);
-      const std::size_t from = begin > reach ? begin - reach : 0;
-      std::size_t to = begin + value_length + reach;
-      for (++k; k < opens_.size() && value_begin(k) <= to + reach; ++k) {
-        to = value_begin(k) + value_length + reach;
-      }
-      OfferReferencesWithin(from, std::min(to, current_->text.size()));
-    }
+    if (!TakeTurn(pair)) return false;
   }
-  return true;
+  return !stopped_;
 }
 
 std::optional<std::string> Expansion::Run(std::string_view text) {
+  if (s_.work_exceeded) return Stop(ExpansionStop::kTooMuchWork);
   if (text.size() > kMaxExpandedLength) return Stop(ExpansionStop::kTooLong);
   std::string result(text);
   // The bound: one changing pass per variable, enough for a chain of
@@ -284,20 +578,19 @@ std::optional<std::string> Expansion::Run(std::string_view text) {
   std::optional<std::string> checkpoint;  // taken from the first changing pass on
   std::size_t checkpoint_span = 1;
   std::size_t since_checkpoint = 0;
+  std::string next;
   for (std::size_t pass = 0;; ++pass) {
     // Every reference holds a dollar sign: without one, a pass changes nothing.
     if (result.find(kDollar) == std::string::npos) return result;
-    if (!AddWork(result.size())) return Stop(ExpansionStop::kTooMuchWork);
-    if (pass == 0) {
-      current_->text.assign(result);
-      Rescan(*current_);
-    }
-    if (!OnePass()) return std::nullopt;
-    const std::string& next = current_->text;  // and the next pass's text
+    if (!OnePass(result)) return Stop(*stopped_);
+    Materialize(next);
+    if (!AddWork(next.size())) return Stop(*stopped_);
     if (next == result) return result;
     if (next.find(kDollar) != std::string::npos) {
-      if (pass >= changing_passes_allowed || next == checkpoint) {
-        return Stop(ExpansionStop::kNeverSettles);
+      if (next == checkpoint) return Stop(ExpansionStop::kLoop);
+      if (pass >= changing_passes_allowed) {
+        return Stop(next.size() > result.size() ? ExpansionStop::kLoop
+                                                : ExpansionStop::kNeverSettles);
       }
       if (!checkpoint || ++since_checkpoint == checkpoint_span) {
         checkpoint = next;
@@ -305,15 +598,29 @@ std::optional<std::string> Expansion::Run(std::string_view text) {
         since_checkpoint = 0;
       }
     }
-    result.assign(next);
+    result.swap(next);
   }
 }
 
 }  // namespace
 
+Expander::Expander(const VariableIndex& variables) : variables_(variables), scratch_(new Scratch) {}
+
+Expander::~Expander() { delete scratch_; }
+
+std::size_t Expander::Work() const { return static_cast<std::size_t>(scratch_->work); }
+
+std::optional<std::string> Expander::Expand(std::string_view text, ExpansionStop* stop) {
+  if (scratch_->names.empty()) {
+    scratch_->names.resize(variables_.NodeCount() + 1);
+    scratch_->value_slot.assign(variables_.PairCount(), kNone);
+  }
+  return Expansion(variables_, *scratch_, stop).Run(text);
+}
+
 std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables,
                                            ExpansionStop* stop) {
-  return Expansion(variables, stop).Run(text);
+  return Expander(variables).Expand(text, stop);
 }
 
 std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables) {

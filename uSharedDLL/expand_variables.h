@@ -28,21 +28,37 @@
 // Bounds, so that no setting can hang the setup or grow without end: a text
 // that is still changing after one pass per variable (a variable that refers
 // to itself, directly or through others) does not settle, and neither does one
-// that grows past kMaxExpandedLength bytes at any point, nor one whose
-// expansion takes more than kMaxExpansionWork bytes of work: each pass counts
-// the length of the text it starts from, and each variable that replaces
-// something in it the length of the text it leaves. Setups need a few
-// kilobytes of that; only texts that grow pass after pass come near it.
+// that grows past kMaxExpandedLength bytes at any point; and one call's
+// expansions together take at most kMaxExpansionWork bytes of work.
+//
+// The work, counted the same at every code page. A run is the bytes between
+// two consecutive dollar signs of a text; looking one up costs
+//   Lookup(run) = kLookupWork + min(run's length, the longest run of any name).
+// Scan(t) = |t| + the sum of Lookup over the runs of t. Then each expanded
+// text counts:
+//   - each pass: Scan(the text it starts from) + |the text it leaves|;
+//   - each occurrence replaced: |value| + |reference| + the Lookups of the
+//     runs around the value in the text its variable's step leaves: with D
+//     that text's dollar signs in order, lo the number of them before the
+//     value and hi the number before its end, the runs between D[i] and
+//     D[i+1] for i from lo - H to hi + H - 2 (those that exist), where H is
+//     the most runs any name has (a name "A$B" has two);
+//   - each step whose value's last byte is from 0x80 up: Scan(the text that
+//     step leaves), since in a code page of double-byte characters such a
+//     value can end in a lone lead byte that changes the characters after it.
+// A setup's call needs a few kilobytes of that; a field of 2,500 references
+// to as many variables, some 300 KB.
 namespace corvane {
 
 inline constexpr std::size_t kMaxExpandedLength = 32767;
 inline constexpr std::size_t kMaxExpansionWork = std::size_t{1} << 22;  // 4 MiB
+inline constexpr std::size_t kLookupWork = 16;
 
 // The variables list made ready for expansion: the names upper-cased once
 // and gathered into one automaton that finds every name's reference in a
 // single scan of a text. Built once per call and shared by every setting; it
 // refers to the list, which must outlive it. An unpaired last name has no
-// value and takes no part.
+// value and takes no part. It does not change once built.
 //
 // A reference "$" + name + "$" is read as the runs of bytes between its
 // dollar signs, so the automaton's letters are those runs: "$A$B$" is the
@@ -60,12 +76,14 @@ class VariableIndex {
   std::size_t PairCount() const { return upper_names_.size(); }
   const std::string& Value(std::size_t pair) const { return variables_[2 * pair + 1]; }
   const std::string& UpperName(std::size_t pair) const { return upper_names_[pair]; }
-  // The longest reference, dollar signs included: how far a reference can
-  // reach from where it starts.
-  std::size_t LongestReference() const { return longest_reference_; }
-  // Whether every name is one run (holds no dollar sign), so that every
-  // reference is a dollar sign, one run and a dollar sign.
-  bool NamesAreSingleRuns() const { return single_runs_; }
+  // The automaton's states, names included.
+  std::size_t NodeCount() const { return nodes_.size() - 1; }
+  // The longest run of any name, in bytes: a longer run is in no reference.
+  std::size_t LongestNameRun() const { return longest_run_; }
+  // The most runs any name has (H above); 1 when every name is one run.
+  std::size_t MostRunsInAName() const { return most_runs_; }
+  // The number of runs of the name that ends at node `name`.
+  std::uint32_t RunsOf(std::uint32_t name) const { return nodes_[name].runs; }
 
   // The automaton's state after reading one more run (the bytes between two
   // dollar signs), from `state`.
@@ -78,40 +96,15 @@ class VariableIndex {
   std::span<const std::uint32_t> PairsNamed(std::uint32_t name) const {
     return {PairsByName() + nodes_[name].first_pair, PairsByName() + nodes_[name + 1].first_pair};
   }
-
-  // What one expansion notes about a name it met, kept here so that an
-  // expansion allocates nothing per variable. Each expansion, pass and step
-  // takes a new number from NewMark(), so nothing needs clearing; the engine
-  // makes its calls one at a time and an index belongs to one call.
-  struct NameMarks {
-    std::uint64_t seen_in_step = 0;    // offered in that step already
-    std::uint64_t queued_in_pass = 0;  // queued_pair waits in that pass's queue
-    std::uint32_t queued_pair = 0;
-  };
-  NameMarks& Marks(std::uint32_t name) const { return nodes_[name].marks; }
-  std::uint64_t NewMark() const { return ++last_mark_; }
-
-  // A text being expanded, with its upper-cased copy and the offsets of the
-  // dollar signs that start characters; and the buffers an expansion works
-  // in, kept here so that the fields of one call reuse them.
-  struct PassText {
-    std::string text;
-    std::string upper;
-    std::vector<std::size_t> dollars;
-  };
-  struct Buffers {
-    PassText texts[2];
-    std::vector<std::size_t> opens;
-    std::vector<std::uint32_t> queue;
-  };
-  Buffers& ExpansionBuffers() const { return buffers_; }
+  // The node of the pair's name.
+  std::uint32_t NameOf(std::size_t pair) const { return pair_nodes_[pair]; }
 
  private:
   struct Node {
     std::uint32_t first_pair = 0;          // into pairs_by_name_; up to the next node's
     std::uint32_t fallback = kRoot;        // the longest proper suffix that is a prefix too
     std::uint32_t shorter_name = kNoNode;  // the nearest fallback that ends a name
-    mutable NameMarks marks;
+    std::uint32_t runs = 0;                // the depth in the trie
   };
   // One step of the trie, in a table of open addressing: a power of two
   // long, at most half full; `from` is kNoNode in a free slot.
@@ -120,6 +113,12 @@ class VariableIndex {
     std::uint32_t from = kNoNode;
     std::uint32_t to = kNoNode;
   };
+
+  void UpperCaseNames();
+  void BuildTrie(std::vector<std::string_view>& run_into, std::vector<std::uint32_t>& parent);
+  void GroupPairsByName();
+  void LinkFallbacks(const std::vector<std::string_view>& run_into,
+                     const std::vector<std::uint32_t>& parent);
 
   // The slot of the edge from `node` on `run`, or the free slot where it
   // would go.
@@ -133,21 +132,43 @@ class VariableIndex {
   // Each pair's name, then the pairs in the order of their names' nodes.
   std::vector<std::uint32_t> pair_nodes_;
   std::vector<Edge> edges_;
-  std::size_t longest_reference_ = 0;
-  bool single_runs_ = true;
-  mutable Buffers buffers_;
-  mutable std::uint64_t last_mark_ = 0;
+  std::size_t longest_run_ = 0;
+  std::size_t most_runs_ = 1;
 };
 
 // Why an expansion gave nothing.
 enum class ExpansionStop {
   kTooLong,       // past kMaxExpandedLength bytes
-  kNeverSettles,  // still changing after one pass per variable, or a loop
-  kTooMuchWork,   // past kMaxExpansionWork
+  kNeverSettles,  // still changing after one pass per variable
+  kTooMuchWork,   // the call's work past kMaxExpansionWork
+  kLoop,          // a text came back, or was still growing when a pass bound stopped it
 };
 
-// The expanded text, or nothing when it does not settle within the bounds
-// (then `*stop`, if given, says which bound).
+// One call's expansions: the work they have taken so far, counted against
+// the one bound, and the scratch they reuse, so that a call allocates little
+// per field. Belongs to one call, which uses it from one thread.
+class Expander {
+ public:
+  explicit Expander(const VariableIndex& variables);
+  ~Expander();
+  Expander(const Expander&) = delete;
+  Expander& operator=(const Expander&) = delete;
+
+  // The expanded text, or nothing when it does not settle within the bounds
+  // (then `*stop`, if given, says which bound). Once the work bound is past,
+  // every later text is refused too.
+  std::optional<std::string> Expand(std::string_view text, ExpansionStop* stop = nullptr);
+  // The work counted so far, as the header describes it.
+  std::size_t Work() const;
+
+  struct Scratch;
+
+ private:
+  const VariableIndex& variables_;
+  Scratch* scratch_;
+};
+
+// One text with a call's whole work bound to itself.
 std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables,
                                            ExpansionStop* stop = nullptr);
 std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables);

@@ -25,30 +25,33 @@ void ForEachRun(std::string_view name, Visit visit) {
 }  // namespace
 
 VariableIndex::VariableIndex(const StringList& variables) : variables_(variables) {
-  const std::size_t pairs = variables.size() / 2;
-  upper_names_.reserve(pairs);
-  for (std::size_t pair = 0; pair < pairs; ++pair) {
-    upper_names_.push_back(UpperCase(variables[2 * pair]));
-    longest_reference_ = std::max(longest_reference_, upper_names_.back().size() + 2);
-  }
-
-  // The trie of names, run by run. Edges refer to upper_names_, which no
-  // longer changes.
-  // Names without a dollar sign are one run long and fall back to the root;
-  // only names with one need the rest of the automaton.
-  const bool runs_of_runs =
-      std::any_of(upper_names_.begin(), upper_names_.end(),
-                  [](const std::string& name) { return name.find('$') != std::string::npos; });
-  nodes_.reserve(pairs + 2);
-  nodes_.emplace_back();
+  UpperCaseNames();
   std::vector<std::string_view> run_into;  // the run from the parent, by node
   std::vector<std::uint32_t> parent;
-  std::vector<std::uint32_t> depth;
-  if (runs_of_runs) {
-    run_into.assign(1, {});
-    parent.assign(1, kRoot);
-    depth.assign(1, 0);
+  BuildTrie(run_into, parent);
+  GroupPairsByName();
+  if (most_runs_ > 1) LinkFallbacks(run_into, parent);
+}
+
+void VariableIndex::UpperCaseNames() {
+  const std::size_t pairs = variables_.size() / 2;
+  upper_names_.reserve(pairs);
+  for (std::size_t pair = 0; pair < pairs; ++pair) {
+    upper_names_.push_back(UpperCase(variables_[2 * pair]));
+    std::size_t runs = 0;
+    ForEachRun(upper_names_.back(), [&](std::string_view run) {
+      ++runs;
+      longest_run_ = std::max(longest_run_, run.size());
+    });
+    most_runs_ = std::max(most_runs_, runs);
   }
+}
+
+// The trie of names, run by run. Edges refer to upper_names_, which no
+// longer changes.
+void VariableIndex::BuildTrie(std::vector<std::string_view>& run_into,
+                              std::vector<std::uint32_t>& parent) {
+  const std::size_t pairs = upper_names_.size();
   std::size_t runs = 0;
   for (const std::string& name : upper_names_) {
     runs += 1 + static_cast<std::size_t>(std::count(name.begin(), name.end(), '$'));
@@ -56,30 +59,41 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
   std::size_t slots = 8;
   while (slots < 2 * runs) slots *= 2;
   edges_.resize(slots);
+  nodes_.reserve(runs + 2);
+  nodes_.emplace_back();
+  // Only names with dollar signs need the fallbacks, and so where each node
+  // hangs.
+  const bool keep_shape = most_runs_ > 1;
+  if (keep_shape) {
+    run_into.assign(1, {});
+    parent.assign(1, kRoot);
+  }
   pair_nodes_.assign(2 * pairs, 0);
-  std::uint32_t deepest = 0;
   for (std::size_t pair = 0; pair < pairs; ++pair) {
     std::uint32_t node = kRoot;
     ForEachRun(upper_names_[pair], [&](std::string_view run) {
       Edge& edge = edges_[EdgeSlot(node, run)];
       if (edge.from == kNoNode) {
         edge = Edge{run, node, static_cast<std::uint32_t>(nodes_.size())};
-        nodes_.emplace_back();
-        if (runs_of_runs) {
+        Node child;
+        child.runs = nodes_[node].runs + 1;
+        nodes_.push_back(child);
+        if (keep_shape) {
           run_into.push_back(run);
           parent.push_back(node);
-          depth.push_back(depth[node] + 1);
-          deepest = std::max(deepest, depth.back());
         }
       }
       node = edge.to;
     });
     pair_nodes_[pair] = node;
   }
+}
 
-  // Each name's pairs side by side, in list order: each name's first_pair
-  // counts its pairs, then serves as its place while they are placed, which
-  // leaves it at the next name's start.
+// Each name's pairs side by side, in list order: each name's first_pair
+// counts its pairs, then serves as its place while they are placed, which
+// leaves it at the next name's start.
+void VariableIndex::GroupPairsByName() {
+  const std::size_t pairs = upper_names_.size();
   const std::size_t names = nodes_.size();
   nodes_.emplace_back();  // the end marker
   for (std::size_t pair = 0; pair < pairs; ++pair) ++nodes_[pair_nodes_[pair] + 1].first_pair;
@@ -93,16 +107,19 @@ VariableIndex::VariableIndex(const StringList& variables) : variables_(variables
     nodes_[node].first_pair = nodes_[node - 1].first_pair;
   }
   nodes_[kRoot].first_pair = 0;
+}
 
-  // Fallbacks, shallower nodes first, as for any string-matching automaton:
-  // a node's fallback is where its parent's fallback goes on the same run.
-  single_runs_ = !runs_of_runs;
-  if (deepest < 2) return;
+// Fallbacks, shallower nodes first, as for any string-matching automaton: a
+// node's fallback is where its parent's fallback goes on the same run. Nodes
+// one run deep fall back to the root, which they already do.
+void VariableIndex::LinkFallbacks(const std::vector<std::string_view>& run_into,
+                                  const std::vector<std::uint32_t>& parent) {
+  const std::size_t names = NodeCount();
   std::vector<std::uint32_t> by_depth;
   by_depth.reserve(names);
-  for (std::uint32_t level = 2; level <= deepest; ++level) {
+  for (std::uint32_t level = 2; level <= most_runs_; ++level) {
     for (std::uint32_t node = 1; node < names; ++node) {
-      if (depth[node] == level) by_depth.push_back(node);
+      if (nodes_[node].runs == level) by_depth.push_back(node);
     }
   }
   for (const std::uint32_t node : by_depth) {
@@ -142,7 +159,7 @@ std::uint32_t VariableIndex::Child(std::uint32_t node, std::string_view run) con
 std::uint32_t VariableIndex::Next(std::uint32_t state, std::string_view run) const {
   // Names of one run each: every name's node hangs off the root, and each
   // run starts afresh there.
-  if (single_runs_) state = kRoot;
+  if (most_runs_ == 1) state = kRoot;
   for (;;) {
     const std::uint32_t child = Child(state, run);
     if (child != kNoNode) return child;

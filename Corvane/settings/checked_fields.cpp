@@ -11,17 +11,28 @@
 namespace corvane {
 namespace {
 
-// The value expanded, or why it does not settle, worded for `label`.
-std::optional<std::string> Expand(const std::string& text, const VariableIndex& variables,
+// The value expanded, or why not, worded for `label`.
+std::optional<std::string> Expand(const std::string& text, Expander& expander,
                                   const std::string& label, std::string& refusal) {
   ExpansionStop stop = ExpansionStop::kNeverSettles;
-  std::optional<std::string> value = ExpandVariables(text, variables, &stop);
+  std::optional<std::string> value = expander.Expand(text, &stop);
   if (!value) {
-    refusal = label + " does not settle" +
-              (stop == ExpansionStop::kTooMuchWork
-                   ? " within " + std::to_string(kMaxExpansionWork) + " bytes of work"
-                   : " to a text of at most " + std::to_string(kMaxExpandedLength) + " bytes") +
-              " (a variable that refers to itself?)";
+    switch (stop) {
+      case ExpansionStop::kLoop:
+        refusal =
+            label + " does not settle: a variable refers to itself, directly or through others";
+        break;
+      case ExpansionStop::kNeverSettles:
+        refusal = label + " does not settle within one pass per variable";
+        break;
+      case ExpansionStop::kTooLong:
+        refusal = label + " expands to more than " + std::to_string(kMaxExpandedLength) + " bytes";
+        break;
+      case ExpansionStop::kTooMuchWork:
+        refusal = label + " takes more than " + std::to_string(kMaxExpansionWork) +
+                  " bytes of work to expand, with the fields before it";
+        break;
+    }
   }
   return value;
 }
@@ -30,7 +41,7 @@ std::optional<std::string> Expand(const std::string& text, const VariableIndex& 
 // carry no problem. A delete writes dir and icmp alone, so only an add
 // expands and checks the rest.
 void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& records,
-                 const VariableIndex& variables, CheckedFields& fields) {
+                 Expander& expander, CheckedFields& fields) {
   for (const OptionRecord& record : records) {
     const OptionKey key = *record.key;
     const auto index = static_cast<std::size_t>(key);
@@ -48,7 +59,7 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
       fields.refusal = label + " is for port exceptions; RuleKind makes this a program exception";
       return;
     }
-    const std::optional<std::string> value = Expand(record.value, variables, label, fields.refusal);
+    const std::optional<std::string> value = Expand(record.value, expander, label, fields.refusal);
     if (!value) return;
     fields.option[index] = FoldBackslashes(*value);
     const std::string problem = ExpandedOptionProblem(key, fields.option[index]);
@@ -65,6 +76,8 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   // The clause texts hold no backslash and the port only digits, so folding
   // each value folds the whole command.
   CheckedFields fields;
+  // One bound on the work for every field of the call.
+  Expander expander(variables);
   const bool advanced = UsesAdvancedFirewall(settings);
   const std::vector<OptionRecord> records = ReadAdvancedOptions(settings);
   // An ICMP rule has no port: its record says why when Port is not empty.
@@ -73,7 +86,7 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
     if (!FieldIsExpanded(field) || !FieldIsUsed(settings, field)) continue;
     if (icmp && field == kPort) continue;
     const std::optional<std::string> value =
-        Expand(settings[field], variables, std::string(FieldName(field)), fields.refusal);
+        Expand(settings[field], expander, std::string(FieldName(field)), fields.refusal);
     if (!value) return fields;
     fields.value[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);
     fields.refusal = ExpandedFieldProblem(field, fields.value[field], advanced);
@@ -85,7 +98,7 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   if (!advanced) return fields;
 
   fields.refusal = FirstOptionProblem(records);
-  if (fields.refusal.empty()) TakeOptions(settings, records, variables, fields);
+  if (fields.refusal.empty()) TakeOptions(settings, records, expander, fields);
   return fields;
 }
 
