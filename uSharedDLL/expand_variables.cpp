@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <functional>
 
 #include "ansi_text.h"
@@ -13,13 +12,15 @@ namespace {
 constexpr char kDollar = '$';
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-// A stretch of bytes of the text, with the same stretch upper-cased: part of
-// the text a pass started from, or of a value.
+// A stretch of bytes of the text: part of the text a pass started from, or
+// of a value. Its upper-cased copy is at upper_at in that text's copy or in
+// the values' (which grows, and so is not pointed into).
 struct Piece {
   const char* text;
-  const char* upper;
+  std::uint32_t upper_at;
   std::uint32_t length;
   std::uint32_t next;  // in the same cell, or kNone
+  bool of_value;
 };
 
 // The text is held as cells: the runs of bytes between its dollar signs, in
@@ -47,9 +48,9 @@ struct Cell {
 // scanned from its own start, which is where it goes (a reference starts on
 // a character boundary).
 struct ValueInfo {
-  std::string upper;
-  std::vector<std::uint32_t> dollars;
-  std::vector<bool> opens;
+  std::uint32_t upper_at = 0;    // in value_upper
+  std::uint32_t dollars_at = 0;  // in value_dollars and value_opens
+  std::uint32_t dollar_count = 0;
   bool high_last = false;  // its last byte is from 0x80 up
 };
 
@@ -79,7 +80,10 @@ struct Expander::Scratch {
   bool work_exceeded = false;
   std::uint64_t last_mark = 0;
   std::vector<std::uint32_t> value_slot;  // by pair, into values
-  std::deque<ValueInfo> values;
+  std::vector<ValueInfo> values;
+  std::string value_upper;
+  std::vector<std::uint32_t> value_dollars;
+  std::vector<bool> value_opens;
   std::vector<NameState> names;
   std::string flat;  // a text read afresh within a pass, which its cells' pieces are in
   std::string flat_upper;
@@ -124,9 +128,12 @@ class Expansion {
   bool Matches(std::uint32_t start, const std::string& upper_name) const;
   void ChooseOccurrences(std::uint32_t runs);
   void Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair, const ValueInfo& value);
-  const ValueInfo& Value(std::size_t pair);
+  ValueInfo Value(std::size_t pair);
 
-  std::uint32_t AddPiece(const char* text, const char* upper, std::size_t length);
+  std::uint32_t AddPiece(const char* text, std::size_t upper_at, std::size_t length, bool of_value);
+  const char* UpperOf(const Piece& piece) const {
+    return (piece.of_value ? s_.value_upper.data() : s_.flat_upper.data()) + piece.upper_at;
+  }
   void Append(std::uint32_t cell, std::uint32_t piece);
   void AppendCell(std::uint32_t cell, std::uint32_t from);
   void Prepend(std::uint32_t cell, std::uint32_t piece);
@@ -170,31 +177,37 @@ bool Expansion::AddWork(std::uint64_t bytes) {
   return false;
 }
 
-const ValueInfo& Expansion::Value(std::size_t pair) {
+ValueInfo Expansion::Value(std::size_t pair) {
   if (s_.value_slot[pair] != kNone) return s_.values[s_.value_slot[pair]];
   s_.value_slot[pair] = static_cast<std::uint32_t>(s_.values.size());
-  ValueInfo& info = s_.values.emplace_back();
   const std::string& value = variables_.Value(pair);
-  info.upper = UpperCase(value);
+  ValueInfo info;
+  info.upper_at = static_cast<std::uint32_t>(s_.value_upper.size());
+  s_.value_upper += UpperCase(value);
   info.high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
+  info.dollars_at = static_cast<std::uint32_t>(s_.value_dollars.size());
   const char* bytes = value.c_str();
   for (std::size_t at = 0; at < value.size(); ++at) {
-    if (bytes[at] == kDollar) info.dollars.push_back(static_cast<std::uint32_t>(at));
+    if (bytes[at] == kDollar) s_.value_dollars.push_back(static_cast<std::uint32_t>(at));
   }
-  info.opens.assign(info.dollars.size(), one_byte_);
+  info.dollar_count = static_cast<std::uint32_t>(s_.value_dollars.size() - info.dollars_at);
+  s_.value_opens.resize(s_.value_dollars.size(), one_byte_);
   if (!one_byte_) {
-    std::size_t dollar = 0;
+    std::size_t dollar = info.dollars_at;
     for (std::size_t at = 0; at < value.size(); at = NextChar(bytes, at)) {
       if (bytes[at] != kDollar) continue;
-      while (info.dollars[dollar] < at) ++dollar;
-      info.opens[dollar] = true;
+      while (s_.value_dollars[dollar] < at) ++dollar;
+      s_.value_opens[dollar] = true;
     }
   }
+  s_.values.push_back(info);
   return info;
 }
 
-std::uint32_t Expansion::AddPiece(const char* text, const char* upper, std::size_t length) {
-  s_.pieces.push_back(Piece{text, upper, static_cast<std::uint32_t>(length), kNone});
+std::uint32_t Expansion::AddPiece(const char* text, std::size_t upper_at, std::size_t length,
+                                  bool of_value) {
+  s_.pieces.push_back(Piece{text, static_cast<std::uint32_t>(upper_at),
+                            static_cast<std::uint32_t>(length), kNone, of_value});
   return static_cast<std::uint32_t>(s_.pieces.size() - 1);
 }
 
@@ -245,10 +258,10 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
   const Cell& of = s_.cells[cell];
   if (of.head == kNone) return {};
   const Piece& first = s_.pieces[of.head];
-  if (first.next == kNone) return {first.upper, first.length};
+  if (first.next == kNone) return {UpperOf(first), first.length};
   s_.run.clear();
   for (std::uint32_t piece = of.head; piece != kNone; piece = s_.pieces[piece].next) {
-    s_.run.append(s_.pieces[piece].upper, s_.pieces[piece].length);
+    s_.run.append(UpperOf(s_.pieces[piece]), s_.pieces[piece].length);
   }
   return s_.run;
 }
@@ -291,7 +304,7 @@ void Expansion::BuildCells(const std::string& text) {
       }
     }
     if (previous != kNone) s_.cells[previous].next = cell;
-    if (to > from) Append(cell, AddPiece(bytes + from, s_.flat_upper.data() + from, to - from));
+    if (to > from) Append(cell, AddPiece(bytes + from, from, to - from, false));
     if (found == nullptr) break;
     previous = cell;
     from = to + 1;
@@ -428,6 +441,8 @@ void Expansion::ChooseOccurrences(std::uint32_t runs) {
 // last, and the parts between become cells of their own.
 void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair,
                         const ValueInfo& value) {
+  const std::uint32_t* const dollars = s_.value_dollars.data() + value.dollars_at;
+  const std::size_t dollar_count = value.dollar_count;
   const std::uint32_t before = s_.cells[start].prev;
   std::uint32_t after = start;
   for (std::uint32_t run = 0; run < runs; ++run) {
@@ -436,9 +451,9 @@ void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pai
   }
   const std::string& text = variables_.Value(pair);
   const auto part = [&](std::size_t from, std::size_t to) {
-    return AddPiece(text.data() + from, value.upper.data() + from, to - from);
+    return AddPiece(text.data() + from, value.upper_at + from, to - from, true);
   };
-  if (value.dollars.empty()) {
+  if (dollar_count == 0) {
     if (!text.empty()) Append(before, part(0, text.size()));
     AppendCell(before, after);
     Cell& absorbed = s_.cells[after];
@@ -455,23 +470,23 @@ void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pai
     s_.occurrences.push_back(Occurrence{before, before});
     return;
   }
-  if (value.dollars[0] > 0) Append(before, part(0, value.dollars[0]));
-  s_.cells[before].opens = value.opens[0];
+  if (dollars[0] > 0) Append(before, part(0, dollars[0]));
+  s_.cells[before].opens = s_.value_opens[value.dollars_at];
   std::uint32_t previous = before;
-  for (std::size_t k = 1; k < value.dollars.size(); ++k) {
+  for (std::size_t k = 1; k < dollar_count; ++k) {
     const std::uint32_t cell = NewCell();
-    if (value.dollars[k] > value.dollars[k - 1] + 1) {
-      Append(cell, part(value.dollars[k - 1] + 1, value.dollars[k]));
+    if (dollars[k] > dollars[k - 1] + 1) {
+      Append(cell, part(dollars[k - 1] + 1, dollars[k]));
     }
     Cell& made = s_.cells[cell];
     made.dollar_after = true;
-    made.opens = value.opens[k];
+    made.opens = s_.value_opens[value.dollars_at + k];
     made.prev = previous;
     s_.cells[previous].next = cell;
     previous = cell;
   }
-  if (value.dollars.back() + 1 < text.size()) {
-    Prepend(after, part(value.dollars.back() + 1, text.size()));
+  if (dollars[dollar_count - 1] + 1 < text.size()) {
+    Prepend(after, part(dollars[dollar_count - 1] + 1, text.size()));
   }
   s_.cells[previous].next = after;
   s_.cells[after].prev = previous;
@@ -509,7 +524,7 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
   }
   length_ = static_cast<std::size_t>(size);
   if (!AddWork(s_.taken.size() * std::uint64_t{text.size() + reference_length})) return false;
-  const ValueInfo& value = Value(pair);
+  const ValueInfo value = Value(pair);
   s_.occurrences.clear();
   for (const std::uint32_t start : s_.taken) Replace(start, runs, pair, value);
 
