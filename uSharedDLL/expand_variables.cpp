@@ -13,14 +13,15 @@ constexpr char kDollar = '$';
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
 // A stretch of bytes of the text: part of the text a pass started from, or
-// of a value. Its upper-cased copy is at upper_at in that text's copy or in
-// the values' (which grows, and so is not pointed into).
+// of a value. Its upper-cased copy is at `at` in that text's copy or in the
+// value's (made when first needed, in a store that grows and so is not
+// pointed into).
 struct Piece {
   const char* text;
-  std::uint32_t upper_at;
+  std::uint32_t at;
   std::uint32_t length;
-  std::uint32_t next;  // in the same cell, or kNone
-  bool of_value;
+  std::uint32_t next;        // in the same cell, or kNone
+  std::uint32_t value_pair;  // kNone for the text's own
 };
 
 // The text is held as cells: the runs of bytes between its dollar signs, in
@@ -34,8 +35,10 @@ struct Cell {
   std::uint32_t tail = kNone;
   std::uint32_t length = 0;
   std::uint32_t absorbed_into = kNone;  // the cell it was joined into
-  std::uint64_t matched_in_step = 0;
-  std::uint64_t decided_in_step = 0;
+  // Marks: numbers of steps, unique in a call, which the work bound keeps far
+  // below 2^32.
+  std::uint32_t matched_in_step = 0;
+  std::uint32_t decided_in_step = 0;
   bool alive = true;
   bool dollar_after = false;
   // Whether that dollar sign starts a character, as a reference's first
@@ -48,14 +51,15 @@ struct Cell {
 // scanned from its own start, which is where it goes (a reference starts on
 // a character boundary).
 struct ValueInfo {
-  std::uint32_t upper_at = 0;    // in value_upper
-  std::uint32_t dollars_at = 0;  // in value_dollars and value_opens
+  std::uint32_t upper_at = kNone;    // in value_upper, once made
+  std::uint32_t dollars_at = kNone;  // in value_dollars and value_opens, once found
   std::uint32_t dollar_count = 0;
   bool high_last = false;  // its last byte is from 0x80 up
 };
 
-// A place where a step put a value in: the cells from the one holding the
-// bytes before it to the one holding the bytes after it.
+// A reference a step found (first: where its first run is), or where it put
+// a value in instead: the cells from the one holding the bytes before it to
+// the one holding the bytes after it.
 struct Occurrence {
   std::uint32_t first;
   std::uint32_t last;
@@ -67,9 +71,9 @@ struct Candidate {
 };
 
 struct NameState {
-  std::uint64_t queued_in_pass = 0;  // queued_pair waits in that pass's queue
+  std::uint32_t queued_in_pass = 0;  // queued_pair waits in that pass's queue
   std::uint32_t queued_pair = 0;
-  std::uint64_t candidates_in = 0;  // the generation of candidate_head
+  std::uint32_t candidates_in = 0;  // the generation of candidate_head
   std::uint32_t candidate_head = kNone;
 };
 
@@ -78,24 +82,29 @@ struct NameState {
 struct Expander::Scratch {
   std::uint64_t work = 0;
   bool work_exceeded = false;
-  std::uint64_t last_mark = 0;
-  std::vector<std::uint32_t> value_slot;  // by pair, into values
-  std::vector<ValueInfo> values;
+  std::uint32_t last_mark = 0;
+
   std::string value_upper;
   std::vector<std::uint32_t> value_dollars;
   std::vector<bool> value_opens;
-  std::vector<NameState> names;
-  std::string flat;  // a text read afresh within a pass, which its cells' pieces are in
-  std::string flat_upper;
+  // What a call notes of each name (by node) and of each value (by pair), in
+  // one table.
+  struct Notes {
+    NameState name;
+    ValueInfo value;
+  };
+  std::vector<Notes> notes;
+  std::string flat;        // a text read afresh within a pass, which its cells' pieces are in
+  std::string flat_upper;  // in a code page of double-byte characters
   std::string spare;
   std::string run;  // a run of several pieces, joined
   std::vector<Cell> cells;
   std::vector<Piece> pieces;
   std::vector<Candidate> candidates;
   std::vector<std::uint32_t> queue;  // a heap, lowest pair first
-  std::vector<std::uint32_t> verified;
-  std::vector<std::uint32_t> taken;
-  std::vector<Occurrence> occurrences;
+  // A step's references found, then those it takes, which become the places
+  // it changed.
+  std::vector<Occurrence> found;
   std::vector<std::size_t> char_dollars;
 };
 
@@ -118,22 +127,22 @@ class Expansion {
 
  private:
   // A pass over the cells built from `text`; false when a bound stops it.
-  bool OnePass(const std::string& text);
+  bool OnePass(std::string_view text);
   bool TakeTurn(std::uint32_t pair);
 
-  void BuildCells(const std::string& text);
+  void BuildCells(std::string_view text);
   void ScanRuns(std::uint32_t from, std::uint32_t to);
   void Materialize(std::string& out) const;
 
   bool Matches(std::uint32_t start, const std::string& upper_name) const;
-  void ChooseOccurrences(std::uint32_t runs);
-  void Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair, const ValueInfo& value);
+  std::size_t ChooseOccurrences(std::uint32_t runs);
+  Occurrence Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair,
+                     const ValueInfo& value);
   ValueInfo Value(std::size_t pair);
 
-  std::uint32_t AddPiece(const char* text, std::size_t upper_at, std::size_t length, bool of_value);
-  const char* UpperOf(const Piece& piece) const {
-    return (piece.of_value ? s_.value_upper.data() : s_.flat_upper.data()) + piece.upper_at;
-  }
+  std::uint32_t AddPiece(const char* text, std::size_t at, std::size_t length,
+                         std::uint32_t value_pair);
+  const char* UpperOf(const Piece& piece) const;
   void Append(std::uint32_t cell, std::uint32_t piece);
   void AppendCell(std::uint32_t cell, std::uint32_t from);
   void Prepend(std::uint32_t cell, std::uint32_t piece);
@@ -162,9 +171,9 @@ class Expansion {
   const std::size_t longest_run_;
   const std::size_t most_runs_;
   std::optional<ExpansionStop> stopped_;
-  std::uint64_t pass_ = 0;
-  std::uint64_t step_ = 0;
-  std::uint64_t candidates_ = 0;     // the generation of the candidate lists
+  std::uint32_t pass_ = 0;
+  std::uint32_t step_ = 0;
+  std::uint32_t candidates_ = 0;     // the generation of the candidate lists
   std::size_t first_pair_left_ = 0;  // in this pass, pairs before it have had their turn
   std::size_t length_ = 0;           // of the text the cells hold
 };
@@ -178,12 +187,9 @@ bool Expansion::AddWork(std::uint64_t bytes) {
 }
 
 ValueInfo Expansion::Value(std::size_t pair) {
-  if (s_.value_slot[pair] != kNone) return s_.values[s_.value_slot[pair]];
-  s_.value_slot[pair] = static_cast<std::uint32_t>(s_.values.size());
+  ValueInfo& info = s_.notes[pair].value;
+  if (info.dollars_at != kNone) return info;
   const std::string& value = variables_.Value(pair);
-  ValueInfo info;
-  info.upper_at = static_cast<std::uint32_t>(s_.value_upper.size());
-  s_.value_upper += UpperCase(value);
   info.high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
   info.dollars_at = static_cast<std::uint32_t>(s_.value_dollars.size());
   const char* bytes = value.c_str();
@@ -200,14 +206,23 @@ ValueInfo Expansion::Value(std::size_t pair) {
       s_.value_opens[dollar] = true;
     }
   }
-  s_.values.push_back(info);
   return info;
 }
 
-std::uint32_t Expansion::AddPiece(const char* text, std::size_t upper_at, std::size_t length,
-                                  bool of_value) {
-  s_.pieces.push_back(Piece{text, static_cast<std::uint32_t>(upper_at),
-                            static_cast<std::uint32_t>(length), kNone, of_value});
+const char* Expansion::UpperOf(const Piece& piece) const {
+  if (piece.value_pair == kNone) return s_.flat_upper.data() + piece.at;
+  ValueInfo& info = s_.notes[piece.value_pair].value;
+  if (info.upper_at == kNone) {
+    info.upper_at = static_cast<std::uint32_t>(s_.value_upper.size());
+    s_.value_upper += UpperCase(variables_.Value(piece.value_pair));
+  }
+  return s_.value_upper.data() + info.upper_at + piece.at;
+}
+
+std::uint32_t Expansion::AddPiece(const char* text, std::size_t at, std::size_t length,
+                                  std::uint32_t value_pair) {
+  s_.pieces.push_back(Piece{text, static_cast<std::uint32_t>(at),
+                            static_cast<std::uint32_t>(length), kNone, value_pair});
   return static_cast<std::uint32_t>(s_.pieces.size() - 1);
 }
 
@@ -258,24 +273,33 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
   const Cell& of = s_.cells[cell];
   if (of.head == kNone) return {};
   const Piece& first = s_.pieces[of.head];
-  if (first.next == kNone) return {UpperOf(first), first.length};
+  if (first.next == kNone && (first.value_pair != kNone || !one_byte_)) {
+    return {UpperOf(first), first.length};
+  }
   s_.run.clear();
   for (std::uint32_t piece = of.head; piece != kNone; piece = s_.pieces[piece].next) {
-    s_.run.append(UpperOf(s_.pieces[piece]), s_.pieces[piece].length);
+    const Piece& part = s_.pieces[piece];
+    if (part.value_pair == kNone && one_byte_) {
+      // A character's upper case does not depend on the bytes before it, so
+      // only the runs looked up are upper-cased.
+      s_.run += UpperCase(std::string_view(part.text, part.length));
+    } else {
+      s_.run.append(UpperOf(part), part.length);
+    }
   }
   return s_.run;
 }
 
 // The cells of `text`, one piece each, in the text itself and its
 // upper-cased copy; the text stays as it is until the cells are built anew.
-void Expansion::BuildCells(const std::string& text) {
-  s_.flat_upper = UpperCase(text);
+void Expansion::BuildCells(std::string_view text) {
+  if (!one_byte_) s_.flat_upper = UpperCase(text);
   s_.cells.clear();
   s_.pieces.clear();
   length_ = text.size();
   // In a code page of double-byte characters a dollar sign can be a trail
   // byte: the ones that start characters, in order.
-  const char* bytes = text.c_str();
+  const char* bytes = text.data();
   s_.char_dollars.clear();
   if (!one_byte_) {
     for (std::size_t at = 0; at < text.size(); at = NextChar(bytes, at)) {
@@ -304,7 +328,7 @@ void Expansion::BuildCells(const std::string& text) {
       }
     }
     if (previous != kNone) s_.cells[previous].next = cell;
-    if (to > from) Append(cell, AddPiece(bytes + from, from, to - from, false));
+    if (to > from) Append(cell, AddPiece(bytes + from, from, to - from, kNone));
     if (found == nullptr) break;
     previous = cell;
     from = to + 1;
@@ -323,7 +347,7 @@ void Expansion::Materialize(std::string& out) const {
 }
 
 void Expansion::AddCandidate(std::uint32_t name, std::uint32_t cell) {
-  NameState& state = s_.names[name];
+  NameState& state = s_.notes[name].name;
   if (state.candidates_in != candidates_) {
     state.candidates_in = candidates_;
     state.candidate_head = kNone;
@@ -337,7 +361,7 @@ void Expansion::Offer(std::uint32_t name) {
   const std::span<const std::uint32_t> pairs = variables_.PairsNamed(name);
   const auto next = std::lower_bound(pairs.begin(), pairs.end(), first_pair_left_);
   if (next == pairs.end()) return;
-  NameState& state = s_.names[name];
+  NameState& state = s_.notes[name].name;
   if (state.queued_in_pass == pass_ && state.queued_pair >= first_pair_left_) return;
   state.queued_in_pass = pass_;
   state.queued_pair = *next;
@@ -398,12 +422,14 @@ bool Expansion::Matches(std::uint32_t start, const std::string& upper_name) cons
 // From the verified starts, the ones a scan from left to right takes
 // without overlap: a reference of `runs` runs shares a dollar sign with one
 // that starts up to `runs` cells after it.
-void Expansion::ChooseOccurrences(std::uint32_t runs) {
-  s_.taken.clear();
+// They go after the found ones; returns where they start.
+std::size_t Expansion::ChooseOccurrences(std::uint32_t runs) {
+  const std::size_t verified = s_.found.size();
   const auto pending = [&](std::uint32_t cell) {
     return s_.cells[cell].matched_in_step == step_ && s_.cells[cell].decided_in_step != step_;
   };
-  for (const std::uint32_t start : s_.verified) {
+  for (std::size_t k = 0; k < verified; ++k) {
+    const std::uint32_t start = s_.found[k].first;
     if (!pending(start)) continue;
     std::uint32_t leftmost = start;
     for (bool moved = true; moved;) {
@@ -425,7 +451,7 @@ void Expansion::ChooseOccurrences(std::uint32_t runs) {
         s_.cells[cell].decided_in_step = step_;
         since_match = 0;
         if (blocked == 0) {
-          s_.taken.push_back(cell);
+          s_.found.push_back(Occurrence{cell, kNone});
           blocked = runs + 1;
         }
       } else if (++since_match > runs) {
@@ -434,13 +460,14 @@ void Expansion::ChooseOccurrences(std::uint32_t runs) {
       if (blocked > 0) --blocked;
     }
   }
+  return verified;
 }
 
 // Replaces the reference whose first run is `start` by the pair's value:
 // the cell before it takes the value's first part, the cell after it the
 // last, and the parts between become cells of their own.
-void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair,
-                        const ValueInfo& value) {
+Occurrence Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pair,
+                              const ValueInfo& value) {
   const std::uint32_t* const dollars = s_.value_dollars.data() + value.dollars_at;
   const std::size_t dollar_count = value.dollar_count;
   const std::uint32_t before = s_.cells[start].prev;
@@ -451,7 +478,7 @@ void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pai
   }
   const std::string& text = variables_.Value(pair);
   const auto part = [&](std::size_t from, std::size_t to) {
-    return AddPiece(text.data() + from, value.upper_at + from, to - from, true);
+    return AddPiece(text.data() + from, from, to - from, static_cast<std::uint32_t>(pair));
   };
   if (dollar_count == 0) {
     if (!text.empty()) Append(before, part(0, text.size()));
@@ -467,8 +494,7 @@ void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pai
     joined.opens = opens;
     joined.next = next;
     if (next != kNone) s_.cells[next].prev = before;
-    s_.occurrences.push_back(Occurrence{before, before});
-    return;
+    return Occurrence{before, before};
   }
   if (dollars[0] > 0) Append(before, part(0, dollars[0]));
   s_.cells[before].opens = s_.value_opens[value.dollars_at];
@@ -490,7 +516,7 @@ void Expansion::Replace(std::uint32_t start, std::uint32_t runs, std::size_t pai
   }
   s_.cells[previous].next = after;
   s_.cells[after].prev = previous;
-  s_.occurrences.push_back(Occurrence{before, after});
+  return Occurrence{before, after};
 }
 
 // The pair's turn: its occurrences replaced, and the names whose references
@@ -500,37 +526,40 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
   const std::uint32_t name = variables_.NameOf(pair);
   const std::uint32_t runs = variables_.RunsOf(name);
   const std::string& upper_name = variables_.UpperName(pair);
-  s_.verified.clear();
-  NameState& state = s_.names[name];
+  s_.found.clear();
+  NameState& state = s_.notes[name].name;
   if (state.candidates_in == candidates_) {
     for (std::uint32_t at = state.candidate_head; at != kNone; at = s_.candidates[at].next) {
       const std::uint32_t cell = s_.candidates[at].cell;
       if (s_.cells[cell].matched_in_step == step_ || !Matches(cell, upper_name)) continue;
       s_.cells[cell].matched_in_step = step_;
-      s_.verified.push_back(cell);
+      s_.found.push_back(Occurrence{cell, kNone});
     }
     state.candidate_head = kNone;
   }
-  if (s_.verified.empty()) return true;  // its references went in earlier steps
-  ChooseOccurrences(runs);
+  if (s_.found.empty()) return true;  // its references went in earlier steps
+  const std::size_t first_taken = ChooseOccurrences(runs);
+  const std::size_t taken = s_.found.size() - first_taken;
 
   const std::string& text = variables_.Value(pair);
   const std::size_t reference_length = upper_name.size() + 2;
-  const std::uint64_t size = std::uint64_t{length_} + s_.taken.size() * std::uint64_t{text.size()} -
-                             s_.taken.size() * std::uint64_t{reference_length};
+  const std::uint64_t size = std::uint64_t{length_} + taken * std::uint64_t{text.size()} -
+                             taken * std::uint64_t{reference_length};
   if (size > kMaxExpandedLength) {
     stopped_ = ExpansionStop::kTooLong;
     return false;
   }
   length_ = static_cast<std::size_t>(size);
-  if (!AddWork(s_.taken.size() * std::uint64_t{text.size() + reference_length})) return false;
+  if (!AddWork(taken * std::uint64_t{text.size() + reference_length})) return false;
   const ValueInfo value = Value(pair);
-  s_.occurrences.clear();
-  for (const std::uint32_t start : s_.taken) Replace(start, runs, pair, value);
+  for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
+    s_.found[k] = Replace(s_.found[k].first, runs, pair, value);
+  }
 
   // A new reference holds a cell that changed, and so starts fewer than
   // MostRunsInAName() cells before it and ends as many after.
-  for (const Occurrence& occurrence : s_.occurrences) {
+  for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
+    const Occurrence occurrence = s_.found[k];
     std::uint32_t from = Alive(occurrence.first);
     std::uint32_t to = Alive(occurrence.last);
     for (std::size_t run = 1; run < most_runs_; ++run) {
@@ -560,7 +589,7 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
 // noting every name found in the text, and each step notes those found
 // where it changed the text, since a reference anywhere else was there
 // before the step.
-bool Expansion::OnePass(const std::string& text) {
+bool Expansion::OnePass(std::string_view text) {
   pass_ = ++s_.last_mark;
   candidates_ = ++s_.last_mark;
   first_pair_left_ = 0;
@@ -582,7 +611,11 @@ bool Expansion::OnePass(const std::string& text) {
 std::optional<std::string> Expansion::Run(std::string_view text) {
   if (s_.work_exceeded) return Stop(ExpansionStop::kTooMuchWork);
   if (text.size() > kMaxExpandedLength) return Stop(ExpansionStop::kTooLong);
-  std::string result(text);
+  // The text a pass starts from: the caller's, until a pass changes it.
+  // Reading characters needs the zero after the text.
+  std::string result;
+  std::string_view current = text;
+  if (!one_byte_) current = result.assign(text);
   // The bound: one changing pass per variable, enough for a chain of
   // references as deep as the list. A text that still holds a dollar sign and
   // still changes past that does not settle in time (usually a variable that
@@ -596,16 +629,16 @@ std::optional<std::string> Expansion::Run(std::string_view text) {
   std::string next;
   for (std::size_t pass = 0;; ++pass) {
     // Every reference holds a dollar sign: without one, a pass changes nothing.
-    if (result.find(kDollar) == std::string::npos) return result;
-    if (!OnePass(result)) return Stop(*stopped_);
+    if (current.find(kDollar) == std::string_view::npos) return std::string(current);
+    if (!OnePass(current)) return Stop(*stopped_);
     Materialize(next);
     if (!AddWork(next.size())) return Stop(*stopped_);
-    if (next == result) return result;
+    if (next == current) return next;
     if (next.find(kDollar) != std::string::npos) {
       if (next == checkpoint) return Stop(ExpansionStop::kLoop);
       if (pass >= changing_passes_allowed) {
-        return Stop(next.size() > result.size() ? ExpansionStop::kLoop
-                                                : ExpansionStop::kNeverSettles);
+        return Stop(next.size() > current.size() ? ExpansionStop::kLoop
+                                                 : ExpansionStop::kNeverSettles);
       }
       if (!checkpoint || ++since_checkpoint == checkpoint_span) {
         checkpoint = next;
@@ -614,6 +647,7 @@ std::optional<std::string> Expansion::Run(std::string_view text) {
       }
     }
     result.swap(next);
+    current = result;
   }
 }
 
@@ -626,9 +660,8 @@ Expander::~Expander() { delete scratch_; }
 std::size_t Expander::Work() const { return static_cast<std::size_t>(scratch_->work); }
 
 std::optional<std::string> Expander::Expand(std::string_view text, ExpansionStop* stop) {
-  if (scratch_->names.empty()) {
-    scratch_->names.resize(variables_.NodeCount() + 1);
-    scratch_->value_slot.assign(variables_.PairCount(), kNone);
+  if (scratch_->notes.empty()) {
+    scratch_->notes.resize(std::max(variables_.NodeCount(), variables_.PairCount()) + 1);
   }
   return Expansion(variables_, *scratch_, stop).Run(text);
 }
