@@ -6,6 +6,8 @@
 #include <string>
 
 #include "comma_text.h"
+#include "commands/compose_firewall_commands.h"
+#include "test_support.h"
 
 namespace corvane {
 namespace {
@@ -67,6 +69,20 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
       {"BX,first,A,x$B,BX,second", "$A$X$", "xsecond"},
       {"PQ,first,A,Q,PQ,second", "$P$A$$", "second"},
       {"A,$,B$C,done", "$A$B$C$", "done"},
+      // Names that share runs and end inside one another: B comes first in
+      // the list, and "$A$B$" holds both $A$B$ and $B$; the automaton must
+      // fall back from A$B to B to see it.
+      {"B,x,A$B,y", "$A$B$", "$Ax"},
+      {"A$B,y,B,x", "$A$B$", "y"},
+      {"B$C,x,A$B$C,y", "$A$B$C$", "$Ax"},
+      // References made exactly at the edge of where a step looks again: a
+      // run as long as the longest run of any name, and a name of three runs
+      // whose first run is two cells before the change, or whose last run is
+      // two cells after it. The second variable of the same name takes them
+      // in the same pass; the first would in the next one.
+      {"BXYZ,first,A,$B,BXYZ,second", "$A$XYZ$", "second"},
+      {"X$P$QR,first,A,R$,X$P$QR,second", "$X$P$Q$A$", "second"},
+      {"XP$Q$S,first,A,$X,XP$Q$S,second", "$A$P$Q$S$", "second"},
       // An unpaired last name has no value and is not expanded.
       {"A,1,B", "$A$$B$", "1$B$"},
       {"B", "$B$", "$B$"},
@@ -132,10 +148,95 @@ TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
   EXPECT_EQ(ExpandVariables("$V0$", variables), std::nullopt);
 }
 
-TEST(ExpandVariables, RefusesAnExpansionPastItsWorkBound) {
-  // A chain that resolves one level per pass over a text of constant length
-  // P: 99 passes that each replace one reference (2P of work each), one that
-  // resolves the last level (2P) and one that finds nothing left (P): 201P.
+TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
+  // By hand, with kLookupWork 16: Scan(t) is |t| plus, for each run between
+  // two dollar signs, 16 + min(its length, the longest run of any name).
+  struct Case {
+    const char* variables;
+    const char* text;
+    std::size_t work;
+  };
+  const Case cases[] = {
+      {"A,x", "plain", 0},  // no dollar sign, no pass
+      // Scan("$B$") = 3 + 17; the text left: 3.
+      {"A,x", "$B$", 23},
+      // A run longer than every name counts the longest name run: 6 + 17 + 6.
+      {"A,x", "$LONG$", 29},
+      // Scan 20; the value written and the reference removed: 1 + 3; no run
+      // around it; the text left: 1.
+      {"A,x", "$A$", 25},
+      // Scan 22; A: 3 + 3 and the run "B" it made, 17; B: 1 + 3; left: 3.
+      {"A,$B$,B,y", "[$A$]", 52},
+      // Two runs a name: Scan 5 + 17 + 17; 1 + 5; left: 1.
+      {"A$B,z", "$A$B$", 46},
+      // A value ending in a byte from 0x80 up: the text it leaves scanned
+      // again, 1.
+      {"A,\xe9", "$A$", 26},
+      // Pass 1: Scan 9 + 83 for five runs; A: 1 + 3 and the run "x", 17;
+      // left: 7. Pass 2: Scan 7 + 51, nothing replaced, left: 7.
+      {"A,x", "$B$$A$$C$", 185},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    const StringList list = ReadCommaText(row.variables);
+    const VariableIndex index(list);
+    Expander expander(index);
+    ASSERT_TRUE(expander.Expand(row.text).has_value());
+    EXPECT_EQ(expander.Work(), row.work);
+  }
+}
+
+// Texts of one dollar sign and padding: a pass that scans and leaves them,
+// 2 |t| of work each.
+std::string Filler(std::size_t length) {
+  std::string text = "$";
+  text.resize(length, 'p');
+  return text;
+}
+
+TEST(ExpandVariables, RefusesTheCallsExpansionsPastTheWorkBoundToTheByte) {
+  const StringList list = ReadCommaText("Q,v");  // the longest name run: 1
+  const VariableIndex index(list);
+  const std::size_t full = 2 * kMaxExpandedLength;
+  ASSERT_EQ(kMaxExpansionWork, 64 * full + 128);
+  // "$p$" costs Scan 3 + 17 and 3 left: 23.
+  const struct {
+    std::size_t filler;  // after 64 longest fillers
+    int small_texts;
+    bool last_accepted;
+    std::size_t work_before_last;
+  } cases[] = {
+      {41, 2, true, kMaxExpansionWork - 23},       // 82 + 46: to the byte
+      {53, 1, false, kMaxExpansionWork - 23 + 1},  // 106 + 23: one byte past
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.filler);
+    Expander expander(index);
+    for (int text = 0; text < 64; ++text) {
+      ASSERT_TRUE(expander.Expand(Filler(kMaxExpandedLength)).has_value());
+    }
+    EXPECT_EQ(expander.Work(), 64 * full);
+    ASSERT_TRUE(expander.Expand(Filler(row.filler)).has_value());
+    for (int text = 1; text < row.small_texts; ++text) {
+      ASSERT_TRUE(expander.Expand("$p$").has_value());
+    }
+    EXPECT_EQ(expander.Work(), row.work_before_last);
+    ExpansionStop stop = ExpansionStop::kLoop;
+    EXPECT_EQ(expander.Expand("$p$", &stop).has_value(), row.last_accepted);
+    if (row.last_accepted) {
+      EXPECT_EQ(expander.Work(), kMaxExpansionWork);
+      // Nothing is left for the next text of the call.
+      EXPECT_EQ(expander.Expand("$", &stop), std::nullopt);
+    }
+    EXPECT_EQ(stop, ExpansionStop::kTooMuchWork);
+    // Every text after that is refused too, even one with nothing to do.
+    EXPECT_EQ(expander.Expand("$", &stop), std::nullopt);
+  }
+}
+
+TEST(ExpandVariables, RefusesALongRenamingChainOverALongText) {
+  // 100 variables, each the one before renamed: one pass each over a text
+  // of P bytes costs about 2P, so 101 passes pass the bound near P = 20,700.
   StringList variables;
   for (int level = 0; level < 100; ++level) {
     variables.push_back("V" + std::string(level < 10 ? "0" : "") + std::to_string(level));
@@ -148,13 +249,73 @@ TEST(ExpandVariables, RefusesAnExpansionPastItsWorkBound) {
     text.resize(length, 'p');
     return text;
   };
+  const VariableIndex index(variables);
+  const std::optional<std::string> short_text = ExpandVariables(padded(2000), index);
+  ASSERT_TRUE(short_text.has_value());
+  EXPECT_EQ(short_text->substr(0, 6), "$ZZZ$p");
   ExpansionStop stop = ExpansionStop::kTooLong;
-  // 201 * 20867 = 4,194,267 bytes of work, within 4 MiB; 201 * 20868 is past it.
-  const std::optional<std::string> within = ExpandVariables(padded(20867), variables);
-  ASSERT_TRUE(within.has_value());
-  EXPECT_EQ(within->substr(0, 6), "$ZZZ$p");
-  EXPECT_EQ(ExpandVariables(padded(20868), VariableIndex(variables), &stop), std::nullopt);
+  EXPECT_EQ(ExpandVariables(padded(30000), index, &stop), std::nullopt);
   EXPECT_EQ(stop, ExpansionStop::kTooMuchWork);
+}
+
+// IP0 to IP<count - 1>, each one address, and the text that lists them all.
+struct DistinctList {
+  StringList variables;
+  std::string text;
+  std::string expanded;
+};
+
+DistinctList Distinct(int count) {
+  DistinctList list;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "IP" + std::to_string(i);
+    const std::string address = "1.2." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+    list.variables.push_back(name);
+    list.variables.push_back(address);
+    if (i > 0) {
+      list.text += ',';
+      list.expanded += ',';
+    }
+    list.text += "$" + name + "$";
+    list.expanded += address;
+  }
+  return list;
+}
+
+TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
+  for (const int count : {1, 10, 1000, 2500}) {
+    SCOPED_TRACE(count);
+    const DistinctList list = Distinct(count);
+    ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
+    const VariableIndex index(list.variables);
+    Expander expander(index);
+    EXPECT_EQ(expander.Expand(list.text), list.expanded);
+    // Each reference is replaced once: the work follows the text, some
+    // hundred bytes a reference at most.
+    EXPECT_LT(expander.Work(), 120 * static_cast<std::size_t>(count) + 100);
+  }
+}
+
+TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
+  const DistinctList list = Distinct(2500);
+  const FirewallCommands composed = test::ComposeFromTexts(
+      "0,Web,1,,80,0,2,\"" + list.text + "\",3", WriteCommaText(list.variables));
+  ASSERT_EQ(composed.refusal, "");
+  ASSERT_EQ(composed.commands.size(), 1u);
+  EXPECT_NE(composed.commands[0].command_line.find("addresses = \"" + list.expanded + "\""),
+            std::string::npos);
+}
+
+TEST(ExpandVariables, ChainsOfOrdinaryDepthSettle) {
+  // 300 variables each renaming the one before, the first empty, referred to
+  // by a few references: one pass per link.
+  StringList variables;
+  for (int level = 0; level < 300; ++level) {
+    variables.push_back("L" + std::to_string(level));
+    variables.push_back(level == 0 ? "" : "$L" + std::to_string(level - 1) + "$");
+  }
+  const VariableIndex index(variables);
+  EXPECT_EQ(ExpandVariables("[$L299$] [$l299$] [$L299$]", index), "[] [] []");
 }
 
 TEST(ExpandVariables, SaysWhichBoundStoppedIt) {
@@ -164,10 +325,15 @@ TEST(ExpandVariables, SaysWhichBoundStoppedIt) {
     ExpansionStop stop;
   };
   const Case cases[] = {
-      {"A,$A$$A$", "$A$", ExpansionStop::kNeverSettles},
+      // Still growing when one pass per variable is done: a loop.
+      {"A,$A$$A$", "$A$", ExpansionStop::kLoop},
+      {"A,x$A$", "$A$", ExpansionStop::kLoop},
+      // A text that came back.
+      {"C,$A$,B,$C$,A,$B$", "$A$", ExpansionStop::kLoop},
+      // Still changing, but shrinking: "$A$A$" -> "$A$" -> "$", which would
+      // settle one pass later.
+      {"A,$", "$A$A$", ExpansionStop::kNeverSettles},
       {"A,x,B,$A$$A$", "$B$" + std::string(kMaxExpandedLength - 5, 'b'), ExpansionStop::kTooLong},
-      {"C,$A$,B,$C$,A,$B$", "$A$", ExpansionStop::kNeverSettles},
-      {"A,x$A$", "$A$", ExpansionStop::kNeverSettles},
       {"", std::string(kMaxExpandedLength + 1, '$'), ExpansionStop::kTooLong},
   };
   for (const Case& row : cases) {
@@ -176,6 +342,45 @@ TEST(ExpandVariables, SaysWhichBoundStoppedIt) {
     ExpansionStop stop = ExpansionStop::kTooMuchWork;
     EXPECT_EQ(ExpandVariables(row.text, VariableIndex(list), &stop), std::nullopt);
     EXPECT_EQ(stop, row.stop);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ExpandVariables, RefusalsSayWhichBoundAndNameALoopOnlyWhenOneWasSeen) {
+  // Two fields of one call share the work bound: each takes some 2.6 MB
+  // (41 passes over 32,000 bytes), so the second is refused.
+  std::string chain;
+  for (int level = 0; level < 40; ++level) {
+    chain += (level == 0 ? "" : ",") + std::string("V") + std::to_string(level) + ",";
+    chain += level == 0 ? "x" : "$V" + std::to_string(level - 1) + "$";
+  }
+  std::string heavy = "$V39$";
+  heavy.resize(32000, 'p');
+  const struct {
+    std::string settings;
+    std::string variables;
+    std::string refusal;
+  } cases[] = {
+      {"1,,1,,$P$,1,0,,", "P,$P$$P$",
+       "Port does not settle: a variable refers to itself, directly or through others"},
+      {"0,$N$,1,,53,1,0,,", "C,$N$,B,$C$,N,$B$",
+       "RuleName does not settle: a variable refers to itself, directly or through others"},
+      {"0,$N$N$,1,,53,1,0,,", "N,$", "RuleName does not settle within one pass per variable"},
+      {"0,$N$,1,,53,1,0,,",
+       "N,$M$$M$$M$$M$$M$$M$$M$$M$,M,$L$$L$$L$$L$$L$$L$$L$$L$,L,"
+       "$K$$K$$K$$K$$K$$K$$K$$K$,K,$J$$J$$J$$J$$J$$J$$J$$J$,J,$I$$I$$I$$I$$I$$I$$I$$I$,I,xxxx",
+       "RuleName expands to more than 32767 bytes"},
+      {"0," + heavy + ",0," + heavy + ",,,1,,3", chain,
+       "ProgramPath takes more than 4194304 bytes of work to expand, with the fields before it"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.settings.substr(0, 40) + " | " + row.variables.substr(0, 40));
+    EXPECT_EQ(test::ComposeFromTexts(row.settings, row.variables).refusal, row.refusal);
   }
 }
 
