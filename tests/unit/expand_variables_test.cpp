@@ -41,6 +41,9 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
       {"\"\",DOLLAR", "a$$b$$", "aDOLLARbDOLLAR"},
       // Left to right without overlap: "$A$A$" holds one reference.
       {"A,x", "$A$A$", "xA$"},
+      {"A$A,x", "$A$A$A$A$", "xA$A$"},
+      {"A$A,x", "$A$A$A$A$A$", "xAx"},
+      {"A,x", "$A$A$A$", "xAx"},
       // The inserted value is not searched again for the same name...
       {"A,$A$", "$A$", "$A$"},
       // ...but a later variable sees it.
