@@ -12,6 +12,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "expansion_inputs.h"
 #include "run_time_execute.h"
 #include "test_systems.h"
 
@@ -60,6 +61,26 @@ void BM_ReadAndWriteVariables(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndWriteVariables);
 
+// Expands `text` once per iteration with a call's whole work bound, and
+// shows the work it counts, whether it settled, and the time per byte of
+// that work.
+void RunExpansion(benchmark::State& state, const VariableIndex& index, const std::string& text) {
+  std::size_t work = 0;
+  bool settled = false;
+  for (auto _ : state) {
+    Expander expander(index);
+    const std::optional<std::string> expanded = expander.Expand(text);
+    benchmark::DoNotOptimize(expanded);
+    work = expander.Work();
+    settled = expanded.has_value();
+  }
+  state.counters["work"] = static_cast<double>(work);
+  state.counters["settled"] = settled ? 1 : 0;
+  state.counters["ns_per_work"] =
+      benchmark::Counter(static_cast<double>(work), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
 StringList Variables(int count) {
   StringList list;
   for (int i = 0; i < count; ++i) {
@@ -83,7 +104,7 @@ void BM_ExpandVariables(benchmark::State& state) {
   const StringList variables = Variables(count);
   const VariableIndex index(variables);
   const std::string text = TypicalSetting(count);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+  RunExpansion(state, index, text);
 }
 BENCHMARK(BM_ExpandVariables)->Arg(10)->Arg(1000)->Arg(10000);
 
@@ -146,13 +167,13 @@ BENCHMARK(BM_StartTrivialProcess)->UseRealTime();
 // Worst cases: they must end fast, not hang.
 void BM_SelfReferringVariable(benchmark::State& state) {
   const StringList variables = ReadCommaText("A,$A$$A$");
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$A$", variables));
+  RunExpansion(state, VariableIndex(variables), "$A$");
 }
 BENCHMARK(BM_SelfReferringVariable);
 
 void BM_CycleThroughThreeVariables(benchmark::State& state) {
   const StringList variables = ReadCommaText("C,$A$,B,$C$,A,$B$");
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$A$", variables));
+  RunExpansion(state, VariableIndex(variables), "$A$");
 }
 BENCHMARK(BM_CycleThroughThreeVariables);
 
@@ -169,7 +190,7 @@ void BM_DoublingChainOfThirty(benchmark::State& state) {
     variables.push_back(reference + reference);
   }
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$V0$", index));
+  RunExpansion(state, index, "$V0$");
 }
 BENCHMARK(BM_DoublingChainOfThirty);
 
@@ -177,7 +198,7 @@ void BM_LongestFieldPlain(benchmark::State& state) {
   const std::string field(kMaxExpandedLength, 'p');
   const StringList variables = Variables(10000);
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+  RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldPlain);
 
@@ -186,7 +207,7 @@ void BM_LongestFieldAllReferences(benchmark::State& state) {
   while (field.size() + 3 <= kMaxExpandedLength) field += "$A$";
   const StringList variables = ReadCommaText("A,x");
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+  RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldAllReferences);
 
@@ -194,7 +215,7 @@ void BM_LongestFieldAllDollars(benchmark::State& state) {
   const std::string field(kMaxExpandedLength, '$');
   const StringList variables = Variables(10000);
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(field, index));
+  RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldAllDollars);
 
@@ -214,7 +235,7 @@ void BM_GrowingChain(benchmark::State& state) {
     variables.push_back(level == 0 ? std::string("bottom") : value);
   }
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables("$V1999$", index));
+  RunExpansion(state, index, "$V1999$");
 }
 BENCHMARK(BM_GrowingChain)->Unit(benchmark::kMillisecond);
 
@@ -234,7 +255,7 @@ void BM_ManySelfReferences(benchmark::State& state) {
     text += reference;
   }
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+  RunExpansion(state, index, text);
 }
 BENCHMARK(BM_ManySelfReferences)->Unit(benchmark::kMillisecond);
 
@@ -248,9 +269,89 @@ void BM_DollarNamesOverDollars(benchmark::State& state) {
   }
   const std::string text(4096, '$');
   const VariableIndex index(variables);
-  for (auto _ : state) benchmark::DoNotOptimize(ExpandVariables(text, index));
+  RunExpansion(state, index, text);
 }
 BENCHMARK(BM_DollarNamesOverDollars)->Unit(benchmark::kMillisecond);
+
+// 2,500 variables of one address each, all referred to by one text: each
+// replaced once, as the value's length and a look around it.
+void BM_DistinctReferences(benchmark::State& state) {
+  StringList variables;
+  std::string text;
+  for (int i = 0; i < state.range(0); ++i) {
+    variables.push_back(bench::Numbered("IP", i));
+    variables.push_back(bench::Numbered("1.2.", i / 256, ".") + std::to_string(i % 256));
+    text += bench::Numbered(i > 0 ? ",$IP" : "$IP", i, "$");
+  }
+  RunExpansion(state, VariableIndex(variables), text);
+}
+BENCHMARK(BM_DistinctReferences)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// Texts that cost the most time for the work they count, near the bound.
+// Every run looked up and missed: 16,383 one-byte runs, 10,000 names.
+void BM_AtTheBoundMissedLookups(benchmark::State& state) {
+  std::string text;
+  while (text.size() + 2 <= kMaxExpandedLength) text += "$a";
+  text += '$';
+  const StringList variables = Variables(10000);
+  RunExpansion(state, VariableIndex(variables), text);
+}
+BENCHMARK(BM_AtTheBoundMissedLookups)->Unit(benchmark::kMicrosecond);
+
+// Every value ends in a byte from 0x80 up, so each step reads its text
+// afresh: the most whole-text work there is per step.
+void BM_AtTheBoundHighEndingValues(benchmark::State& state) {
+  StringList variables;
+  std::string text(20000, 'p');
+  for (int i = 0; i < 1000; ++i) {
+    variables.push_back(bench::Numbered("H", i));
+    variables.push_back("\xe9");
+    text += "$H" + std::to_string(i) + "$";
+  }
+  RunExpansion(state, VariableIndex(variables), text);
+}
+BENCHMARK(BM_AtTheBoundHighEndingValues)->Unit(benchmark::kMicrosecond);
+
+// A renaming chain of 135 links over 3,000 references: one pass per link.
+void BM_AtTheBoundRenamingChain(benchmark::State& state) {
+  StringList variables;
+  for (int link = 0; link < 135; ++link) {
+    variables.push_back(bench::Numbered("C", link));
+    variables.push_back(link == 0 ? "" : bench::Numbered("$C", link - 1, "$"));
+  }
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "$C134$";
+  RunExpansion(state, VariableIndex(variables), text);
+}
+BENCHMARK(BM_AtTheBoundRenamingChain)->Unit(benchmark::kMicrosecond);
+
+// Whole executing calls of the costly families (bench/expansion_inputs.h),
+// without a process: each is refused, past the work bound or with a command
+// too long. The work shown is the expansion's, field by field as the call
+// expands them.
+void BM_CostlyCall(benchmark::State& state) {
+  const bench::CallInput input = bench::CostlyCalls().at(static_cast<std::size_t>(state.range(0)));
+  state.SetLabel(input.name);
+  NoSystem no_system;
+  std::uint32_t status = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, input.variables.c_str(),
+                                                input.settings.c_str(), &IgnoreProgress, &status,
+                                                nullptr));
+  }
+  const StringList variables = ReadCommaText(input.variables.c_str());
+  const StringList settings = ReadCommaText(input.settings.c_str());
+  const VariableIndex index(variables);
+  Expander expander(index);
+  for (const std::size_t field : {1u, 3u, 7u, 10u, 11u}) {
+    const std::string& text = settings.at(field);
+    const std::size_t key_end = field >= 10 ? text.find('=') + 1 : 0;
+    if (!expander.Expand(std::string_view(text).substr(key_end))) break;
+  }
+  state.counters["status"] = status;
+  state.counters["work"] = static_cast<double>(expander.Work());
+}
+BENCHMARK(BM_CostlyCall)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // The five inputs that took up to a second each when every replacement
 // rescanned the whole text, in the executing-call fuzz target's format: two bytes of

@@ -21,27 +21,32 @@ struct Counted {
   std::uint64_t work = 0;
 };
 
-// What the work count needs to know of the names.
+// What the work count needs to know of the names: each distinct name,
+// upper-cased, as its runs, and the longest run and most runs of any.
 struct NameShape {
+  std::vector<std::vector<std::string>> names;
   std::size_t longest_run = 0;
   std::size_t most_runs = 1;
 };
 
 inline NameShape ShapeOf(const StringList& variables) {
   NameShape shape;
+  std::vector<std::string> seen;
   for (std::size_t pair = 0; pair < variables.size() / 2; ++pair) {
-    const std::string& name = variables[2 * pair];
-    std::size_t runs = 1;
-    std::size_t run = 0;
+    const std::string name = UpperCase(variables[2 * pair]);
+    std::vector<std::string> runs(1);
     for (const char byte : name) {
       if (byte == '$') {
-        ++runs;
-        run = 0;
+        runs.emplace_back();
       } else {
-        shape.longest_run = std::max(shape.longest_run, ++run);
+        runs.back() += byte;
       }
     }
-    shape.most_runs = std::max(shape.most_runs, runs);
+    for (const std::string& run : runs) shape.longest_run = std::max(shape.longest_run, run.size());
+    shape.most_runs = std::max(shape.most_runs, runs.size());
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    shape.names.push_back(runs);
   }
   return shape;
 }
@@ -54,23 +59,56 @@ inline std::vector<std::size_t> Dollars(const std::string& text) {
   return dollars;
 }
 
-inline std::uint64_t RunWork(std::size_t length, const NameShape& shape) {
-  return kLookupWork + std::min(length, shape.longest_run);
+// A text as the work count reads it: its dollar signs and its runs,
+// upper-cased.
+struct Runs {
+  std::vector<std::size_t> dollars;
+  std::vector<std::string> upper;  // run i: between dollars[i] and dollars[i + 1]
+};
+
+inline Runs RunsOf(const std::string& text) {
+  Runs runs;
+  runs.dollars = Dollars(text);
+  for (std::size_t i = 0; i + 1 < runs.dollars.size(); ++i) {
+    runs.upper.push_back(UpperCase(std::string_view(text).substr(
+        runs.dollars[i] + 1, runs.dollars[i + 1] - runs.dollars[i] - 1)));
+  }
+  return runs;
 }
 
-// The whole text looked at, and every run looked up.
-inline std::uint64_t Scan(const std::string& text, const NameShape& shape) {
-  const std::vector<std::size_t> dollars = Dollars(text);
-  std::uint64_t work = text.size();
-  for (std::size_t i = 0; i + 1 < dollars.size(); ++i) {
-    work += RunWork(dollars[i + 1] - dollars[i] - 1, shape);
+// Looking up runs first to last together: each run, and each name whose
+// runs are the runs that end there, all from `first` on.
+inline std::uint64_t Lookups(const Runs& runs, std::size_t first, std::size_t last,
+                             const NameShape& shape) {
+  std::uint64_t work = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    work += kLookupWork + std::min(runs.upper[i].size(), shape.longest_run);
+    for (const std::vector<std::string>& name : shape.names) {
+      if (name.size() > i - first + 1) continue;
+      bool ends_here = true;
+      for (std::size_t k = 0; k < name.size() && ends_here; ++k) {
+        ends_here = runs.upper[i + 1 - name.size() + k] == name[k];
+      }
+      if (!ends_here) continue;
+      std::size_t reference = 1;
+      for (const std::string& run : name) reference += run.size() + 1;
+      work += kLookupWork + reference;
+    }
   }
   return work;
 }
 
-// The runs looked up around a value at [begin, end) of `text`.
-inline std::uint64_t Around(const std::vector<std::size_t>& dollars, std::size_t begin,
-                            std::size_t end, const NameShape& shape) {
+// The whole text looked at, and every run looked up.
+inline std::uint64_t Scan(const std::string& text, const NameShape& shape) {
+  const Runs runs = RunsOf(text);
+  if (runs.upper.empty()) return text.size();
+  return text.size() + Lookups(runs, 0, runs.upper.size() - 1, shape);
+}
+
+// The runs looked up around a value at [begin, end) of the text.
+inline std::uint64_t Around(const Runs& runs, std::size_t begin, std::size_t end,
+                            const NameShape& shape) {
+  const std::vector<std::size_t>& dollars = runs.dollars;
   const auto count_before = [&](std::size_t at) {
     return static_cast<std::ptrdiff_t>(std::lower_bound(dollars.begin(), dollars.end(), at) -
                                        dollars.begin());
@@ -79,12 +117,8 @@ inline std::uint64_t Around(const std::vector<std::size_t>& dollars, std::size_t
   const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, count_before(begin) - h);
   const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
       count_before(end) + h - 2, static_cast<std::ptrdiff_t>(dollars.size()) - 2);
-  std::uint64_t work = 0;
-  for (std::ptrdiff_t i = first; i <= last; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    work += RunWork(dollars[at + 1] - dollars[at] - 1, shape);
-  }
-  return work;
+  if (last < first) return 0;
+  return Lookups(runs, static_cast<std::size_t>(first), static_cast<std::size_t>(last), shape);
 }
 
 // Every occurrence of $name$ replaced, left to right, without overlap;
@@ -138,10 +172,10 @@ inline Counted ExpandCounting(const std::string& text, const StringList& variabl
       if (!replaced) return counted;
       next = std::move(*replaced);
       if (starts.empty()) continue;
-      const std::vector<std::size_t> dollars = Dollars(next);
+      const Runs runs = RunsOf(next);
       for (const std::size_t start : starts) {
-        work +=
-            value.size() + name.size() + 2 + Around(dollars, start, start + value.size(), shape);
+        work += value.size() + name.size() + 2 + kLookupWork +
+                Around(runs, start, start + value.size(), shape);
       }
       if (!value.empty() && static_cast<unsigned char>(value.back()) >= 0x80) {
         work += Scan(next, shape);

@@ -265,8 +265,16 @@ std::uint32_t Expansion::NewCell() {
 }
 
 std::uint32_t Expansion::Alive(std::uint32_t cell) const {
-  while (s_.cells[cell].absorbed_into != kNone) cell = s_.cells[cell].absorbed_into;
-  return cell;
+  std::uint32_t alive = cell;
+  while (s_.cells[alive].absorbed_into != kNone) alive = s_.cells[alive].absorbed_into;
+  // Joins made right to left chain up; each cell on the way now points to
+  // the end.
+  while (s_.cells[cell].absorbed_into != kNone) {
+    const std::uint32_t next = s_.cells[cell].absorbed_into;
+    if (next != alive) s_.cells[cell].absorbed_into = alive;
+    cell = next;
+  }
+  return alive;
 }
 
 std::string_view Expansion::UpperRun(std::uint32_t cell) const {
@@ -373,20 +381,20 @@ void Expansion::Offer(std::uint32_t name) {
 // counting each lookup as work, and notes every name whose reference ends
 // there and starts from `from` on.
 void Expansion::ScanRuns(std::uint32_t from, std::uint32_t to) {
-  std::uint64_t work = 0;
   std::uint32_t state = VariableIndex::kRoot;
   for (std::uint32_t cell = from;; cell = s_.cells[cell].next) {
     if (!IsRun(cell)) {
       state = VariableIndex::kRoot;
     } else {
       const std::size_t length = s_.cells[cell].length;
-      work += LookupWork(length);
+      if (!AddWork(LookupWork(length))) return;
       if (length > longest_run_) {
         state = VariableIndex::kRoot;  // in no name
       } else {
         state = variables_.Next(state, UpperRun(cell));
         for (std::uint32_t name = variables_.NameEnding(state); name != VariableIndex::kNoNode;
              name = variables_.OtherNamesEnding(name)) {
+          if (!AddWork(kLookupWork + variables_.ReferenceLength(name))) return;
           std::uint32_t start = cell;
           for (std::uint32_t run = 1; run < variables_.RunsOf(name); ++run) {
             start = s_.cells[start].prev;
@@ -398,7 +406,6 @@ void Expansion::ScanRuns(std::uint32_t from, std::uint32_t to) {
     }
     if (cell == to) break;
   }
-  AddWork(work);
 }
 
 // Whether the reference to `upper_name` starts at `start` now.
@@ -550,7 +557,7 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
     return false;
   }
   length_ = static_cast<std::size_t>(size);
-  if (!AddWork(taken * std::uint64_t{text.size() + reference_length})) return false;
+  if (!AddWork(taken * std::uint64_t{text.size() + reference_length + kLookupWork})) return false;
   const ValueInfo value = Value(pair);
   for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
     s_.found[k] = Replace(s_.found[k].first, runs, pair, value);

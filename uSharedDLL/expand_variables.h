@@ -32,27 +32,30 @@
 // expansions together take at most kMaxExpansionWork bytes of work.
 //
 // The work, counted the same at every code page. A run is the bytes between
-// two consecutive dollar signs of a text; looking one up costs
-//   Lookup(run) = kLookupWork + min(run's length, the longest run of any name).
-// Scan(t) = |t| + the sum of Lookup over the runs of t. Then each expanded
-// text counts:
+// two consecutive dollar signs of a text; looking runs up costs, for each,
+//   kLookupWork + min(its length, the longest run of any name),
+// and for each name whose reference ends at it, all its runs among those
+// looked up with it, kLookupWork + the reference's length (a reference found
+// is noted, and checked again at its variable's turn).
+// Scan(t) = |t| + the lookups of all the runs of t. Then each expanded text
+// counts:
 //   - each pass: Scan(the text it starts from) + |the text it leaves|;
-//   - each occurrence replaced: |value| + |reference| + the Lookups of the
-//     runs around the value in the text its variable's step leaves: with D
-//     that text's dollar signs in order, lo the number of them before the
-//     value and hi the number before its end, the runs between D[i] and
-//     D[i+1] for i from lo - H to hi + H - 2 (those that exist), where H is
-//     the most runs any name has (a name "A$B" has two);
+//   - each occurrence replaced: |value| + |reference| + kLookupWork + the
+//     lookups of the runs around the value in the text its variable's step
+//     leaves: with D that text's dollar signs in order, lo the number of them
+//     before the value and hi the number before its end, the runs between
+//     D[i] and D[i+1] for i from lo - H to hi + H - 2 (those that exist),
+//     where H is the most runs any name has (a name "A$B" has two);
 //   - each step whose value's last byte is from 0x80 up: Scan(the text that
 //     step leaves), since in a code page of double-byte characters such a
 //     value can end in a lone lead byte that changes the characters after it.
 // A setup's call needs a few kilobytes of that; a field of 2,500 references
-// to as many variables, some 300 KB.
+// to as many variables, about half a megabyte.
 namespace corvane {
 
 inline constexpr std::size_t kMaxExpandedLength = 32767;
 inline constexpr std::size_t kMaxExpansionWork = std::size_t{1} << 22;  // 4 MiB
-inline constexpr std::size_t kLookupWork = 16;
+inline constexpr std::size_t kLookupWork = 32;
 
 // The variables list made ready for expansion: the names upper-cased once
 // and gathered into one automaton that finds every name's reference in a
@@ -82,8 +85,10 @@ class VariableIndex {
   std::size_t LongestNameRun() const { return longest_run_; }
   // The most runs any name has (H above); 1 when every name is one run.
   std::size_t MostRunsInAName() const { return most_runs_; }
-  // The number of runs of the name that ends at node `name`.
+  // The number of runs of the name that ends at node `name`, and the length
+  // of its reference, dollar signs included.
   std::uint32_t RunsOf(std::uint32_t name) const { return nodes_[name].runs; }
+  std::uint32_t ReferenceLength(std::uint32_t name) const { return nodes_[name].reference_length; }
 
   // The automaton's state after reading one more run (the bytes between two
   // dollar signs), from `state`.
@@ -105,6 +110,7 @@ class VariableIndex {
     std::uint32_t fallback = kRoot;        // the longest proper suffix that is a prefix too
     std::uint32_t shorter_name = kNoNode;  // the nearest fallback that ends a name
     std::uint32_t runs = 0;                // the depth in the trie
+    std::uint32_t reference_length = 1;    // "$" and each run with its "$"
   };
   // One step of the trie, in a table of open addressing: a power of two
   // long, at most half full; `from` is kNoNode in a free slot.

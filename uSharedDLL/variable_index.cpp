@@ -77,6 +77,8 @@ void VariableIndex::BuildTrie(std::vector<std::string_view>& run_into,
         edge = Edge{run, node, static_cast<std::uint32_t>(nodes_.size())};
         Node child;
         child.runs = nodes_[node].runs + 1;
+        child.reference_length =
+            nodes_[node].reference_length + static_cast<std::uint32_t>(run.size()) + 1;
         nodes_.push_back(child);
         if (keep_shape) {
           run_into.push_back(run);

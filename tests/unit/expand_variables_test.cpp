@@ -152,8 +152,9 @@ TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
 }
 
 TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
-  // By hand, with kLookupWork 16: Scan(t) is |t| plus, for each run between
-  // two dollar signs, 16 + min(its length, the longest run of any name).
+  // By hand, with kLookupWork 32: Scan(t) is |t| plus, for each run between
+  // two dollar signs, 32 + min(its length, the longest run of any name), and
+  // 32 + the reference's length for each name found ending there.
   struct Case {
     const char* variables;
     const char* text;
@@ -161,23 +162,25 @@ TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
   };
   const Case cases[] = {
       {"A,x", "plain", 0},  // no dollar sign, no pass
-      // Scan("$B$") = 3 + 17; the text left: 3.
-      {"A,x", "$B$", 23},
-      // A run longer than every name counts the longest name run: 6 + 17 + 6.
-      {"A,x", "$LONG$", 29},
-      // Scan 20; the value written and the reference removed: 1 + 3; no run
-      // around it; the text left: 1.
-      {"A,x", "$A$", 25},
-      // Scan 22; A: 3 + 3 and the run "B" it made, 17; B: 1 + 3; left: 3.
-      {"A,$B$,B,y", "[$A$]", 52},
-      // Two runs a name: Scan 5 + 17 + 17; 1 + 5; left: 1.
-      {"A$B,z", "$A$B$", 46},
+      // Scan("$B$") = 3 + 33; the text left: 3.
+      {"A,x", "$B$", 39},
+      // A run longer than every name counts the longest name run: 6 + 33 + 6.
+      {"A,x", "$LONG$", 45},
+      // Scan 3 + 33 + 35 for the name found; the value written, the
+      // reference removed and the fixed 32: 1 + 3 + 32; no run around it;
+      // the text left: 1.
+      {"A,x", "$A$", 108},
+      // Scan 5 + 33 + 35; A: 3 + 3 + 32 and the run "B" it made, 33 + 35;
+      // B: 1 + 3 + 32; left: 3.
+      {"A,$B$,B,y", "[$A$]", 218},
+      // Two runs a name: Scan 5 + 33 + 33 + 37; 1 + 5 + 32; left: 1.
+      {"A$B,z", "$A$B$", 147},
       // A value ending in a byte from 0x80 up: the text it leaves scanned
       // again, 1.
-      {"A,\xe9", "$A$", 26},
-      // Pass 1: Scan 9 + 83 for five runs; A: 1 + 3 and the run "x", 17;
-      // left: 7. Pass 2: Scan 7 + 51, nothing replaced, left: 7.
-      {"A,x", "$B$$A$$C$", 185},
+      {"A,\xe9", "$A$", 109},
+      // Pass 1: Scan 9 + 163 for five runs + 35; A: 1 + 3 + 32 and the run
+      // "x", 33; left: 7. Pass 2: Scan 7 + 99, nothing replaced, left: 7.
+      {"A,x", "$B$$A$$C$", 396},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
@@ -202,15 +205,15 @@ TEST(ExpandVariables, RefusesTheCallsExpansionsPastTheWorkBoundToTheByte) {
   const VariableIndex index(list);
   const std::size_t full = 2 * kMaxExpandedLength;
   ASSERT_EQ(kMaxExpansionWork, 64 * full + 128);
-  // "$p$" costs Scan 3 + 17 and 3 left: 23.
+  // "$p$" costs Scan 3 + 33 and 3 left: 39.
   const struct {
     std::size_t filler;  // after 64 longest fillers
     int small_texts;
     bool last_accepted;
     std::size_t work_before_last;
   } cases[] = {
-      {41, 2, true, kMaxExpansionWork - 23},       // 82 + 46: to the byte
-      {53, 1, false, kMaxExpansionWork - 23 + 1},  // 106 + 23: one byte past
+      {25, 2, true, kMaxExpansionWork - 39},       // 50 + 78: to the byte
+      {45, 1, false, kMaxExpansionWork - 39 + 1},  // 90 + 39: one byte past
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.filler);
@@ -294,8 +297,8 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
     Expander expander(index);
     EXPECT_EQ(expander.Expand(list.text), list.expanded);
     // Each reference is replaced once: the work follows the text, some
-    // hundred bytes a reference at most.
-    EXPECT_LT(expander.Work(), 120 * static_cast<std::size_t>(count) + 100);
+    // two hundred bytes a reference.
+    EXPECT_LT(expander.Work(), 220 * static_cast<std::size_t>(count) + 100);
   }
 }
 

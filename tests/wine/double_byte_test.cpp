@@ -64,6 +64,28 @@ TEST_F(DoubleByteCodePage, CaseIsFoldedByCharacterNotByByte) {
   EXPECT_EQ(ExpandVariables("$dir$", ReadCommaText("DIR,C:\\")), "C:\\");
 }
 
+TEST_F(DoubleByteCodePage, AValueEndingInALoneLeadByteMovesTheCharactersAfterIt) {
+  // Built by hand: in a comma text a lone lead byte would swallow the comma.
+  const StringList lead = {"A", "\x83", "B", "hit"};
+  struct Case {
+    const char* text;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      // The lead byte takes the dollar sign after it as its trail: "$B$" is
+      // no reference any more.
+      {"$A$$B$", "\x83$B$"},
+      // 0x83 0x24 was one character; now 0x83 0x83 is, and "$B$" starts one.
+      {"$A$\x83$B$", "\x83\x83hit"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ExpandVariables(row.text, lead), row.expanded);
+  }
+  // A value that ends in a whole character changes nothing after it.
+  EXPECT_EQ(ExpandVariables("$A$$B$", StringList{"A", "\x83\x41", "B", "hit"}), "\x83\x41hit");
+}
+
 TEST_F(DoubleByteCodePage, ListsKeepDoubleByteTexts) {
   const std::string entry = std::string("\x83\x41\x83\x61 ") + kTrailBackslash;
   const StringList list = {entry, kTrailBackslash};
