@@ -32,6 +32,9 @@ bool OneBytePerCharacter();
 // The text upper-cased by the system's ANSI rules; same length as `text`, so
 // offsets in the copy are offsets in the original.
 std::string UpperCase(std::string_view text);
+// The same in place, for a text that starts a character (so that a buffer
+// reused call after call needs no new copy).
+void UpperCaseInPlace(char* text, std::size_t length);
 
 // Blank, as the comma list form counts it: any byte from 1 to 32.
 constexpr bool IsBlank(char byte) {

@@ -28,10 +28,14 @@ std::size_t SystemNextChar(const char* /*text*/, std::size_t offset) { return of
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper) {
-    byte = static_cast<char>(UpperCase1252(static_cast<unsigned char>(byte)));
-  }
+  UpperCaseInPlace(upper.data(), upper.size());
   return upper;
+}
+
+void UpperCaseInPlace(char* text, std::size_t length) {
+  for (std::size_t at = 0; at < length; ++at) {
+    text[at] = static_cast<char>(UpperCase1252(static_cast<unsigned char>(text[at])));
+  }
 }
 
 }  // namespace corvane

@@ -17,10 +17,12 @@ std::size_t SystemNextChar(const char* text, std::size_t offset) {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  if (!upper.empty()) {
-    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
-  }
+  UpperCaseInPlace(upper.data(), upper.size());
   return upper;
+}
+
+void UpperCaseInPlace(char* text, std::size_t length) {
+  if (length > 0) CharUpperBuffA(text, static_cast<DWORD>(length));
 }
 
 }  // namespace corvane

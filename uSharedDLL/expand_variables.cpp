@@ -214,7 +214,9 @@ const char* Expansion::UpperOf(const Piece& piece) const {
   ValueInfo& info = s_.notes[piece.value_pair].value;
   if (info.upper_at == kNone) {
     info.upper_at = static_cast<std::uint32_t>(s_.value_upper.size());
-    s_.value_upper += UpperCase(variables_.Value(piece.value_pair));
+    const std::string& value = variables_.Value(piece.value_pair);
+    s_.value_upper += value;
+    UpperCaseInPlace(s_.value_upper.data() + info.upper_at, value.size());
   }
   return s_.value_upper.data() + info.upper_at + piece.at;
 }
@@ -290,7 +292,9 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
     if (part.value_pair == kNone && one_byte_) {
       // A character's upper case does not depend on the bytes before it, so
       // only the runs looked up are upper-cased.
-      s_.run += UpperCase(std::string_view(part.text, part.length));
+      const std::size_t at = s_.run.size();
+      s_.run.append(part.text, part.length);
+      UpperCaseInPlace(s_.run.data() + at, part.length);
     } else {
       s_.run.append(UpperOf(part), part.length);
     }
@@ -301,7 +305,10 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
 // The cells of `text`, one piece each, in the text itself and its
 // upper-cased copy; the text stays as it is until the cells are built anew.
 void Expansion::BuildCells(std::string_view text) {
-  if (!one_byte_) s_.flat_upper = UpperCase(text);
+  if (!one_byte_) {
+    s_.flat_upper.assign(text);
+    UpperCaseInPlace(s_.flat_upper.data(), s_.flat_upper.size());
+  }
   s_.cells.clear();
   s_.pieces.clear();
   length_ = text.size();
@@ -660,7 +667,11 @@ std::optional<std::string> Expansion::Run(std::string_view text) {
 
 }  // namespace
 
-Expander::Expander(const VariableIndex& variables) : variables_(variables), scratch_(new Scratch) {}
+Expander::Expander(const VariableIndex& variables) : variables_(variables), scratch_(new Scratch) {
+  // Enough for a setup's fields without growing.
+  scratch_->cells.reserve(8);
+  scratch_->pieces.reserve(8);
+}
 
 Expander::~Expander() { delete scratch_; }
 
