@@ -167,7 +167,7 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         "scope = CUSTOM addresses = \"10.0.0.5,10.0.0.6\" profile = DOMAIN"}},
       {{"--preview", "0,Web,1,,80,0,2,,1"},
        0,
-       {"custom scope, but Addresses is empty: no scope clause",
+       {"custom scope, but Addresses is empty: no address clause",
         "name = \"Web\" profile = DOMAIN"}},
       {{"--preview", "0,\"a\"\" b\",1,,80,0,0,,"},
        1,

@@ -27,25 +27,27 @@ accepted but probably not what was meant (an unknown code, an unknown $NAME$,
 0 when commands would run, 1 when refused.
 
 SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
-options may follow), as the setup engine passes it. Blanks around fields are dropped and also separate fields,
-so put a field holding blanks or commas in double quotes ("My App"); "" inside
-quotes is one double quote. Codes are compared exactly: "0" is not " 0".
+options may follow), as the setup engine passes it. Blanks around fields are
+dropped and also separate fields, so put a field holding blanks or commas in
+double quotes ("My App"); "" inside quotes is one double quote. Codes are
+compared exactly: "0" is not " 0"; any other code is taken as the field's
+last meaning below, with a warning.
 
   #  Field        Meaning
-  0  Action       0 add; anything else delete
+  0  Action       0 add; 1 delete
   1  RuleName     the exception's name (add; with Interface 1 every command;
                   expanded)
-  2  RuleKind     0 program exception; anything else port exception
+  2  RuleKind     0 program exception; 1 port exception
   3  ProgramPath  the program's path (program only; expanded)
   4  Port         port number 1 to 65535 (port only; expanded); with
                   Interface 1 also a list such as "80,443,8000-8010", or any
-  5  Protocol     0 TCP; 1 UDP; anything else ALL (port only)
-  6  Scope        0 ALL; 1 SUBNET; anything else CUSTOM (add only); a custom
-                  scope with an empty Addresses field gives no scope clause
+  5  Protocol     0 TCP; 1 UDP; 2 ALL (port only)
+  6  Scope        0 ALL; 1 SUBNET; 2 CUSTOM (add only); a custom scope with
+                  an empty Addresses field gives no address clause
   7  Addresses    the custom scope's address list (expanded)
-  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; anything else ALL
+  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL
   9  Interface    1 the advanced firewall's rules (netsh advfirewall
-                  firewall); anything else, or no tenth field, netsh firewall
+                  firewall); 0, or no tenth field, netsh firewall
 
 With Interface 1 each add first deletes the rule of the same name and
 program or port, then adds it; Protocol other than 0 or 1 gives a rule for

@@ -29,7 +29,7 @@ std::string ScopeMeaning(const StringList& settings) {
     case ScopeClause::kCustomWithoutAddresses: break;
   }
   return advanced ? "custom scope, but Addresses is empty: no remoteip clause"
-                  : "custom scope, but Addresses is empty: no scope clause";
+                  : "custom scope, but Addresses is empty: no address clause";
 }
 
 std::string ProfileMeaning(const StringList& settings) {
