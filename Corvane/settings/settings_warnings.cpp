@@ -102,9 +102,10 @@ std::string CodeList(const CodeTable& table) {
 // into Protocol, an address into Profile.
 std::string ShiftHint(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
-  const bool port_like = field == kProtocol && std::all_of(code.begin(), code.end(), [](char byte) {
-                           return byte >= '0' && byte <= '9';
-                         });
+  // An empty Protocol is a common way to write ALL, not a spilled port.
+  const bool port_like =
+      field == kProtocol && !code.empty() &&
+      std::all_of(code.begin(), code.end(), [](char byte) { return byte >= '0' && byte <= '9'; });
   const bool address_like = field == kProfile && code.find_first_of(".:") != std::string::npos;
   if (!port_like && !address_like) return {};
   const std::string& before = settings[field == kProtocol ? kPort : kAddresses];

@@ -126,6 +126,20 @@ TEST(HostTool, HelpExamplesGiveWhatTheySay) {
   }
 }
 
+// The --help examples show what is meant, so none of them may warn: a
+// preview lists its warnings last, under "Warnings:".
+TEST(HostTool, HelpExamplesWarnOfNothing) {
+  const CapturedRun help = RunAndCapture(HostToolPath(), {"--help"});
+  const std::vector<HelpExample> examples = HelpExamples(help.output);
+  ASSERT_GE(examples.size(), 8u) << help.output;
+  for (const HelpExample& example : examples) {
+    SCOPED_TRACE(Describe(example.arguments));
+    const CapturedRun run = RunAndCapture(HostToolPath(), example.arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("Warnings:"), std::string::npos) << run.output;
+  }
+}
+
 TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
   const ToolCase cases[] = {
       {{}, 64, {"the settings text is missing", "--help"}},

@@ -144,6 +144,17 @@ done
 trap 'scripts/wine-prefix stop' EXIT
 scripts/wine-prefix init
 
+# What the README runs shows what it means, so it must not warn: a preview's
+# "Warnings:" list with entries, or a report's "Corvane: warning:" line, in
+# its output or in the log it makes fails it. (The README's Warnings table
+# shows warned settings on purpose; it is no command, so it is not run.)
+warnings_in() {  # FILE: prints the warnings it holds, if any
+  tr -d '\r' < "$1" | awk '
+    /^Corvane: warning: / { print; next }
+    listing && /^  ./ { print; next }
+    { listing = ($0 == "Warnings:") }'
+}
+
 sigsegv_status=139
 for i in "${!run_lines[@]}"; do
   line=${run_lines[$i]}
@@ -165,6 +176,14 @@ for i in "${!run_lines[@]}"; do
     sed 's/^/   | /' "$log"
     continue
   fi
+  for file in "$log" ${makes:+"$makes"}; do
+    [ -f "$file" ] || continue
+    warned=$(warnings_in "$file")
+    if [ -n "$warned" ]; then
+      fail "$file holds warnings: $line"
+      sed 's/^/   | /' <<< "$warned"
+    fi
+  done
   if [ -n "$makes" ] && [ ! -s "$makes" ]; then
     fail "$makes was not made: $line"
   elif [ -n "$makes" ]; then

@@ -83,6 +83,14 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,tcp,0,,3",
        "",
        {"Protocol \"tcp\" is not a protocol code; taken as ALL (write 0 TCP, 1 UDP, 2 ALL)"}},
+      // An empty Protocol is no spilled port: no hint to quote a list.
+      {"0,Web,1,,80,,0,,3",
+       "",
+       {"Protocol \"\" is not a protocol code; taken as ALL (write 0 TCP, 1 UDP, 2 ALL)"}},
+      {"0,Web,1,,80,,0,,3,1",
+       "",
+       {"Protocol \"\" is not a protocol code; taken as TCP and UDP, a rule each (write 0 TCP, 1 "
+        "UDP, 2 TCP and UDP, a rule each)"}},
       {"0,Web,1,,80,3,0,,3,1",
        "",
        {"Protocol \"3\" is not a protocol code; taken as TCP and UDP, a rule each (write 0 TCP, 1 "
@@ -175,6 +183,11 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,\"Acme Agent\",0,C:\\Windows\\System32\\svchost.exe,,,1,,3,1,service=AcmeAgent", "", {}},
       {"1,\"Acme Update\",1,,any,0,,,,1,DIR=Out,remoteport=443", "", {}},
       {"0,\"Acme Server\",0,$INSTALLDIR$\\acme-server.exe,,,1,,3,1", "INSTALLDIR,C:\\Acme", {}},
+      {"0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,1,edge=yes,\"description=Acme peer link\"", "", {}},
+      {"0,\"Acme Tool\",0,C:\\Acme\\tool.exe,,,0,,3,1,dir=out,action=block", "", {}},
+      {"0,\"Acme Remote\",1,,5900,0,1,,2,1,enable=no,interfacetype=lan,localip=192.168.1.10",
+       "",
+       {}},
       // Fields the commands do not carry are not read, so not warned of.
       {"1,,1,$X$,80,0,junk,,3", "", {}},
       {"0,App,0,C:\\app.exe,$X$,junk,0,$Y$,3", "", {}},
