@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "run_time_execute.h"
+#include "system_words.h"
 #include "test_support.h"
 #include "test_systems.h"
 
@@ -332,6 +334,35 @@ TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
   EXPECT_EQ(report[42], "Corvane:   | " + std::string(96, 'x'));
   EXPECT_EQ(report[43], "Corvane:   | ... " + std::to_string(output.size() - 4096) + " more bytes");
   EXPECT_EQ(report[44], "Corvane: exit 0 after 1 ms");
+}
+
+// The system's words written out as this platform gives them, not looked up
+// with the function the report uses: a wrong lookup shows here.
+TEST(CallReport, PutsAFailureIntoTheSystemsOwnWords) {
+  using Failure = test::SystemWordsCase::Failure;
+  for (const test::SystemWordsCase& row : test::SystemWordsCases()) {
+    SCOPED_TRACE(row.name);
+    CallRecorder recorder;
+    const char* settings = "0,Web,1,,80,0,0,,0,1";
+    if (row.failure == Failure::kNotStarted) {
+      ProcessExit exit;
+      exit.failure = {"CreateProcessA", row.code};
+      exit.capture_failure = exit.failure;
+      recorder.SetExits({exit});
+      recorder.SetActiveProfiles(kAllProfiles);
+      settings = "1,,1,,53,1,0,,3";
+    } else {
+      recorder.SetActiveProfiles(std::nullopt);
+    }
+    std::uint32_t status = 0;
+    RunTimeExecuteWith(recorder, "", settings, CallRecorder::Progress(), &status, nullptr);
+    const Lines& report = recorder.Report();
+    std::string shown;
+    for (const std::string& line : report) shown += line + "\n";
+    EXPECT_NE(std::find(report.begin(), report.end(), row.line), report.end())
+        << "wanted: " << row.line << "\n"
+        << shown;
+  }
 }
 
 TEST(CallStatus, OnlyTheFiveStoredValuesAreKnownAndEachHasItsMeaning) {
