@@ -298,19 +298,35 @@ void BM_AtTheBoundMissedLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_AtTheBoundMissedLookups)->Unit(benchmark::kMicrosecond);
 
-// Every value ends in a byte from 0x80 up, so each step reads its text
-// afresh: the most whole-text work there is per step.
+// Every value ends in a byte from 0x80 up, and only such bytes follow, so
+// each value's bytes after it are read again to the text's end: the most of
+// that reading there is per step.
 void BM_AtTheBoundHighEndingValues(benchmark::State& state) {
   StringList variables;
-  std::string text(20000, 'p');
+  std::string text;
   for (int i = 0; i < 1000; ++i) {
     variables.push_back(bench::Numbered("H", i));
     variables.push_back("\xe9");
     text += "$H" + std::to_string(i) + "$";
   }
+  text.append(20000, '\xe9');
   RunExpansion(state, VariableIndex(variables), text);
 }
 BENCHMARK(BM_AtTheBoundHighEndingValues)->Unit(benchmark::kMicrosecond);
+
+// 2,500 references to as many values ending in 0xE9, a comma after each:
+// each value's reading again stops at the comma.
+void BM_DistinctReferencesEndingHigh(benchmark::State& state) {
+  StringList variables;
+  std::string text;
+  for (int i = 0; i < state.range(0); ++i) {
+    variables.push_back(bench::Numbered("V", i));
+    variables.push_back(bench::Numbered("Caf\xe9", i % 10, "\xe9"));
+    text += bench::Numbered(i > 0 ? ",$V" : "$V", i, "$");
+  }
+  RunExpansion(state, VariableIndex(variables), text);
+}
+BENCHMARK(BM_DistinctReferencesEndingHigh)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 // A renaming chain of 135 links over 3,000 references: one pass per link.
 void BM_AtTheBoundRenamingChain(benchmark::State& state) {

@@ -79,9 +79,10 @@ inline CallInput DistinctReferences(int count, const std::string& between,
           AdvancedRule("Web", "C:\\web.exe", addresses, std::string(30000, 'd'), "web")};
 }
 
-// Values that end in a byte from 0x80 up make every step read its text
-// afresh (a double-byte code page's lone lead byte): `count` variables, each
-// referred to once, between long plain text.
+// Values that end in a byte from 0x80 up make each step read again the bytes
+// after them up to the first below 0x80 (a double-byte code page's lone lead
+// byte moves the characters after it): `count` variables, each referred to
+// once, after long plain text.
 inline CallInput HighEndingValues(int count, std::size_t padding) {
   std::string variables;
   std::string text(padding, 'p');

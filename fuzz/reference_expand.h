@@ -106,8 +106,10 @@ inline std::uint64_t Scan(const std::string& text, const NameShape& shape) {
 }
 
 // The runs looked up around a value at [begin, end) of the text.
+// After a value whose last byte is from 0x80 up, the window reaches one
+// run further.
 inline std::uint64_t Around(const Runs& runs, std::size_t begin, std::size_t end,
-                            const NameShape& shape) {
+                            const NameShape& shape, bool high_last) {
   const std::vector<std::size_t>& dollars = runs.dollars;
   const auto count_before = [&](std::size_t at) {
     return static_cast<std::ptrdiff_t>(std::lower_bound(dollars.begin(), dollars.end(), at) -
@@ -115,10 +117,20 @@ inline std::uint64_t Around(const Runs& runs, std::size_t begin, std::size_t end
   };
   const auto h = static_cast<std::ptrdiff_t>(shape.most_runs);
   const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, count_before(begin) - h);
-  const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
-      count_before(end) + h - 2, static_cast<std::ptrdiff_t>(dollars.size()) - 2);
+  const std::ptrdiff_t last =
+      std::min<std::ptrdiff_t>(count_before(end) + h - 2 + (high_last ? 1 : 0),
+                               static_cast<std::ptrdiff_t>(dollars.size()) - 2);
   if (last < first) return 0;
   return Lookups(runs, static_cast<std::size_t>(first), static_cast<std::size_t>(last), shape);
+}
+
+// The bytes read again after a value ending at `end` whose last byte is from
+// 0x80 up: up to and with the first byte below 0x80, or to the text's end.
+inline std::uint64_t Reread(const std::string& text, std::size_t end) {
+  for (std::size_t at = end; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) return at + 1 - end;
+  }
+  return text.size() - end;
 }
 
 // Every occurrence of $name$ replaced, left to right, without overlap;
@@ -173,12 +185,12 @@ inline Counted ExpandCounting(const std::string& text, const StringList& variabl
       next = std::move(*replaced);
       if (starts.empty()) continue;
       const Runs runs = RunsOf(next);
+      const bool high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
       for (const std::size_t start : starts) {
+        const std::size_t end = start + value.size();
         work += value.size() + name.size() + 2 + kLookupWork +
-                Around(runs, start, start + value.size(), shape);
-      }
-      if (!value.empty() && static_cast<unsigned char>(value.back()) >= 0x80) {
-        work += Scan(next, shape);
+                Around(runs, start, end, shape, high_last);
+        if (high_last) work += Reread(next, end);
       }
       if (work > kMaxExpansionWork) return counted;
     }

@@ -45,6 +45,10 @@ struct Cell {
   // dollar sign must (in a code page of double-byte characters it can be a
   // trail byte).
   bool opens = false;
+  // The longest stretch after a value that has set `opens` in this step (see
+  // Expansion::Reread): the one starting furthest left reads it right.
+  std::uint32_t reread_in_step = 0;
+  std::uint32_t reread_length = 0;
 };
 
 // A value made ready once per call: upper-cased and its dollar signs found,
@@ -54,7 +58,8 @@ struct ValueInfo {
   std::uint32_t upper_at = kNone;    // in value_upper, once made
   std::uint32_t dollars_at = kNone;  // in value_dollars and value_opens, once found
   std::uint32_t dollar_count = 0;
-  bool high_last = false;  // its last byte is from 0x80 up
+  std::uint32_t last_char = 0;  // where its last character starts
+  bool high_last = false;       // its last byte is from 0x80 up
 };
 
 // A reference a step found (first: where its first run is), or where it put
@@ -63,6 +68,7 @@ struct ValueInfo {
 struct Occurrence {
   std::uint32_t first;
   std::uint32_t last;
+  std::uint32_t tail = kNone;  // the piece the value ends, when its last byte is from 0x80 up
 };
 
 struct Candidate {
@@ -94,10 +100,8 @@ struct Expander::Scratch {
     ValueInfo value;
   };
   std::vector<Notes> notes;
-  std::string flat;        // a text read afresh within a pass, which its cells' pieces are in
   std::string flat_upper;  // in a code page of double-byte characters
-  std::string spare;
-  std::string run;  // a run of several pieces, joined
+  std::string run;         // a run of several pieces, joined
   std::vector<Cell> cells;
   std::vector<Piece> pieces;
   std::vector<Candidate> candidates;
@@ -106,6 +110,7 @@ struct Expander::Scratch {
   // it changed.
   std::vector<Occurrence> found;
   std::vector<std::size_t> char_dollars;
+  std::string stretch;  // a value's last character and the bytes read again after it
 };
 
 namespace {
@@ -132,6 +137,7 @@ class Expansion {
 
   void BuildCells(std::string_view text);
   void ScanRuns(std::uint32_t from, std::uint32_t to);
+  bool Reread(const Occurrence& occurrence, std::size_t pair, const ValueInfo& value);
   void Materialize(std::string& out) const;
 
   bool Matches(std::uint32_t start, const std::string& upper_name) const;
@@ -198,9 +204,11 @@ ValueInfo Expansion::Value(std::size_t pair) {
   }
   info.dollar_count = static_cast<std::uint32_t>(s_.value_dollars.size() - info.dollars_at);
   s_.value_opens.resize(s_.value_dollars.size(), one_byte_);
+  if (!value.empty()) info.last_char = static_cast<std::uint32_t>(value.size() - 1);
   if (!one_byte_) {
     std::size_t dollar = info.dollars_at;
     for (std::size_t at = 0; at < value.size(); at = NextChar(bytes, at)) {
+      info.last_char = static_cast<std::uint32_t>(at);
       if (bytes[at] != kDollar) continue;
       while (s_.value_dollars[dollar] < at) ++dollar;
       s_.value_opens[dollar] = true;
@@ -568,10 +576,20 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
   const ValueInfo value = Value(pair);
   for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
     s_.found[k] = Replace(s_.found[k].first, runs, pair, value);
+    // The value's last part is the piece made last.
+    if (value.high_last) s_.found[k].tail = static_cast<std::uint32_t>(s_.pieces.size() - 1);
+  }
+  if (value.high_last) {
+    for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
+      if (!Reread(s_.found[k], pair, value)) return false;
+    }
   }
 
   // A new reference holds a cell that changed, and so starts fewer than
-  // MostRunsInAName() cells before it and ends as many after.
+  // MostRunsInAName() cells before it and ends as many after. After a value
+  // whose last byte is from 0x80 up, the dollar sign that follows may have
+  // come to start a character: a reference starting there ends one run
+  // further.
   for (std::size_t k = first_taken; k < s_.found.size(); ++k) {
     const Occurrence occurrence = s_.found[k];
     std::uint32_t from = Alive(occurrence.first);
@@ -580,21 +598,53 @@ bool Expansion::TakeTurn(std::uint32_t pair) {
       if (s_.cells[from].prev != kNone) from = s_.cells[from].prev;
       if (s_.cells[to].next != kNone) to = s_.cells[to].next;
     }
+    if (value.high_last && s_.cells[to].next != kNone) to = s_.cells[to].next;
     ScanRuns(from, to);
   }
-  if (stopped_) return false;
-  if (value.high_last) {
-    // It may end in a lone lead byte, which takes the next byte as its trail
-    // and so moves the characters after it: the text is read afresh.
-    Materialize(s_.spare);
-    std::swap(s_.spare, s_.flat);  // the old pieces' text is no longer needed
-    candidates_ = ++s_.last_mark;
-    s_.candidates.clear();
-    BuildCells(s_.flat);
-    if (!AddWork(length_)) return false;
-    ScanRuns(0, static_cast<std::uint32_t>(s_.cells.size() - 1));
-    if (stopped_) return false;
+  return !stopped_;
+}
+
+// After a value whose last byte is from 0x80 up: in a code page of
+// double-byte characters it may end in a lone lead byte, which takes the
+// next byte as its trail and so moves the character boundaries after it.
+// They agree again just past the first following byte below 0x80: no code
+// page has a lead byte there, so that byte is either a whole character or
+// the trail that ends one, whatever the value did. So only the bytes from
+// the value's end to that one (or the end of the text) are read again, from
+// the start of the value's last character, which is where a scan of the
+// value from its own start puts it; and only that byte, if it is the dollar
+// sign ending the cell, can change whether it starts a character. The count
+// of those bytes does not depend on the code page.
+bool Expansion::Reread(const Occurrence& occurrence, std::size_t pair, const ValueInfo& value) {
+  const std::string& text = variables_.Value(pair);
+  s_.stretch.assign(text, value.last_char, std::string::npos);
+  const std::size_t value_part = s_.stretch.size();
+  const std::uint32_t cell = Alive(occurrence.last);
+  bool low = false;
+  for (std::uint32_t piece = s_.pieces[occurrence.tail].next; piece != kNone && !low;
+       piece = s_.pieces[piece].next) {
+    const Piece& part = s_.pieces[piece];
+    for (std::uint32_t at = 0; at < part.length && !low; ++at) {
+      s_.stretch += part.text[at];
+      low = static_cast<unsigned char>(part.text[at]) < 0x80;
+    }
   }
+  const bool dollar = !low && s_.cells[cell].dollar_after;
+  if (dollar) s_.stretch += kDollar;
+  if (!AddWork(s_.stretch.size() - value_part)) return false;
+  if (!dollar) return true;
+  // A value's start is a character's, yet one to its left in the same step
+  // whose stretch runs through it may have moved its boundaries; that one's
+  // stretch is longer and starts from a true boundary, and so decides.
+  Cell& ends = s_.cells[cell];
+  const auto length = static_cast<std::uint32_t>(s_.stretch.size());
+  if (ends.reread_in_step == step_ && ends.reread_length > length) return true;
+  ends.reread_in_step = step_;
+  ends.reread_length = length;
+  const std::size_t last = s_.stretch.size() - 1;
+  std::size_t at = 0;
+  while (at < last) at = NextChar(s_.stretch.c_str(), at);
+  ends.opens = at == last;
   return true;
 }
 

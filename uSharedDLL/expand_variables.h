@@ -46,9 +46,11 @@
 //     before the value and hi the number before its end, the runs between
 //     D[i] and D[i+1] for i from lo - H to hi + H - 2 (those that exist),
 //     where H is the most runs any name has (a name "A$B" has two);
-//   - each step whose value's last byte is from 0x80 up: Scan(the text that
-//     step leaves), since in a code page of double-byte characters such a
-//     value can end in a lone lead byte that changes the characters after it.
+//   - and when the value's last byte is from 0x80 up, since in a code page of
+//     double-byte characters it can end in a lone lead byte that moves the
+//     characters after it: i runs to hi + H - 1, and the bytes after the
+//     value up to and with the first one below 0x80 (or to the text's end)
+//     are counted once more.
 // A setup's call needs a few kilobytes of that; a field of 2,500 references
 // to as many variables, about half a megabyte.
 namespace corvane {

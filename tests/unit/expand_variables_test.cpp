@@ -175,9 +175,16 @@ TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
       {"A,$B$,B,y", "[$A$]", 218},
       // Two runs a name: Scan 5 + 33 + 33 + 37; 1 + 5 + 32; left: 1.
       {"A$B,z", "$A$B$", 147},
-      // A value ending in a byte from 0x80 up: the text it leaves scanned
-      // again, 1.
-      {"A,\xe9", "$A$", 109},
+      // A value ending in a byte from 0x80 up: the bytes after it read again
+      // up to the first below 0x80, here none.
+      {"A,\xe9", "$A$", 108},
+      // Pass 1: Scan 7 + 33 + 35 + 33; A: 1 + 3 + 32 and the bytes after
+      // it up to and with "x", 3; left: 5. Pass 2: Scan 5, left 5.
+      {"A,\xe9", "$A$\xe9\xe9x$", 162},
+      // Pass 1: Scan 7 + 33 + 35 + 33 + 33; A: 1 + 3 + 32, the run "B" after
+      // the value (one run further than otherwise), 33, and the bytes read
+      // again, 2; left: 5. Pass 2: Scan 5 + 33, left 5.
+      {"A,\xe9", "$A$\xe9$B$", 260},
       // Pass 1: Scan 9 + 163 for five runs + 35; A: 1 + 3 + 32 and the run
       // "x", 33; left: 7. Pass 2: Scan 7 + 99, nothing replaced, left: 7.
       {"A,x", "$B$$A$$C$", 396},
@@ -299,6 +306,34 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
     // Each reference is replaced once: the work follows the text, some
     // two hundred bytes a reference.
     EXPECT_LT(expander.Work(), 220 * static_cast<std::size_t>(count) + 100);
+  }
+}
+
+TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
+  // Each value ends in 0xE9, so the bytes after it are read again, here only
+  // the comma: no whole text is read per step.
+  for (const int count : {1, 300, 2500}) {
+    SCOPED_TRACE(count);
+    DistinctList list;
+    for (int i = 0; i < count; ++i) {
+      const std::string value = "Caf\xe9" + std::to_string(i % 10) + "\xe9";
+      list.variables.push_back("V" + std::to_string(i));
+      list.variables.push_back(value);
+      if (i > 0) {
+        list.text += ',';
+        list.expanded += ',';
+      }
+      list.text += "$V" + std::to_string(i) + "$";
+      list.expanded += value;
+    }
+    ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
+    const VariableIndex index(list.variables);
+    Expander expander(index);
+    ExpansionStop stop = ExpansionStop::kLoop;
+    EXPECT_EQ(expander.Expand(list.text, &stop), list.expanded);
+    // Some two hundred and fifty bytes a reference: the value is longer, and
+    // the run after it is looked up too.
+    EXPECT_LT(expander.Work(), 260 * static_cast<std::size_t>(count) + 100);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "reference_expand.h"
 #include "settings/backslash_folding.h"
 #include "test_support.h"
 
@@ -84,6 +85,89 @@ TEST_F(DoubleByteCodePage, AValueEndingInALoneLeadByteMovesTheCharactersAfterIt)
   }
   // A value that ends in a whole character changes nothing after it.
   EXPECT_EQ(ExpandVariables("$A$$B$", StringList{"A", "\x83\x41", "B", "hit"}), "\x83\x41hit");
+}
+
+// The expanded text and the work, as the plain expansion gives them.
+void ExpectAsThePlainExpansion(const std::string& text, const StringList& variables) {
+  const reference::Counted plain = reference::ExpandCounting(text, variables);
+  const VariableIndex index(variables);
+  Expander expander(index);
+  const std::optional<std::string> expanded = expander.Expand(text);
+  EXPECT_EQ(expanded, plain.text);
+  if (plain.text) {
+    EXPECT_EQ(expander.Work(), plain.work);
+  }
+}
+
+TEST_F(DoubleByteCodePage, ALoneLeadByteAtAValuesEndIsReadOnlyAsFarAsItReaches) {
+  // Built by hand: in a comma text a lone lead byte would swallow the comma.
+  // 0x83 0x83 is one katakana, both of its bytes in the lead range.
+  // B$C comes last, so that a reference to it can form only after the others'
+  // turns.
+  const StringList lead = {"A", "\x83", "D", "\x83\x83", "\x83\x83$\x83\x83", "\x83", "B$C", "hit"};
+  struct Case {
+    const char* text;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      // The lead byte swallows the dollar sign after it.
+      {"$A$$B$C$", "\x83$B$C$"},
+      // It takes a lead byte as its trail, so the dollar sign after that
+      // starts a character again, and a reference of two runs with it.
+      {"$A$\x83$B$C$", "\x83\x83hit"},
+      // Two values side by side: the first one's lead byte reaches through
+      // the second, and decides the dollar sign after both.
+      {"$A$$A$$B$C$", "\x83\x83hit"},
+      {"$A$$A$$A$$B$C$", "\x83\x83\x83$B$C$"},
+      // The same where the step takes the left one first: "$N$N$" at the
+      // start and at the end, with N = 0x83 0x83 between them.
+      {"$\x83\x83$\x83\x83$\x83\x83$\x83\x83$\x83\x83$$B$C$", "\x83\x83\x83\x83hit"},
+      // A value that ends in a whole character moves nothing.
+      {"$D$$B$C$", "\x83\x83hit"},
+      {"$D$\x83$B$C$", "\x83\x83\x83$B$C$"},
+      // A byte below 0x80 after the value ends what is read again: the
+      // dollar sign after it starts a character, whether that byte was
+      // swallowed or not.
+      {"$A$x$B$C$", "\x83xhit"},
+      {"$A$\x83x$B$C$", "\x83\x83xhit"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ExpandVariables(row.text, lead), row.expanded);
+    ExpectAsThePlainExpansion(row.text, lead);
+  }
+}
+
+TEST_F(DoubleByteCodePage, ShortTextsExpandAsThePlainExpansionDoes) {
+  // Every text of up to five of these pieces, over names that share runs and
+  // values that end in lone lead bytes or hold dollar signs. (Names are whole
+  // characters: a name that ends in a lone lead byte is matched differently
+  // by the two.)
+  const StringList variables = {"A",
+                                "\x83",
+                                "B$C",
+                                "h",
+                                "C",
+                                "$\x83",
+                                "D",
+                                "$A$",
+                                "B",
+                                "\x83"
+                                "B"};
+  const char* const pieces[] = {"$", "A", "B", "C", "\x83", "x"};
+  std::string text;
+  const auto every = [&](auto& self, int left) -> void {
+    SCOPED_TRACE(text);
+    ExpectAsThePlainExpansion(text, variables);
+    if (left == 0 || testing::Test::HasFailure()) return;
+    for (const char* piece : pieces) {
+      const std::size_t size = text.size();
+      text += piece;
+      self(self, left - 1);
+      text.resize(size);
+    }
+  };
+  every(every, 5);
 }
 
 TEST_F(DoubleByteCodePage, ListsKeepDoubleByteTexts) {
