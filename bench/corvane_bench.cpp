@@ -118,6 +118,19 @@ void BM_BuildVariableIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVariableIndex)->Arg(10)->Arg(1000)->Arg(10000);
 
+// One name of 40,000 dollar signs, 40,001 empty runs deep, beside a few
+// ordinary ones: linking the fallbacks stays linear in the nodes.
+void BM_BuildVariableIndexDeepName(benchmark::State& state) {
+  StringList variables = Variables(8);
+  variables.push_back(std::string(static_cast<std::size_t>(state.range(0)), '$'));
+  variables.push_back("deep");
+  for (auto _ : state) {
+    VariableIndex index(variables);
+    benchmark::DoNotOptimize(&index);
+  }
+}
+BENCHMARK(BM_BuildVariableIndexDeepName)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
 using corvane::test::NoSystem;
 
 std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t, const char*) { return 0; }
@@ -298,16 +311,17 @@ void BM_AtTheBoundMissedLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_AtTheBoundMissedLookups)->Unit(benchmark::kMicrosecond);
 
-// Every value ends in a byte from 0x80 up, and only such bytes follow, so
-// each value's bytes after it are read again to the text's end: the most of
-// that reading there is per step.
+// Every value ends in a byte from 0x80 up, and only such bytes follow: the
+// references are in the list's reverse order, so each step's value goes
+// before the values already in, and its bytes after it are read again to the
+// text's end, the most of that reading there is per step.
 void BM_AtTheBoundHighEndingValues(benchmark::State& state) {
   StringList variables;
   std::string text;
   for (int i = 0; i < 1000; ++i) {
     variables.push_back(bench::Numbered("H", i));
     variables.push_back("\xe9");
-    text += "$H" + std::to_string(i) + "$";
+    text.insert(0, "$H" + std::to_string(i) + "$");
   }
   text.append(20000, '\xe9');
   RunExpansion(state, VariableIndex(variables), text);

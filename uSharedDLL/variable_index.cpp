@@ -117,14 +117,18 @@ void VariableIndex::GroupPairsByName() {
 void VariableIndex::LinkFallbacks(const std::vector<std::string_view>& run_into,
                                   const std::vector<std::uint32_t>& parent) {
   const std::size_t names = NodeCount();
-  std::vector<std::uint32_t> by_depth;
-  by_depth.reserve(names);
-  for (std::uint32_t level = 2; level <= most_runs_; ++level) {
-    for (std::uint32_t node = 1; node < names; ++node) {
-      if (nodes_[node].runs == level) by_depth.push_back(node);
-    }
-  }
-  for (const std::uint32_t node : by_depth) {
+  // The nodes two runs deep and more, shallower first, in one counting sort
+  // by depth: a loop over the depths around one over the nodes would take
+  // the deepest name times the nodes.
+  std::vector<std::uint32_t> starts(most_runs_ + 2, 0);
+  for (std::uint32_t node = 1; node < names; ++node) ++starts[nodes_[node].runs + 1];
+  for (std::size_t level = 1; level < starts.size(); ++level) starts[level] += starts[level - 1];
+  std::vector<std::uint32_t> by_depth(names > 0 ? names - 1 : 0);
+  for (std::uint32_t node = 1; node < names; ++node) by_depth[starts[nodes_[node].runs]++] = node;
+  // Those one run deep come first and fall back to the root already.
+  const std::size_t one_run_deep = starts[1];
+  for (std::size_t at = one_run_deep; at < by_depth.size(); ++at) {
+    const std::uint32_t node = by_depth[at];
     std::uint32_t fallback = kRoot;
     for (std::uint32_t from = nodes_[parent[node]].fallback;; from = nodes_[from].fallback) {
       const std::uint32_t next = Child(from, run_into[node]);

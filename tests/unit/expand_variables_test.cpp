@@ -86,6 +86,14 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
       {"BXYZ,first,A,$B,BXYZ,second", "$A$XYZ$", "second"},
       {"X$P$QR,first,A,R$,X$P$QR,second", "$X$P$Q$A$", "second"},
       {"XP$Q$S,first,A,$X,XP$Q$S,second", "$A$P$Q$S$", "second"},
+      // Overlapping references of two runs: the scan takes the first, and
+      // looks on past the cells that start none for another.
+      {"A$B,x", "$a$b$A$B$A$b$", "xA$Bx"},
+      // Two variables of the empty name: the first one's value makes a
+      // reference, and the second takes it in the same pass, though the
+      // name was already queued for the first.
+      {",a$$,a,b,,aab,A,", "Ab$$Aa", "AbaaabAa"},
+      {",a$$,\"\",b", "$$", "ab"},
       // An unpaired last name has no value and is not expanded.
       {"A,1,B", "$A$$B$", "1$B$"},
       {"B", "$B$", "$B$"},
