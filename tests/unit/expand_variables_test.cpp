@@ -114,6 +114,44 @@ TEST(ExpandVariables, EndsWhenAPassLeavesTheTextAsItWas) {
   EXPECT_EQ(Expand("B,done,A,$B$", "$a$"), "done");
 }
 
+TEST(ExpandVariables, PassesAfterTheFirstFindWhatThePassBeforeMade) {
+  // A pass after the first sees references that the pass before made from
+  // its values and the text around them, to variables listed earlier than
+  // the one that made them; and a pass ends the expansion only when it leaves
+  // the text exactly as it found it, however its replacements got there.
+  const ExpandCase cases[] = {
+      // Names of three runs: the reference starts in the cell the value
+      // changed and ends two cells after it, or starts two cells before it
+      // and ends in it: the farthest a changed cell reaches.
+      {"XP$Q$S,first,A,$X", "$A$P$Q$S$", "first"},
+      {"X$P$QR,first,A,R$", "$X$P$Q$A$", "first"},
+      {"X$P$QR,first,A,R$", "$X$P$Q$A$ $X$P$Q$A$", "first first"},
+      // A run exactly as long as the longest run of any name, and one byte
+      // longer, which is in no name.
+      {"BXYZ,first,A,$B", "$A$XYZ$", "first"},
+      {"BXYZ,first,A,$B", "$A$XYZW$", "$BXYZW$"},
+      // The reference made from the value's last byte and the text after it,
+      // and from the text before it and the value's first byte.
+      {"BX,first,A,$B", "$A$X$", "first"},
+      {"XB,first,A,B$", "$X$A$", "first"},
+      // $A$ goes to $B$ and back to $A$ within each pass, while another part
+      // of the text changes: in the first two passes of three (Y resolves in
+      // the second), or in the first of two; the round trip is taken in each.
+      {"Y,done,A,$B$,B,$A$,X,$Y$", "$A$ $X$", "$A$ done"},
+      {"A,$B$,B,$A$,X,$Y$,Y,done", "$X$ $A$ $X$", "done $A$ done"},
+      // Two parts of the text change in one pass, one growing by "$C$" and
+      // one shrinking by as much, and the text as a whole is what the pass
+      // started from: it settles there.
+      {"A,$A$$C$,C$D,D$", "$A$$C$$C$D$", "$A$$C$$C$D$"},
+      // The same with one part growing by a byte and the next shrinking.
+      {"A,$A$$,D,D$", "$A$$$D$", "$A$$$D$"},
+  };
+  for (const ExpandCase& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    EXPECT_EQ(Expand(row.variables, row.text), row.expected);
+  }
+}
+
 TEST(ExpandVariables, ChainsAsDeepAsTheListResolve) {
   // Each variable refers to the one listed before it, so each pass resolves
   // exactly one level: as many passes as variables.

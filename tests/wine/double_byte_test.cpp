@@ -170,6 +170,31 @@ TEST_F(DoubleByteCodePage, ShortTextsExpandAsThePlainExpansionDoes) {
   every(every, 5);
 }
 
+TEST_F(DoubleByteCodePage, AReferenceALoneLeadByteMakesResolvesInTheNextPass) {
+  // C comes first in the list: at its turn 0x83 0x24 is one character and
+  // "$C$" no reference; A's value then ends in a lone lead byte, 0x83 0x83 is
+  // one character, the dollar sign after it starts one, and the next pass
+  // finds "$C$" beside the cell A changed, in text no value went into.
+  struct Case {
+    StringList variables;
+    const char* text;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {{"C", "got", "A", "\x83"}, "$A$\x83$C$", "\x83\x83got"},
+      // With another part of the text changed in the same pass.
+      {{"C", "got", "A", "\x83", "D", "d"}, "$A$\x83$C$ $D$", "\x83\x83got d"},
+      {{"C", "got", "D", "d", "A", "\x83"}, "$D$ $A$\x83$C$", "d \x83\x83got"},
+      // A whole character at the value's end leaves "$C$" a trail byte's.
+      {{"C", "got", "A", "\x83\x41"}, "$A$\x83$C$", "\x83\x41\x83$C$"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ExpandVariables(row.text, row.variables), row.expanded);
+    ExpectAsThePlainExpansion(row.text, row.variables);
+  }
+}
+
 TEST_F(DoubleByteCodePage, ListsKeepDoubleByteTexts) {
   const std::string entry = std::string("\x83\x41\x83\x61 ") + kTrailBackslash;
   const StringList list = {entry, kTrailBackslash};
