@@ -155,6 +155,20 @@ warnings_in() {  # FILE: prints the warnings it holds, if any
     { listing = ($0 == "Warnings:") }'
 }
 
+# FILE, what to call it, then texts one a line: each must be in FILE, and
+# in the README too, so the README says what the run is checked for.
+expect_texts() {
+  local file=$1 name=$2 text
+  while IFS= read -r text; do
+    [ -z "$text" ] && continue
+    grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
+    if ! grep -qF -- "$text" "$file"; then
+      fail "$name lacks \"$text\": $line"
+      sed 's/^/   | /' "$file"
+    fi
+  done <<< "$3"
+}
+
 sigsegv_status=139
 for i in "${!run_lines[@]}"; do
   line=${run_lines[$i]}
@@ -187,23 +201,9 @@ for i in "${!run_lines[@]}"; do
   if [ -n "$makes" ] && [ ! -s "$makes" ]; then
     fail "$makes was not made: $line"
   elif [ -n "$makes" ]; then
-    while IFS= read -r text; do
-      [ -z "$text" ] && continue
-      grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
-      if ! grep -qF -- "$text" "$makes"; then
-        fail "$makes lacks \"$text\": $line"
-        sed 's/^/   | /' "$makes"
-      fi
-    done <<< "${run_holds[$i]}"
+    expect_texts "$makes" "$makes" "${run_holds[$i]}"
   fi
-  while IFS= read -r text; do
-    [ -z "$text" ] && continue
-    grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
-    if ! grep -qF -- "$text" "$log"; then
-      fail "the output lacks \"$text\": $line"
-      sed 's/^/   | /' "$log"
-    fi
-  done <<< "${run_shows[$i]}"
+  expect_texts "$log" "the output" "${run_shows[$i]}"
 done
 
 echo

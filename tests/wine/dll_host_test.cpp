@@ -55,6 +55,13 @@ std::vector<ProgressCall> BothProgressCalls(const std::string& log_at_end) {
   return {{0, "Configure Firewall", ""}, {100, "Configure Firewall", log_at_end}};
 }
 
+struct RunCase {
+  const char* variables;
+  const char* settings;
+  std::vector<std::string> commands;
+  const char* handed_back;
+};
+
 class DllHost : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -107,6 +114,26 @@ class DllHost : public testing::Test {
     progress_calls.clear();
   }
 
+  // One call that must succeed: its commands recorded in order, progress 0
+  // and 100 around them, and the variables handed back twice alike.
+  void ExpectRuns(const RunCase& row) {
+    SCOPED_TRACE(row.settings);
+    Restart();
+    std::uint32_t status = 0xDEADBEEF;
+    const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
+    EXPECT_EQ(status, 0u);
+    const std::string records = Records(row.commands);
+    // The system directory's name may differ in case from Wine's own.
+    EXPECT_EQ(Lower(ReadAll(log_)), Lower(records));
+    ASSERT_EQ(progress_calls.size(), 2u);
+    progress_calls[1].log_by_then = Lower(progress_calls[1].log_by_then);
+    EXPECT_EQ(progress_calls, BothProgressCalls(Lower(records)));
+    EXPECT_EQ(length, std::string(row.handed_back).size());
+    EXPECT_EQ(CopyOut(length), row.handed_back);
+    EXPECT_EQ(CopyOut(length), row.handed_back);  // again: the same text
+    EXPECT_EQ(progress_calls.size(), 2u);
+  }
+
   std::optional<corvane::test::PluginModule> plugin_;
   const void* entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
@@ -120,13 +147,6 @@ TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
   EXPECT_EQ(buffer[1], 'x');
   EXPECT_TRUE(progress_calls.empty());
 }
-
-struct RunCase {
-  const char* variables;
-  const char* settings;
-  std::vector<std::string> commands;
-  const char* handed_back;
-};
 
 const std::string kDeleteRule = "netsh.exe advfirewall firewall delete rule ";
 const std::string kAddRule = "netsh.exe advfirewall firewall add rule ";
@@ -202,23 +222,7 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
        {kDeleteRule + "name=\"Acme Update\" dir=out protocol=TCP localport=any"},
        ""},
   };
-  for (const RunCase& row : cases) {
-    SCOPED_TRACE(row.settings);
-    Restart();
-    std::uint32_t status = 0xDEADBEEF;
-    const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
-    EXPECT_EQ(status, 0u);
-    const std::string records = Records(row.commands);
-    // The system directory's name may differ in case from Wine's own.
-    EXPECT_EQ(Lower(ReadAll(log_)), Lower(records));
-    ASSERT_EQ(progress_calls.size(), 2u);
-    progress_calls[1].log_by_then = Lower(progress_calls[1].log_by_then);
-    EXPECT_EQ(progress_calls, BothProgressCalls(Lower(records)));
-    EXPECT_EQ(length, std::string(row.handed_back).size());
-    EXPECT_EQ(CopyOut(length), row.handed_back);
-    EXPECT_EQ(CopyOut(length), row.handed_back);  // again: the same text
-    EXPECT_EQ(progress_calls.size(), 2u);
-  }
+  for (const RunCase& row : cases) ExpectRuns(row);
 }
 
 // Run again by ctest with LANG=ja_JP.UTF-8 (ANSI code page 932), where
@@ -398,15 +402,7 @@ TEST_F(DllHost, RunsTheRulesEveryOptionAsks) {
                    " profile=domain remoteip=localsubnet interfacetype=wireless edge=deferuser"},
        ""},
   };
-  for (const RunCase& row : cases) {
-    SCOPED_TRACE(row.settings);
-    Restart();
-    std::uint32_t status = 0xDEADBEEF;
-    const std::uint32_t length = Call(row.variables, row.settings, &status, nullptr);
-    EXPECT_EQ(status, 0u);
-    EXPECT_EQ(Lower(ReadAll(log_)), Lower(Records(row.commands)));
-    EXPECT_EQ(CopyOut(length), row.handed_back);
-  }
+  for (const RunCase& row : cases) ExpectRuns(row);
 }
 
 TEST_F(DllHost, RefusesRulesTheFirewallWouldNotTake) {
