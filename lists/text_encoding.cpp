@@ -133,10 +133,9 @@ const char* Problem(SequenceKind kind, unsigned char lead) {
 
 }  // namespace
 
-std::size_t NextChar(TextEncoding encoding, const char* text, std::size_t offset) {
-  if (encoding == TextEncoding::kAnsi) return NextChar(text, offset);
+std::size_t NextCharFrom0x80(TextEncoding encoding, const char* text, std::size_t offset) {
+  if (encoding == TextEncoding::kAnsi) return SystemNextChar(text, offset);
   const auto lead = static_cast<unsigned char>(text[offset]);
-  if (lead < 0x80) return offset + 1;
   // The zero is no continuation byte, so the step ends at it at the latest.
   const std::size_t end = offset + AnnouncedLength(lead);
   std::size_t next = offset + 1;

@@ -18,11 +18,19 @@ enum class TextEncoding : std::uint8_t {
   kUtf8,  // UTF-8, checked with FindInvalidUtf8 before anything reads it
 };
 
+// What NextChar asks for a byte from 0x80 up: a byte below 0x80 is a
+// character of its own in both encodings, so a scan through mostly ASCII
+// text steps without a call.
+std::size_t NextCharFrom0x80(TextEncoding encoding, const char* text, std::size_t offset);
+
 // Offset of the character after the one that starts at `offset` in the
 // zero-terminated `text`, with NextChar's guarantees: never past the zero,
 // always at least one byte on. In UTF-8 a character is one whole sequence; a
 // sequence cut short by the zero ends there.
-std::size_t NextChar(TextEncoding encoding, const char* text, std::size_t offset);
+inline std::size_t NextChar(TextEncoding encoding, const char* text, std::size_t offset) {
+  return static_cast<unsigned char>(text[offset]) < 0x80 ? offset + 1
+                                                         : NextCharFrom0x80(encoding, text, offset);
+}
 
 // The text upper-cased: by the system's ANSI rules, or in UTF-8 by the simple
 // upper-case mapping of characters in the Basic Multilingual Plane from the
