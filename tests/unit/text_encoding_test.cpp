@@ -103,6 +103,107 @@ TEST(TextEncoding, FindsTheFirstFaultOfUtf8) {
   }
 }
 
+// A second reading of UTF-8, by values rather than by byte ranges: the code
+// points that the first two bytes of a sequence allow are checked against
+// the rules, so the byte ranges above need not be trusted twice.
+std::optional<Utf8Fault> ReferenceFault(std::string_view text) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const auto continues = [&](std::size_t at) {
+    return at < text.size() && (byte(at) & 0xC0) == 0x80;
+  };
+  static const char* const kNeverUsed[] = {
+      "byte 0xC0, which UTF-8 never uses", "byte 0xC1, which UTF-8 never uses",
+      "byte 0xF5, which UTF-8 never uses", "byte 0xF6, which UTF-8 never uses",
+      "byte 0xF7, which UTF-8 never uses", "byte 0xF8, which UTF-8 never uses",
+      "byte 0xF9, which UTF-8 never uses", "byte 0xFA, which UTF-8 never uses",
+      "byte 0xFB, which UTF-8 never uses", "byte 0xFC, which UTF-8 never uses",
+      "byte 0xFD, which UTF-8 never uses", "byte 0xFE, which UTF-8 never uses",
+      "byte 0xFF, which UTF-8 never uses",
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const unsigned lead = byte(at);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    if (lead < 0xC0) return Utf8Fault{at, "a continuation byte with no lead byte"};
+    if (lead < 0xC2) return Utf8Fault{at, kNeverUsed[lead - 0xC0]};
+    if (lead > 0xF4) return Utf8Fault{at, kNeverUsed[lead - 0xF5 + 2]};
+    const int length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (!continues(at + 1)) return Utf8Fault{at, "a sequence cut short"};
+    const int rest_bits = 6 * (length - 2);
+    const std::uint32_t prefix = ((lead & (0x7Fu >> length)) << 6) | (byte(at + 1) & 0x3Fu);
+    const std::uint32_t lowest = prefix << rest_bits;
+    const std::uint32_t highest = lowest + (1u << rest_bits) - 1;
+    const std::uint32_t smallest_of_length = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (highest < smallest_of_length) return Utf8Fault{at, "an overlong form"};
+    if (lowest >= 0xD800 && highest <= 0xDFFF) return Utf8Fault{at, "a surrogate"};
+    if (lowest > 0x10FFFF) return Utf8Fault{at, "a code point above U+10FFFF"};
+    for (int index = 2; index < length; ++index) {
+      if (!continues(at + static_cast<std::size_t>(index))) {
+        return Utf8Fault{at, "a sequence cut short"};
+      }
+    }
+    at += static_cast<std::size_t>(length);
+  }
+  return std::nullopt;
+}
+
+// Every one- and two-byte text, and every first two bytes followed by
+// bytes of each kind (ASCII, continuation, lead, never used), then 'x'.
+TEST(TextEncoding, AgreesWithAReadingByValues) {
+  const unsigned char kinds[] = {0x00, 0x41, 0x80, 0x8F, 0x90, 0x9F,
+                                 0xA0, 0xBF, 0xC3, 0xE4, 0xF0, 0xFF};
+  std::size_t faults = 0;
+  std::size_t texts = 0;
+  const auto check = [&](const std::string& text) {
+    ++texts;
+    const std::optional<Utf8Fault> expected = ReferenceFault(text);
+    const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
+    if (expected.has_value() != fault.has_value() ||
+        (expected && (expected->offset != fault->offset ||
+                      std::string_view(expected->problem) != fault->problem))) {
+      ADD_FAILURE() << Shown(text) << ": expected " << (expected ? expected->problem : "no fault")
+                    << ", found " << (fault ? fault->problem : "no fault");
+      return false;
+    }
+    if (fault) ++faults;
+    // Upper-casing keeps every byte that is no well-formed character's, and
+    // the length; stepping ends at the zero at the latest.
+    const std::string upper = UpperCase(TextEncoding::kUtf8, text);
+    if (upper.size() != text.size()) {
+      ADD_FAILURE() << Shown(text) << ": upper-cased to another length";
+      return false;
+    }
+    for (std::size_t at = 0; at < text.size() && text[at] != 0;) {
+      const std::size_t next = NextChar(TextEncoding::kUtf8, text.c_str(), at);
+      if (next <= at || next > std::strlen(text.c_str())) {
+        ADD_FAILURE() << Shown(text) << ": stepped from " << at << " to " << next;
+        return false;
+      }
+      at = next;
+    }
+    return true;
+  };
+  for (unsigned first = 0; first < 256; ++first) {
+    if (!check(std::string(1, static_cast<char>(first)))) return;
+    for (unsigned second = 0; second < 256; ++second) {
+      std::string text{static_cast<char>(first), static_cast<char>(second)};
+      if (!check(text)) return;
+      if (first < 0xC2) continue;  // no longer sequence starts here
+      for (const unsigned char third : kinds) {
+        for (const unsigned char fourth : kinds) {
+          if (!check(text + static_cast<char>(third) + static_cast<char>(fourth) + "x")) return;
+        }
+      }
+    }
+  }
+  // Both outcomes were met, many times over.
+  EXPECT_GT(faults, texts / 4);
+  EXPECT_LT(faults, texts - texts / 100);
+}
+
 struct NextCharCase {
   const char* text;
   std::size_t offset;
