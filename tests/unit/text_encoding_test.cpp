@@ -318,6 +318,22 @@ TEST(TextEncoding, Utf8UpperCasingInPlaceKeepsToItsLength) {
   EXPECT_EQ(tail, "Ab");
 }
 
+TEST(TextEncoding, Utf8TextsUpperCaseAloneAsJoined) {
+  // What CharactersStandAlone promises for UTF-8: a text upper-cased in parts
+  // is the text upper-cased whole, wherever characters meet.
+  const std::string parts[] = {
+      "",           "a",           "$",          Bytes(u8"и"),   Bytes(u8"ς"),
+      Bytes(u8"ı"), Bytes(u8"ａ"), Bytes(u8"𐐨"), Bytes(u8"﻿"), Bytes(u8"Straße $ИМЯ$"),
+  };
+  for (const std::string& left : parts) {
+    for (const std::string& right : parts) {
+      SCOPED_TRACE(Shown(left) + " + " + Shown(right));
+      EXPECT_EQ(UpperCase(TextEncoding::kUtf8, left + right),
+                UpperCase(TextEncoding::kUtf8, left) + UpperCase(TextEncoding::kUtf8, right));
+    }
+  }
+}
+
 struct Utf16LengthCase {
   std::string text;
   std::size_t expected;
