@@ -19,12 +19,12 @@ namespace {
 class RealSystem final : public corvane::SystemCalls {
  public:
   corvane::ProcessExit Start(const std::string& command_line) override {
-    return corvane::RunHidden(command_line);
+    return corvane::RunHidden(command_line, corvane::TextEncoding::kAnsi);
   }
   corvane::ActiveProfilesReading ActiveProfiles() override { return corvane::ReadActiveProfiles(); }
   corvane::UtcTime CallTime() noexcept override { return corvane::CurrentUtcTime(); }
   void Publish(const corvane::CallReport& report) noexcept override {
-    corvane::PublishReport(report.Lines());
+    corvane::PublishReport(report.Lines(), corvane::TextEncoding::kAnsi);
   }
 };
 

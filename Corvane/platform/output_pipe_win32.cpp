@@ -39,10 +39,11 @@ bool OutputPipe::Prepare(FailedCall& failure) noexcept {
   return true;
 }
 
-bool OutputPipe::Start(const char* program, char* command_line, DWORD creation_flags,
-                       const STARTUPINFOA& startup, PROCESS_INFORMATION& info,
-                       FailedCall& failure) noexcept {
-  STARTUPINFOEXA extended = {};
+template <typename Form>
+bool OutputPipe::StartAs(const typename Form::Char* program, typename Form::Char* command_line,
+                         DWORD creation_flags, const typename Form::StartupInfo& startup,
+                         PROCESS_INFORMATION& info, FailedCall& failure) noexcept {
+  typename Form::StartupInfoEx extended = {};
   extended.StartupInfo = startup;
   extended.StartupInfo.cb = sizeof(extended);
   extended.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
@@ -54,10 +55,10 @@ bool OutputPipe::Start(const char* program, char* command_line, DWORD creation_f
   if (!SetHandleInformation(write_end_.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) ||
       !SetHandleInformation(null_input_.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
     Failed(failure, "SetHandleInformation");
-  } else if (!CreateProcessA(program, command_line, nullptr, nullptr, TRUE,
-                             creation_flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                             &extended.StartupInfo, &info)) {
-    Failed(failure, "CreateProcessA");
+  } else if (!Form::Create(program, command_line, TRUE,
+                           creation_flags | EXTENDED_STARTUPINFO_PRESENT, extended.StartupInfo,
+                           info)) {
+    Failed(failure, Form::kCall);
   } else {
     started = true;
   }
@@ -67,6 +68,18 @@ bool OutputPipe::Start(const char* program, char* command_line, DWORD creation_f
   write_end_.reset();
   null_input_.reset();
   return started;
+}
+
+bool OutputPipe::Start(const char* program, char* command_line, DWORD creation_flags,
+                       const STARTUPINFOA& startup, PROCESS_INFORMATION& info,
+                       FailedCall& failure) noexcept {
+  return StartAs<AnsiStart>(program, command_line, creation_flags, startup, info, failure);
+}
+
+bool OutputPipe::Start(const wchar_t* program, wchar_t* command_line, DWORD creation_flags,
+                       const STARTUPINFOW& startup, PROCESS_INFORMATION& info,
+                       FailedCall& failure) noexcept {
+  return StartAs<WideStart>(program, command_line, creation_flags, startup, info, failure);
 }
 
 OutputPipe::Look OutputPipe::ReadAvailable(CapturedOutput& output, DWORD limit) noexcept {

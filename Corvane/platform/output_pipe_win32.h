@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/attribute_list_win32.h"
+#include "platform/process_start_win32.h"
 #include "platform/run_hidden.h"
 #include "platform/unique_handle_win32.h"
 
@@ -24,10 +25,12 @@ class OutputPipe {
   // holds closes when it goes.
   bool Prepare(FailedCall& failure) noexcept;
 
-  // CreateProcessA with the prepared handles; the child's ends are closed
-  // here whether or not it started.
+  // CreateProcessA (or CreateProcessW) with the prepared handles; the
+  // child's ends are closed here whether or not it started.
   bool Start(const char* program, char* command_line, DWORD creation_flags,
              const STARTUPINFOA& startup, PROCESS_INFORMATION& info, FailedCall& failure) noexcept;
+  bool Start(const wchar_t* program, wchar_t* command_line, DWORD creation_flags,
+             const STARTUPINFOW& startup, PROCESS_INFORMATION& info, FailedCall& failure) noexcept;
 
   // What one look at the pipe found.
   enum class Look { kGotSome, kNothingYet, kEnded };
@@ -39,6 +42,11 @@ class OutputPipe {
   bool Ended() const noexcept { return !read_end_; }
 
  private:
+  template <typename Form>
+  bool StartAs(const typename Form::Char* program, typename Form::Char* command_line,
+               DWORD creation_flags, const typename Form::StartupInfo& startup,
+               PROCESS_INFORMATION& info, FailedCall& failure) noexcept;
+
   UniqueHandle read_end_;
   UniqueHandle write_end_;
   UniqueHandle null_input_;

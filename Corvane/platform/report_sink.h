@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_encoding.h"
+
 namespace corvane {
 
 // The environment variable that names the report's log file.
@@ -16,9 +18,12 @@ inline constexpr char kReportLogVariable[] = "CORVANE_LOG";
 // file. The file is created when missing. False when nothing was written.
 bool AppendToReportLog(std::string_view block) noexcept;
 
-// Sends the report's lines where reports go: the debugger's output (Windows
-// only, one call per line) and the CORVANE_LOG file, each line ending in
-// CRLF there. Best effort: a failure of either is ignored.
-void PublishReport(const std::vector<std::string>& lines) noexcept;
+// Sends the report's lines, in the call's encoding, where reports go: the
+// debugger's output (Windows only, one call per line: OutputDebugStringA for
+// an ANSI call, OutputDebugStringW with the lines converted for a UTF-8 one)
+// and the CORVANE_LOG file, each line ending in CRLF there. The file gets the
+// bytes as they are, so each call's block is in that call's encoding. Best
+// effort: a failure of either is ignored.
+void PublishReport(const std::vector<std::string>& lines, TextEncoding encoding) noexcept;
 
 }  // namespace corvane

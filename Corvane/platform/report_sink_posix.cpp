@@ -23,7 +23,7 @@ bool AppendToReportLog(std::string_view block) noexcept {
   return appended;
 }
 
-void PublishReport(const std::vector<std::string>& lines) noexcept {
+void PublishReport(const std::vector<std::string>& lines, TextEncoding /*encoding*/) noexcept {
   try {
     std::string block;
     for (const std::string& line : lines) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/report_sink.h"
+#include "platform/utf8_building.h"
+#include "platform/wide_text_win32.h"
 
 namespace corvane {
 namespace {
@@ -26,6 +28,22 @@ std::wstring ReportLogPath() {
   if (length == 0 || length >= needed) return {};
   path.resize(length);
   return path;
+}
+
+// The debugger's channel takes one line per call, ending in a line feed. A
+// UTF-8 line goes wide, so that a debugger shows its characters whatever the
+// ANSI code page holds; a byte that is not UTF-8 shows as U+FFFD (replaced
+// here: Wine's lenient conversion drops the byte after a bad lead byte).
+void SendToDebugger(const std::string& line, TextEncoding encoding) {
+  if (encoding == TextEncoding::kAnsi) {
+    OutputDebugStringA((line + "\n").c_str());
+    return;
+  }
+  std::wstring wide;
+  DWORD error = 0;
+  if (!Utf8ToWide(Utf8WithReplacements(line), MB_ERR_INVALID_CHARS, wide, error)) return;
+  wide += L'\n';
+  OutputDebugStringW(wide.c_str());
 }
 
 }  // namespace
@@ -53,14 +71,11 @@ bool AppendToReportLog(std::string_view block) noexcept {
   }
 }
 
-void PublishReport(const std::vector<std::string>& lines) noexcept {
+void PublishReport(const std::vector<std::string>& lines, TextEncoding encoding) noexcept {
   try {
     std::string block;
     for (const std::string& line : lines) {
-      // The debugger's channel takes one line per call, ending in a line
-      // feed.
-      std::string debug_line = line + "\n";
-      OutputDebugStringA(debug_line.c_str());
+      SendToDebugger(line, encoding);
       block += line;
       block += "\r\n";
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/system_error.h"
+#include "text_encoding.h"
 
 namespace corvane {
 
@@ -44,6 +45,13 @@ struct ProcessExit {
 // Runs the command line without any window and waits, with no time-out,
 // until the process has ended, collecting its output on the way.
 //
+// The command is in the call's encoding. An ANSI command starts as it is
+// (CreateProcessA); a UTF-8 one is converted to UTF-16 and starts through
+// CreateProcessW, so that the program receives exactly its characters
+// whatever the ANSI code page holds; one that is not UTF-8 does not start
+// (MultiByteToWideChar's error). The POSIX stand-in passes the bytes as they
+// are in both cases.
+//
 // The program is the command's first token, taken only from the Windows
 // system directory, never through the search order (which starts in the
 // setup's own folder, where a planted copy would run with the installer's
@@ -59,6 +67,6 @@ struct ProcessExit {
 // Returns at once, with `started` false, when the process could not be
 // started. Collecting the output allocates nothing, so that it cannot change
 // the outcome.
-ProcessExit RunHidden(const std::string& command_line);
+ProcessExit RunHidden(const std::string& command_line, TextEncoding encoding);
 
 }  // namespace corvane

@@ -154,7 +154,8 @@ void WaitAndCollect(const HiddenProcess& process, OutputCapture* capture,
   }
 }
 
-ProcessExit RunHidden(const std::string& command_line) {
+// The bytes go as they are whatever the encoding: arguments here are bytes.
+ProcessExit RunHidden(const std::string& command_line, TextEncoding /*encoding*/) {
   ProcessExit exit;
   std::optional<OutputCapture> capture(std::in_place);
   if (!capture->Prepare(exit.capture_failure)) capture.reset();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/process_start_win32.h"
 #include "platform/system_program_path.h"
+#include "platform/wide_text_win32.h"
 
 namespace corvane {
 namespace {
@@ -17,32 +19,73 @@ constexpr DWORD kMaxBytesPerLook = 1024 * 1024;
 // program no console window at all.
 constexpr DWORD kCreationFlags = CREATE_NO_WINDOW;
 
+// A 64-bit process names the native system directory here, and its start
+// reaches the native netsh.exe; a 32-bit one on 64-bit Windows names the same
+// folder and reaches SysWOW64 through it, as it always has.
 std::uint32_t ReadSystemDirectory(char* buffer, std::uint32_t size) {
   return GetSystemDirectoryA(buffer, size);
+}
+
+std::uint32_t ReadWideSystemDirectory(wchar_t* buffer, std::uint32_t size) {
+  return GetSystemDirectoryW(buffer, size);
 }
 
 std::uint32_t LastError() { return GetLastError(); }
 
 // The program's name: the composer writes "netsh.exe" unquoted as the first
 // token of every command, so the text up to the first blank is all of it.
-std::string_view FirstToken(const std::string& command_line) {
-  return std::string_view(command_line).substr(0, command_line.find(' '));
+template <typename Char>
+std::basic_string_view<Char> FirstToken(const std::basic_string<Char>& command_line) {
+  return std::basic_string_view<Char>(command_line).substr(0, command_line.find(Char{' '}));
 }
 
-// CreateProcessA may write into its command line, so each start gets a
-// fresh copy.
-std::vector<char> WritableCopy(const std::string& command_line) {
-  std::vector<char> writable(command_line.begin(), command_line.end());
-  writable.push_back('\0');
+// CreateProcess may write into its command line, so each start gets a fresh
+// copy.
+template <typename Char>
+std::vector<Char> WritableCopy(const std::basic_string<Char>& command_line) {
+  std::vector<Char> writable(command_line.begin(), command_line.end());
+  writable.push_back(Char{});
   return writable;
 }
 
-STARTUPINFOA HiddenWindow() {
-  STARTUPINFOA startup = {};
+template <typename Form>
+typename Form::StartupInfo HiddenWindow() {
+  typename Form::StartupInfo startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   return startup;
+}
+
+// The start itself, alike for both forms of the command line.
+template <typename Form>
+bool StartProgram(const BasicSystemProgram<typename Form::Char>& program,
+                  const std::basic_string<typename Form::Char>& command_line,
+                  std::optional<OutputPipe>& pipe, HiddenProcess& process, ProcessExit& exit) {
+  if (program.failure.call != nullptr) {
+    exit.failure = program.failure;
+    return false;
+  }
+  typename Form::StartupInfo startup = HiddenWindow<Form>();
+  PROCESS_INFORMATION info = {};
+  std::vector<typename Form::Char> writable = WritableCopy(command_line);
+  process.started_at = GetTickCount();
+  if (pipe && !pipe->Start(program.path.c_str(), writable.data(), kCreationFlags, startup, info,
+                           exit.capture_failure)) {
+    pipe.reset();
+    writable = WritableCopy(command_line);
+  }
+  // Without the pipe, started exactly as it would be without the report:
+  // no handle of the caller's is passed on.
+  if (!pipe &&
+      !Form::Create(program.path.c_str(), writable.data(), FALSE, kCreationFlags, startup, info)) {
+    exit.failure = {Form::kCall, GetLastError()};
+    return false;
+  }
+  process.process.reset(info.hProcess);
+  process.thread.reset(info.hThread);
+  exit.started = true;
+  return true;
 }
 
 // Reads the pipe while the process runs. A process whose output is still
@@ -71,34 +114,24 @@ FailedCall WaitFailure(DWORD wait) noexcept {
 
 }  // namespace
 
-bool StartHidden(const std::string& command_line, std::optional<OutputPipe>& pipe,
-                 HiddenProcess& process, ProcessExit& exit) {
-  const SystemProgram program =
-      SystemProgramPath(FirstToken(command_line), &ReadSystemDirectory, &LastError);
-  if (program.failure.call != nullptr) {
-    exit.failure = program.failure;
+bool StartHidden(const std::string& command_line, TextEncoding encoding,
+                 std::optional<OutputPipe>& pipe, HiddenProcess& process, ProcessExit& exit) {
+  if (encoding == TextEncoding::kAnsi) {
+    return StartProgram<AnsiStart>(
+        SystemProgramPath(FirstToken(command_line), &ReadSystemDirectory, &LastError), command_line,
+        pipe, process, exit);
+  }
+  // Strictly: a command that is not UTF-8 is not started at all, rather
+  // than started with characters it never had.
+  std::wstring wide;
+  DWORD error = 0;
+  if (!Utf8ToWide(command_line, MB_ERR_INVALID_CHARS, wide, error)) {
+    exit.failure = {"MultiByteToWideChar", error};
     return false;
   }
-  STARTUPINFOA startup = HiddenWindow();
-  PROCESS_INFORMATION info = {};
-  std::vector<char> writable = WritableCopy(command_line);
-  process.started_at = GetTickCount();
-  if (pipe && !pipe->Start(program.path.c_str(), writable.data(), kCreationFlags, startup, info,
-                           exit.capture_failure)) {
-    pipe.reset();
-    writable = WritableCopy(command_line);
-  }
-  // Without the pipe, started exactly as it would be without the report:
-  // no handle of the caller's is passed on.
-  if (!pipe && !CreateProcessA(program.path.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                               kCreationFlags, nullptr, nullptr, &startup, &info)) {
-    exit.failure = {"CreateProcessA", GetLastError()};
-    return false;
-  }
-  process.process.reset(info.hProcess);
-  process.thread.reset(info.hThread);
-  exit.started = true;
-  return true;
+  return StartProgram<WideStart>(
+      SystemProgramPath(FirstToken(wide), &ReadWideSystemDirectory, &LastError), wide, pipe,
+      process, exit);
 }
 
 void WaitAndCollect(const HiddenProcess& process, OutputPipe* pipe, ProcessExit& exit) noexcept {
@@ -118,12 +151,12 @@ void WaitAndCollect(const HiddenProcess& process, OutputPipe* pipe, ProcessExit&
   exit.exit_code = exit_code;
 }
 
-ProcessExit RunHidden(const std::string& command_line) {
+ProcessExit RunHidden(const std::string& command_line, TextEncoding encoding) {
   ProcessExit exit;
   std::optional<OutputPipe> pipe(std::in_place);
   if (!pipe->Prepare(exit.capture_failure)) pipe.reset();
   HiddenProcess process;
-  if (!StartHidden(command_line, pipe, process, exit)) return exit;
+  if (!StartHidden(command_line, encoding, pipe, process, exit)) return exit;
   WaitAndCollect(process, pipe ? &*pipe : nullptr, exit);
   return exit;
 }

@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-std::string SystemErrorText(std::uint32_t code, ErrorKind kind) {
+std::string SystemErrorText(std::uint32_t code, ErrorKind kind, TextEncoding /*encoding*/) {
   if (kind == ErrorKind::kResult) {
     // The one HRESULT the stand-in gives, in the words Windows has for it.
     return code == kNotImplementedResult ? "Not implemented" : "";

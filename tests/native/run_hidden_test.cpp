@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@ namespace {
 TEST(RunHidden, StartsTheFirstTokenFromPathWithWindowsArguments) {
   const test::RecordingNetsh log("run_hidden");
   ASSERT_TRUE(RunHidden("netsh.exe firewall add allowedprogram program = \"C:\\My Apps\\a.exe\""
-                        " name = \"My App\" profile = ALL")
+                        " name = \"My App\" profile = ALL",
+                        TextEncoding::kAnsi)
                   .started);
   EXPECT_EQ(log.Log(), "program=" + test::RecordingNetsh::ProgramPath() +
                            "\narg=firewall\narg=add\narg=allowedprogram\narg=program\narg=="
@@ -31,10 +33,24 @@ TEST(RunHidden, StartsTheFirstTokenFromPathWithWindowsArguments) {
                            "\narg=My App\narg=profile\narg==\narg=ALL\n");
 }
 
+// Arguments are bytes here: a UTF-8 command's go as they are, and so do an
+// ANSI one's, whatever they hold.
+TEST(RunHidden, PassesTheBytesAsTheyAreInEitherEncoding) {
+  const test::RecordingNetsh log("run_hidden_bytes");
+  const std::string name = "\xe6\x9d\x8e\xe6\x98\x8e \xd0\x98\xd0\xbc\xd1\x8f \xf0\x9f\x94\xa5";
+  for (const TextEncoding encoding : {TextEncoding::kAnsi, TextEncoding::kUtf8}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    log.ClearLog();
+    ASSERT_TRUE(RunHidden("netsh.exe firewall name = \"" + name + "\" \xe9", encoding).started);
+    EXPECT_EQ(log.Log(), "program=" + test::RecordingNetsh::ProgramPath() +
+                             "\narg=firewall\narg=name\narg==\narg=" + name + "\narg=\xe9\n");
+  }
+}
+
 TEST(RunHidden, WaitsUntilTheProcessHasEnded) {
   test::RecordingNetsh log("run_hidden_wait");
   log.SetPauseMs(300);
-  const bool started = RunHidden("netsh.exe firewall").started;
+  const bool started = RunHidden("netsh.exe firewall", TextEncoding::kAnsi).started;
   ASSERT_TRUE(started);
   // The stand-in writes only after its pause: the record is there on return.
   EXPECT_NE(log.Log().find("arg=firewall"), std::string::npos);
@@ -45,14 +61,14 @@ TEST(RunHidden, ReportsTheExitCode) {
   for (const std::uint32_t code : {0u, 1u, 5u, 255u}) {
     SCOPED_TRACE(code);
     log.SetExitCodes(std::to_string(code));
-    const ProcessExit exit = RunHidden("netsh.exe firewall delete");
+    const ProcessExit exit = RunHidden("netsh.exe firewall delete", TextEncoding::kAnsi);
     EXPECT_TRUE(exit.started);
     EXPECT_EQ(exit.exit_code, code);
   }
 }
 
 TEST(RunHidden, AProcessEndedBySignalHasNoExitCode) {
-  const ProcessExit exit = RunHidden("sh -c \"kill -9 $$\"");
+  const ProcessExit exit = RunHidden("sh -c \"kill -9 $$\"", TextEncoding::kAnsi);
   EXPECT_TRUE(exit.started);
   EXPECT_EQ(exit.exit_code, std::nullopt);
   EXPECT_STREQ(exit.failure.call, "waitpid");
@@ -62,12 +78,12 @@ TEST(RunHidden, AProcessEndedBySignalHasNoExitCode) {
 
 TEST(RunHidden, ReportsAProgramThatCannotBeStarted) {
   const test::RecordingNetsh log("run_hidden_missing");
-  const ProcessExit missing = RunHidden("no-such-program-here.exe firewall");
+  const ProcessExit missing = RunHidden("no-such-program-here.exe firewall", TextEncoding::kAnsi);
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.failure.code, 2u);
   EXPECT_EQ(SystemErrorText(missing.failure.code, missing.failure.kind),
             "No such file or directory");
-  EXPECT_FALSE(RunHidden("").started);
+  EXPECT_FALSE(RunHidden("", TextEncoding::kAnsi).started);
   EXPECT_EQ(log.Log(), "");
 }
 
@@ -79,7 +95,7 @@ TEST(RunHidden, CollectsStandardOutputAndErrorTogether) {
   test::RecordingNetsh log("run_hidden_output");
   log.SetOutput("out 1\nout 2\n", "err\r\n");
   log.SetExitCodes("3");
-  const ProcessExit exit = RunHidden("netsh.exe firewall");
+  const ProcessExit exit = RunHidden("netsh.exe firewall", TextEncoding::kAnsi);
   EXPECT_EQ(exit.exit_code, 3u);
   EXPECT_EQ(exit.capture_failure.call, nullptr);
   EXPECT_EQ(Kept(exit), "out 1\nout 2\nerr\r\n");
@@ -90,7 +106,7 @@ TEST(RunHidden, OutputBeyondThePipesBufferNeitherStallsNorIsKept) {
   test::RecordingNetsh log("run_hidden_flood");
   const std::string flood(300 * 1024, 'f');
   log.SetOutput(flood, "tail");
-  const ProcessExit exit = RunHidden("netsh.exe firewall");
+  const ProcessExit exit = RunHidden("netsh.exe firewall", TextEncoding::kAnsi);
   EXPECT_EQ(exit.exit_code, 0u);
   EXPECT_EQ(Kept(exit), std::string(kKeptOutputBytes, 'f'));
   EXPECT_EQ(exit.output.more_bytes, flood.size() + 4 - kKeptOutputBytes);
@@ -103,8 +119,8 @@ TEST(RunHidden, GivesTheCommandNoInputAndEndsAtItsEndEvenIfAChildKeepsThePipe) {
   const test::RecordingNetsh log("run_hidden_grandchild");
   const std::string mark = log.LogPath() + ".mark";
   std::remove(mark.c_str());
-  const ProcessExit exit =
-      RunHidden("sh -c \"cat; echo done; (sleep 2; touch " + mark + ") & exit 7\"");
+  const ProcessExit exit = RunHidden(
+      "sh -c \"cat; echo done; (sleep 2; touch " + mark + ") & exit 7\"", TextEncoding::kAnsi);
   EXPECT_EQ(exit.exit_code, 7u);
   EXPECT_EQ(Kept(exit), "done\n");
   std::FILE* marked = std::fopen(mark.c_str(), "r");
@@ -141,7 +157,7 @@ TEST(RunHidden, GivesTheCommandTheNullDeviceWhateverTheCallersInputIs) {
   char own[64] = {};
   ASSERT_GT(readlink("/proc/self/fd/0", own, sizeof(own) - 1), 0);
   ASSERT_EQ(std::string(own).rfind("pipe:", 0), 0u) << own;
-  ASSERT_EQ(RunHidden("netsh.exe firewall").exit_code, 0u);
+  ASSERT_EQ(RunHidden("netsh.exe firewall", TextEncoding::kAnsi).exit_code, 0u);
   EXPECT_NE(log.Log().find("\ninput=/dev/null\n"), std::string::npos) << log.Log();
 }
 
@@ -156,9 +172,10 @@ std::size_t OpenDescriptors() {
 
 TEST(RunHidden, LeavesNoDescriptorOpen) {
   const test::RecordingNetsh log("run_hidden_descriptors");
-  RunHidden("netsh.exe firewall");
+  RunHidden("netsh.exe firewall", TextEncoding::kAnsi);
   const std::size_t before = OpenDescriptors();
-  for (int i = 0; i < 100; ++i) RunHidden(i % 2 == 0 ? "netsh.exe firewall" : "no-such-program");
+  for (int i = 0; i < 100; ++i)
+    RunHidden(i % 2 == 0 ? "netsh.exe firewall" : "no-such-program", TextEncoding::kAnsi);
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
@@ -230,6 +247,42 @@ TEST(SystemProgramPath, NamesTheProgramOrTheRealCause) {
   }
   const SystemProgram none = SystemProgramPath("", &Answer, &StaleLastError);
   EXPECT_EQ(none.path, "");
+  EXPECT_EQ(none.failure.code, kFileNotFoundError);
+}
+
+// The same answers from GetSystemDirectoryW, counted in wide characters, for
+// the wide start.
+std::uint32_t WideAnswer(wchar_t* buffer, std::uint32_t size) {
+  if (answer->directory.size() < size) {
+    std::copy(answer->directory.begin(), answer->directory.end(), buffer);
+    buffer[answer->directory.size()] = L'\0';
+  }
+  return answer->returned;
+}
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+TEST(SystemProgramPath, NamesTheWideProgramOrTheRealCause) {
+  const std::string longest(259, 'd');
+  const DirectoryAnswer answers[] = {
+      {"usual", "C:\\Windows\\system32", 19, "C:\\Windows\\system32\\netsh.exe", 0},
+      {"longest that fits", longest, 259, longest + "\\netsh.exe", 0},
+      {"longer than MAX_PATH", std::string(300, 'd'), 301, "", kPathTooLongError},
+      {"failed", "", 0, "", 5},
+  };
+  for (const DirectoryAnswer& row : answers) {
+    SCOPED_TRACE(row.name);
+    answer = &row;
+    const WideSystemProgram program = SystemProgramPath(L"netsh.exe", &WideAnswer, &StaleLastError);
+    EXPECT_EQ(program.path, Wide(row.path));
+    EXPECT_EQ(program.failure.code, row.code);
+    ASSERT_EQ(program.failure.call != nullptr, row.path.empty());
+    if (program.failure.call != nullptr) {
+      EXPECT_STREQ(program.failure.call, "GetSystemDirectoryW");
+    }
+  }
+  const WideSystemProgram none = SystemProgramPath(L"", &WideAnswer, &StaleLastError);
+  EXPECT_EQ(none.path, L"");
   EXPECT_EQ(none.failure.code, kFileNotFoundError);
 }
 

@@ -1,6 +1,9 @@
 // A recording stand-in for netsh.exe: appends its own path, the exact command
 // line it received and what it was told about its window and console to the
 // file named by CORVANE_NETSH_LOG (or prints them), and changes no firewall.
+// The path and the command line are the wide ones (GetModuleFileNameW,
+// GetCommandLineW), written as UTF-8, so every character that reached it is
+// in the record whatever the ANSI code page holds.
 // CORVANE_NETSH_EXIT sets its exit codes (see stand_in_exit.h);
 // CORVANE_NETSH_SLEEP_MS makes it take a while before it writes anything, so a
 // caller that does not wait for it is caught. After logging it writes the
@@ -18,6 +21,15 @@
 #include "stand_in_exit.h"
 
 namespace {
+
+std::string Utf8(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.pop_back();
+  return text;
+}
 
 // Byte for byte: WriteFile, not the C runtime's text mode.
 void WriteFileNamedBy(const char* variable, DWORD standard_handle) {
@@ -73,8 +85,8 @@ void CloseOutputAndLinger(const std::string& name) {
 
 int main() {
   if (const char* sleep_ms = std::getenv("CORVANE_NETSH_SLEEP_MS")) Sleep(std::atoi(sleep_ms));
-  char self[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  wchar_t self[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   GetStartupInfoA(&startup);
@@ -85,7 +97,8 @@ int main() {
   const int exit_code = StandInExitCode(ReadLogText(log_path), "program=");
   std::FILE* log = log_path != nullptr ? std::fopen(log_path, "ab") : stdout;
   if (log == nullptr) return 90;
-  std::fprintf(log, "program=%s\ncommand=%s\n", self, GetCommandLineA());
+  std::fprintf(log, "program=%s\ncommand=%s\n", Utf8(self).c_str(),
+               Utf8(GetCommandLineW()).c_str());
   std::fprintf(log, "startup=flags:0x%lx show:%u\nconsole processes=%lu\n",
                static_cast<unsigned long>(startup.dwFlags),
                static_cast<unsigned>(startup.wShowWindow), static_cast<unsigned long>(consoles));

@@ -35,6 +35,26 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string AsciiLower(std::string text) {
+  for (char& byte : text) {
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string AnsiToUtf8(const std::string& text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), units);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
 std::string StandInPath() { return TestProgramDirectory() + "\\..\\stand-in\\netsh.exe"; }
 
 std::string SystemNetshPath() { return SystemDirectory() + "\\netsh.exe"; }
@@ -64,14 +84,15 @@ bool InstallStandInAsSystemNetsh() {
          StartTheFileUnderWine();
 }
 
-std::string StandInRecord(const std::string& command) {
-  return "program=" + RealSystemDirectory() + "\\netsh.exe\ncommand=" + command +
+std::string StandInRecord(const std::string& command, TextEncoding encoding) {
+  return "program=" + AnsiToUtf8(RealSystemDirectory()) + "\\netsh.exe\ncommand=" +
+         (encoding == TextEncoding::kAnsi ? AnsiToUtf8(command) : command) +
          "\nstartup=flags:0x101 show:0\nconsole processes=1\nhandles=in:char out:pipe err:pipe\n";
 }
 
-std::string StandInRecords(const std::vector<std::string>& commands) {
+std::string StandInRecords(const std::vector<std::string>& commands, TextEncoding encoding) {
   std::string records;
-  for (const std::string& command : commands) records += StandInRecord(command);
+  for (const std::string& command : commands) records += StandInRecord(command, encoding);
   return records;
 }
 

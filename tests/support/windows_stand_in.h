@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recording_netsh.h"
+#include "text_encoding.h"
 
 namespace corvane::test {
 
@@ -18,6 +19,12 @@ std::string SystemDirectory();  // as this program names it
 std::string RealSystemDirectory();
 std::string TempDirectory();  // without a final backslash
 std::string Lower(std::string text);
+// Only A to Z lowered, so that a UTF-8 text's bytes stay as they are: for
+// records, whose system directory may differ in case from Wine's own name.
+std::string AsciiLower(std::string text);
+// An ANSI text (this system's code page) in UTF-8, as a program started with
+// it sees it in its wide form.
+std::string AnsiToUtf8(const std::string& text);
 
 // The recording netsh.exe that the build places beside the test programs'
 // folder, and where the plug-in starts it from.
@@ -33,10 +40,14 @@ bool InstallStandInAsSystemNetsh();
 // with SW_HIDE) and given a windowless console of its own (CREATE_NO_WINDOW;
 // under Wine a console program started without it has no console at all),
 // with the null device as its standard input and one pipe as its output and
-// error (STARTF_USESTDHANDLES).
-std::string StandInRecord(const std::string& command);
+// error (STARTF_USESTDHANDLES). The record has the command line that the
+// stand-in received in its wide form, in UTF-8: `command` is in the call's
+// encoding, so an ANSI command's characters are those of this system's code
+// page and a UTF-8 command's are its own.
+std::string StandInRecord(const std::string& command, TextEncoding encoding = TextEncoding::kAnsi);
 // The same for several starts, in order.
-std::string StandInRecords(const std::vector<std::string>& commands);
+std::string StandInRecords(const std::vector<std::string>& commands,
+                           TextEncoding encoding = TextEncoding::kAnsi);
 
 // CORVANE_LOG naming a fresh file in the temporary folder, named for `name`
 // and this process, for as long as this lives; the file goes with it.

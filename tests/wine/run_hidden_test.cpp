@@ -56,12 +56,106 @@ class PipeAsStandardInput {
   HANDLE write_end_ = nullptr;
 };
 
+constexpr TextEncoding kBothEncodings[] = {TextEncoding::kAnsi, TextEncoding::kUtf8};
+
 TEST_F(WindowsRunHidden, GivesNetshTheNullDeviceWhateverTheCallersInputIs) {
   const PipeAsStandardInput caller_input;
   ASSERT_EQ(GetFileType(GetStdHandle(STD_INPUT_HANDLE)), static_cast<DWORD>(FILE_TYPE_PIPE));
-  EXPECT_EQ(RunHidden("netsh.exe firewall").exit_code, 0u);
-  EXPECT_NE(netsh_->Log().find("\nhandles=in:char out:pipe err:pipe\n"), std::string::npos)
-      << netsh_->Log();
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    netsh_->ClearLog();
+    EXPECT_EQ(RunHidden("netsh.exe firewall", encoding).exit_code, 0u);
+    EXPECT_NE(netsh_->Log().find("\nhandles=in:char out:pipe err:pipe\n"), std::string::npos)
+        << netsh_->Log();
+  }
+}
+
+// A UTF-8 command reaches netsh through CreateProcessW with every character
+// it has, those outside the ANSI code page and the Basic Multilingual Plane
+// included; an ANSI one through CreateProcessA with the code page's.
+TEST_F(WindowsRunHidden, NetshReceivesExactlyTheCharactersOfTheCommand) {
+  struct Row {
+    const char* name;
+    std::string command;
+    TextEncoding encoding;
+  };
+  const Row rows[] = {
+      {"Chinese, Cyrillic, Greek, outside the BMP",
+       "netsh.exe advfirewall firewall add rule name=\"\xe6\x9d\x8e\xe6\x98\x8e "
+       "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80 \xce\xb1\xce\xb2\xce\xb3 "
+       "\xf0\x9f\x94\xa5\" program=\"C:\\Users\\\xe6\x9d\x8e\xe6\x98\x8e\\\xf0\xa0\x80\x8b.exe\"",
+       TextEncoding::kUtf8},
+      {"UTF-8 of code page 1252's characters",
+       "netsh.exe firewall name = \"Caf\xc3\xa9 \xe2\x82\xac\"", TextEncoding::kUtf8},
+      {"a byte order mark and a noncharacter",
+       "netsh.exe firewall name = \"\xef\xbb\xbf\xef\xbf\xbf\"", TextEncoding::kUtf8},
+      {"ASCII", "netsh.exe firewall delete portopening protocol = UDP port = 53",
+       TextEncoding::kUtf8},
+      {"ANSI", "netsh.exe firewall name = \"Caf\xe9 \x80\"", TextEncoding::kAnsi},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    netsh_->ClearLog();
+    const ProcessExit exit = RunHidden(row.command, row.encoding);
+    EXPECT_TRUE(exit.started);
+    EXPECT_EQ(exit.exit_code, 0u);
+    EXPECT_EQ(test::AsciiLower(netsh_->Log()),
+              test::AsciiLower(test::StandInRecord(row.command, row.encoding)));
+  }
+}
+
+// What is not UTF-8 never starts: not even with the characters that a
+// lenient conversion would put in its place.
+TEST_F(WindowsRunHidden, AUtf8CommandThatIsNotUtf8DoesNotStart) {
+  const char* const rows[] = {
+      "netsh.exe firewall name = \"\xc0\xaf\"",          // an overlong form
+      "netsh.exe firewall name = \"\xed\xa0\x80\"",      // a surrogate
+      "netsh.exe firewall name = \"\xf4\x90\x80\x80\"",  // above U+10FFFF
+      "netsh.exe firewall name = \"\xf5\"",              // a byte UTF-8 never has
+      "netsh.exe firewall name = \"\xe6\x9d\"",          // a sequence cut short
+      "netsh.exe firewall name = \"\x80\"",              // a continuation with no lead
+      "netsh.exe firewall name = \"Caf\xe9\"",           // code page 1252
+  };
+  for (const char* command : rows) {
+    SCOPED_TRACE(command);
+    const ProcessExit exit = RunHidden(command, TextEncoding::kUtf8);
+    EXPECT_FALSE(exit.started);
+    ASSERT_NE(exit.failure.call, nullptr);
+    EXPECT_STREQ(exit.failure.call, "MultiByteToWideChar");
+    EXPECT_EQ(exit.failure.code, static_cast<std::uint32_t>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(exit.failure.kind, ErrorKind::kSystem);
+    EXPECT_EQ(exit.exit_code, std::nullopt);
+  }
+  EXPECT_EQ(netsh_->Log(), "");
+}
+
+// The wide start names its program from the wide system directory, and a
+// program that is not there fails as CreateProcessW.
+TEST_F(WindowsRunHidden, TheWideStartSaysWhyAProgramDidNotStart) {
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    const ProcessExit exit = RunHidden("no-such-netsh.exe firewall", encoding);
+    EXPECT_FALSE(exit.started);
+    ASSERT_NE(exit.failure.call, nullptr);
+    EXPECT_STREQ(exit.failure.call,
+                 encoding == TextEncoding::kAnsi ? "CreateProcessA" : "CreateProcessW");
+    EXPECT_EQ(exit.failure.code, static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+  }
+  EXPECT_EQ(netsh_->Log(), "");
+}
+
+TEST_F(WindowsRunHidden, CapturesTheOutputOfEitherStart) {
+  netsh_->SetOutput("out \x82\r\n", "err\r\n");
+  netsh_->SetExitCodes("3");
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    netsh_->ClearLog();
+    const ProcessExit exit = RunHidden("netsh.exe firewall", encoding);
+    EXPECT_EQ(exit.exit_code, 3u);
+    EXPECT_EQ(exit.capture_failure.call, nullptr);
+    // Collected as the bytes were written: converting is the report's part.
+    EXPECT_EQ(Kept(exit), "out \x82\r\nerr\r\n");
+  }
 }
 
 // The handles this process holds, found by asking after every value a
@@ -77,10 +171,17 @@ DWORD HandleCount() {
 }
 
 TEST_F(WindowsRunHidden, LeavesNoHandleOpen) {
-  RunHidden("netsh.exe firewall");
+  RunHidden("netsh.exe firewall", TextEncoding::kAnsi);
   const DWORD before = HandleCount();
   ASSERT_GT(before, 0u);
-  for (int i = 0; i < 100; ++i) RunHidden("netsh.exe firewall");
+  for (int i = 0; i < 100; ++i) {
+    RunHidden("netsh.exe firewall", i % 2 == 0 ? TextEncoding::kAnsi : TextEncoding::kUtf8);
+  }
+  // Starts that fail, before and after the program is named, leave none
+  // either.
+  for (int i = 0; i < 20; ++i) {
+    RunHidden(i % 2 == 0 ? "netsh.exe \xff" : "no-such-netsh.exe", TextEncoding::kUtf8);
+  }
   EXPECT_EQ(HandleCount(), before);
 }
 
@@ -91,14 +192,39 @@ TEST_F(WindowsRunHidden, TheStartWithoutCapturePassesNoHandleOn) {
   const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
   netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
-  std::optional<OutputPipe> no_pipe;
-  HiddenProcess process;
-  ProcessExit exit;
-  ASSERT_TRUE(StartHidden("netsh.exe firewall", no_pipe, process, exit));
-  WaitAndCollect(process, nullptr, exit);
-  EXPECT_EQ(exit.exit_code, 0u);
-  EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
-  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    netsh_->ClearLog();
+    std::optional<OutputPipe> no_pipe;
+    HiddenProcess process;
+    ProcessExit exit;
+    ASSERT_TRUE(StartHidden("netsh.exe firewall", encoding, no_pipe, process, exit));
+    WaitAndCollect(process, nullptr, exit);
+    EXPECT_EQ(exit.exit_code, 0u);
+    EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
+    // Hidden, with a console of its own and no handle of the caller's.
+    EXPECT_NE(netsh_->Log().find("\nstartup=flags:0x1 show:0\nconsole processes=1\n"),
+              std::string::npos)
+        << netsh_->Log();
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  }
+  CloseHandle(event);
+}
+
+// The captured start hands on exactly the pipe and the null device: a
+// caller's inheritable handle stays the caller's, whichever start it is.
+TEST_F(WindowsRunHidden, TheCapturedStartPassesOnlyItsOwnHandles) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    netsh_->ClearLog();
+    EXPECT_EQ(RunHidden("netsh.exe firewall", encoding).exit_code, 0u);
+    EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  }
   CloseHandle(event);
 }
 
