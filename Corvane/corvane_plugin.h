@@ -1,7 +1,7 @@
-/* Corvane's plug-in interface: the one export, its callback, its calling
- * convention and the status it stores. Plain C, so that a host in C, Delphi
- * or anything with a C interface can read it; C++ conveniences are in
- * call_status.h.
+/* Corvane's plug-in interface: the engine's export and its UTF-8 twin, their
+ * callback, their calling convention and the status they store. Plain C, so
+ * that a host in C, Delphi or anything with a C interface can read it; C++
+ * conveniences are in call_status.h.
  *
  * The engine calls RunTimeExecute twice for each use of the plug-in:
  *   1. the executing call, with result_buffer null: progress 0, the firewall
@@ -10,7 +10,7 @@
  *   2. the copy-out call, with a buffer of at least that length plus one: the
  *      text and its zero byte are copied, the result is 0, nothing else is
  *      touched.
- * Calls must not overlap.
+ * Calls must not overlap, whichever export they go to.
  *
  * Hosts that show what a call did read its report with CorvaneReport, after
  * the executing call; the engine itself never calls it. */
@@ -70,6 +70,30 @@ typedef uint32_t(CORVANE_STDCALL* CorvaneRunTimeExecuteFn)(uint32_t reserved, co
                                                            const char* rule_parameters,
                                                            CorvaneProgressProc progress,
                                                            uint32_t* status, char* result_buffer);
+
+/* RunTimeExecute for hosts whose texts are Unicode (an NSIS Unicode
+ * installer): the same two calls, arguments and statuses, but every text is
+ * UTF-8 whatever the system's code page: the variables and settings passed
+ * in, the variables text handed back (its length is in bytes), and the
+ * call's report (CorvaneReport gives the last call's report in the encoding
+ * of that call, whichever export it went to). Both texts are checked as a
+ * whole before they are read: one that is not well-formed UTF-8 (bytes F5 to
+ * FF, an overlong form, a surrogate, a code point above U+10FFFF, a sequence
+ * cut short) refuses the settings, status 1, nothing run; a byte order mark
+ * and noncharacters are ordinary characters. A command's length is counted
+ * in UTF-16 units. Calls of this export and of RunTimeExecute must not
+ * overlap. Not in DLLs older than this export: a host that finds no
+ * RunTimeExecuteUtf8 converts its texts to the ANSI code page and calls
+ * RunTimeExecute. */
+CORVANE_EXPORT uint32_t CORVANE_STDCALL RunTimeExecuteUtf8(uint32_t reserved, const char* variables,
+                                                           const char* rule_parameters,
+                                                           CorvaneProgressProc progress,
+                                                           uint32_t* status, char* result_buffer);
+
+/* For hosts that find RunTimeExecuteUtf8 with GetProcAddress or dlsym. */
+typedef uint32_t(CORVANE_STDCALL* CorvaneRunTimeExecuteUtf8Fn)(
+    uint32_t reserved, const char* variables, const char* rule_parameters,
+    CorvaneProgressProc progress, uint32_t* status, char* result_buffer);
 
 /* The last executing call's report: every line as the CORVANE_LOG file gets
  * it, each ending in CR LF. Returns its full length L; with a buffer and a

@@ -11,6 +11,7 @@
 #include "report/call_report.h"
 #include "run_time_execute.h"
 #include "system_calls.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -34,9 +35,19 @@ extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
                CorvaneProgressProc progress, std::uint32_t* status, char* result_buffer) {
   RealSystem system;
-  return corvane::RunTimeExecuteWith(system, variables, rule_parameters, progress, status,
-                                     result_buffer);
+  return corvane::RunTimeExecuteWith(system, corvane::TextEncoding::kAnsi, variables,
+                                     rule_parameters, progress, status, result_buffer);
 }
+
+extern "C" std::uint32_t CORVANE_STDCALL
+RunTimeExecuteUtf8(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
+                   CorvaneProgressProc progress, std::uint32_t* status, char* result_buffer) {
+  RealSystem system;
+  return corvane::RunTimeExecuteWith(system, corvane::TextEncoding::kUtf8, variables,
+                                     rule_parameters, progress, status, result_buffer);
+}
+static_assert(std::is_same_v<decltype(&RunTimeExecuteUtf8), CorvaneRunTimeExecuteUtf8Fn>,
+              "the C header spells the export's type as the export has it");
 
 extern "C" std::uint32_t CORVANE_STDCALL CorvaneReport(char* buffer, std::uint32_t size) {
   return corvane::CopyKeptReport(buffer, size);

@@ -30,6 +30,17 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
   if (progress != nullptr) progress(value, kProgressCaption);
 }
 
+// Why a UTF-8 call cannot read the text, or empty when it can: "the settings
+// are not UTF-8: at byte 12, an overlong form". The bytes themselves are not
+// shown; the offset finds them.
+std::string Utf8Problem(TextEncoding encoding, const char* what, const char* text) {
+  if (encoding != TextEncoding::kUtf8 || text == nullptr) return {};
+  const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
+  if (!fault) return {};
+  return std::string("the ") + what + " are not UTF-8: at byte " + std::to_string(fault->offset) +
+         ", " + fault->problem;
+}
+
 bool CallsAdvancedFirewall(const StringList& settings) {
   return settings.size() >= kRequiredFieldCount && UsesAdvancedFirewall(settings);
 }
@@ -50,7 +61,7 @@ void ReportWarnings(const StringList& settings, const CheckedFields& fields,
 // refusal always means that nothing ran.
 CallStatus ConfigureFirewall(const StringList& variables, const StringList& settings,
                              SystemCalls& system, CallReport& report) {
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, report.Encoding());
   CheckedFields fields;
   FirewallCommands composed = ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
   if (composed.Refused()) {
@@ -86,28 +97,43 @@ std::uint32_t CopyOut(char* result_buffer) {
   return 0;
 }
 
+// A text the call cannot read: refused before anything is read from it. The
+// call line cannot know the interface of settings it has not read.
+CallStatus RefuseUnreadable(const std::string& problem, const UtcTime& called_at,
+                            CallReport& report) {
+  report.Call(false, called_at);
+  report.Refused(problem);
+  return CallStatus::kSettingsRefused;
+}
+
 }  // namespace
 
-std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, const char* settings,
-                                 ProgressProc progress, std::uint32_t* status,
+std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, const char* variables,
+                                 const char* settings, ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept {
   if (result_buffer != nullptr) return CopyOut(result_buffer);
 
   ReportProgress(progress, 0);
-  CallReport report;
+  CallReport report(encoding);
   const UtcTime called_at = system.CallTime();
   CallStatus outcome = CallStatus::kInternalFailure;
   std::string handed_back;
   bool written = false;
   try {
-    // Written back first, so that whatever happens to the settings the engine
-    // gets its variables back.
-    const StringList list = ReadCommaText(variables);
-    handed_back = WriteCommaText(list);
-    written = true;
-    const StringList settings_list = ReadCommaText(settings);
-    report.Call(CallsAdvancedFirewall(settings_list), called_at);
-    outcome = ConfigureFirewall(list, settings_list, system, report);
+    outcome = [&] {
+      std::string problem = Utf8Problem(encoding, "variables", variables);
+      if (!problem.empty()) return RefuseUnreadable(problem, called_at, report);
+      // Written back first, so that whatever happens to the settings the
+      // engine gets its variables back.
+      const StringList list = ReadCommaText(variables, encoding);
+      handed_back = WriteCommaText(list, encoding);
+      written = true;
+      problem = Utf8Problem(encoding, "settings", settings);
+      if (!problem.empty()) return RefuseUnreadable(problem, called_at, report);
+      const StringList settings_list = ReadCommaText(settings, encoding);
+      report.Call(CallsAdvancedFirewall(settings_list), called_at);
+      return ConfigureFirewall(list, settings_list, system, report);
+    }();
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
   }

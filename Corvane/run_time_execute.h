@@ -4,6 +4,7 @@
 
 #include "call_status.h"
 #include "system_calls.h"
+#include "text_encoding.h"
 
 namespace corvane {
 
@@ -20,11 +21,19 @@ namespace corvane {
 // CallReport) goes to system.Publish, after progress 100; nothing in it
 // changes what the engine sees.
 //
+// Every text of the call, the one handed back and the report included, is in
+// `encoding`: RunTimeExecute's ANSI code page or RunTimeExecuteUtf8's UTF-8.
+// A UTF-8 call first checks the whole variables text, then the whole
+// settings text, with FindInvalidUtf8; a fault refuses the settings (status
+// 1, nothing read further, nothing run), and the report's refusal names the
+// text, the fault's byte offset and its kind. When the variables text itself
+// is at fault, the engine gets it back as it came.
+//
 // Copy-out call: copies VariablesText and its zero byte into result_buffer,
 // which must hold the returned length plus one; returns 0; touches nothing
 // else.
-std::uint32_t RunTimeExecuteWith(SystemCalls& system, const char* variables, const char* settings,
-                                 ProgressProc progress, std::uint32_t* status,
+std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, const char* variables,
+                                 const char* settings, ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept;
 
 }  // namespace corvane

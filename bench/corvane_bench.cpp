@@ -35,7 +35,7 @@ const std::string& LargeVariablesText() {
                                 : "value-" + number + "-with-a-fairly-long-unquoted-text");
       bytes += list[list.size() - 2].size() + list.back().size() + 4;
     }
-    return WriteCommaText(list);
+    return WriteCommaText(list, TextEncoding::kAnsi);
   }();
   return text;
 }
@@ -53,11 +53,13 @@ BENCHMARK(BM_CopyBaseline);
 void BM_ReadAndWriteVariables(benchmark::State& state) {
   const std::string& text = LargeVariablesText();
   for (auto _ : state) {
-    std::string written = WriteCommaText(ReadCommaText(text.c_str()));
+    std::string written =
+        WriteCommaText(ReadCommaText(text.c_str(), TextEncoding::kAnsi), TextEncoding::kAnsi);
     benchmark::DoNotOptimize(written.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["entries"] = static_cast<double>(ReadCommaText(text.c_str()).size());
+  state.counters["entries"] =
+      static_cast<double>(ReadCommaText(text.c_str(), TextEncoding::kAnsi).size());
 }
 BENCHMARK(BM_ReadAndWriteVariables);
 
@@ -102,17 +104,35 @@ std::string TypicalSetting(int count) {
 void BM_ExpandVariables(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const StringList variables = Variables(count);
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   const std::string text = TypicalSetting(count);
   RunExpansion(state, index, text);
 }
 BENCHMARK(BM_ExpandVariables)->Arg(10)->Arg(1000)->Arg(10000);
 
+// The same in a UTF-8 call: Cyrillic names and Greek and Chinese paths, so
+// that every run looked up and every value is upper-cased from the table.
+void BM_ExpandVariablesUtf8(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  StringList variables;
+  for (int i = 0; i < count; ++i) {
+    variables.push_back("путь" + std::to_string(i));
+    variables.push_back("C:\Программы\Φάκελος" + std::to_string(i) + "\服务\");
+  }
+  const VariableIndex index(variables, TextEncoding::kUtf8);
+  std::string text = "$ПУТЬ" + std::to_string(count - 1) + "$\bin\сервер.exe;$путь" +
+                     std::to_string(count - 2) +
+                     "$\工具\";
+                     while (text.size() < 200) text += "ж";
+  RunExpansion(state, index, text);
+}
+BENCHMARK(BM_ExpandVariablesUtf8)->Arg(10)->Arg(1000)->Arg(10000);
+
 // Preparing the list once per executing call, shared by its four settings.
 void BM_BuildVariableIndex(benchmark::State& state) {
   const StringList variables = Variables(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    VariableIndex index(variables);
+    VariableIndex index(variables, TextEncoding::kAnsi);
     benchmark::DoNotOptimize(&index);
   }
 }
@@ -125,7 +145,7 @@ void BM_BuildVariableIndexDeepName(benchmark::State& state) {
   variables.push_back(std::string(static_cast<std::size_t>(state.range(0)), '$'));
   variables.push_back("deep");
   for (auto _ : state) {
-    VariableIndex index(variables);
+    VariableIndex index(variables, TextEncoding::kAnsi);
     benchmark::DoNotOptimize(&index);
   }
 }
@@ -144,16 +164,18 @@ void BM_ExecutingCallWithoutProcess(benchmark::State& state) {
   NoSystem no_system;
   for (auto _ : state) {
     std::uint32_t status = 0;
-    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, kTypicalVariables, kTypicalSettings,
-                                                &IgnoreProgress, &status, nullptr));
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, TextEncoding::kAnsi, kTypicalVariables,
+                                                kTypicalSettings, &IgnoreProgress, &status,
+                                                nullptr));
   }
 }
 BENCHMARK(BM_ExecutingCallWithoutProcess);
 
 void BM_ExecutingCallReadAndWriteOnly(benchmark::State& state) {
   for (auto _ : state) {
-    std::string written = WriteCommaText(ReadCommaText(kTypicalVariables));
-    StringList settings = ReadCommaText(kTypicalSettings);
+    std::string written =
+        WriteCommaText(ReadCommaText(kTypicalVariables, TextEncoding::kAnsi), TextEncoding::kAnsi);
+    StringList settings = ReadCommaText(kTypicalSettings, TextEncoding::kAnsi);
     benchmark::DoNotOptimize(written.data());
     benchmark::DoNotOptimize(settings.data());
   }
@@ -179,14 +201,14 @@ BENCHMARK(BM_StartTrivialProcess)->UseRealTime();
 
 // Worst cases: they must end fast, not hang.
 void BM_SelfReferringVariable(benchmark::State& state) {
-  const StringList variables = ReadCommaText("A,$A$$A$");
-  RunExpansion(state, VariableIndex(variables), "$A$");
+  const StringList variables = ReadCommaText("A,$A$$A$", TextEncoding::kAnsi);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), "$A$");
 }
 BENCHMARK(BM_SelfReferringVariable);
 
 void BM_CycleThroughThreeVariables(benchmark::State& state) {
-  const StringList variables = ReadCommaText("C,$A$,B,$C$,A,$B$");
-  RunExpansion(state, VariableIndex(variables), "$A$");
+  const StringList variables = ReadCommaText("C,$A$,B,$C$,A,$B$", TextEncoding::kAnsi);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), "$A$");
 }
 BENCHMARK(BM_CycleThroughThreeVariables);
 
@@ -202,7 +224,7 @@ void BM_DoublingChainOfThirty(benchmark::State& state) {
     variables.push_back(name);
     variables.push_back(reference + reference);
   }
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, "$V0$");
 }
 BENCHMARK(BM_DoublingChainOfThirty);
@@ -210,7 +232,7 @@ BENCHMARK(BM_DoublingChainOfThirty);
 void BM_LongestFieldPlain(benchmark::State& state) {
   const std::string field(kMaxExpandedLength, 'p');
   const StringList variables = Variables(10000);
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldPlain);
@@ -218,8 +240,8 @@ BENCHMARK(BM_LongestFieldPlain);
 void BM_LongestFieldAllReferences(benchmark::State& state) {
   std::string field;
   while (field.size() + 3 <= kMaxExpandedLength) field += "$A$";
-  const StringList variables = ReadCommaText("A,x");
-  const VariableIndex index(variables);
+  const StringList variables = ReadCommaText("A,x", TextEncoding::kAnsi);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldAllReferences);
@@ -227,7 +249,7 @@ BENCHMARK(BM_LongestFieldAllReferences);
 void BM_LongestFieldAllDollars(benchmark::State& state) {
   const std::string field(kMaxExpandedLength, '$');
   const StringList variables = Variables(10000);
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, field);
 }
 BENCHMARK(BM_LongestFieldAllDollars);
@@ -247,7 +269,7 @@ void BM_GrowingChain(benchmark::State& state) {
     variables.push_back(name);
     variables.push_back(level == 0 ? std::string("bottom") : value);
   }
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, "$V1999$");
 }
 BENCHMARK(BM_GrowingChain)->Unit(benchmark::kMillisecond);
@@ -267,7 +289,7 @@ void BM_ManySelfReferences(benchmark::State& state) {
     variables.push_back('x' + reference);
     text += reference;
   }
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, text);
 }
 BENCHMARK(BM_ManySelfReferences)->Unit(benchmark::kMillisecond);
@@ -281,7 +303,7 @@ void BM_DollarNamesOverDollars(benchmark::State& state) {
     variables.push_back("$$$");
   }
   const std::string text(4096, '$');
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   RunExpansion(state, index, text);
 }
 BENCHMARK(BM_DollarNamesOverDollars)->Unit(benchmark::kMillisecond);
@@ -296,7 +318,7 @@ void BM_DistinctReferences(benchmark::State& state) {
     variables.push_back(bench::Numbered("1.2.", i / 256, ".") + std::to_string(i % 256));
     text += bench::Numbered(i > 0 ? ",$IP" : "$IP", i, "$");
   }
-  RunExpansion(state, VariableIndex(variables), text);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
 }
 BENCHMARK(BM_DistinctReferences)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
@@ -307,7 +329,7 @@ void BM_AtTheBoundMissedLookups(benchmark::State& state) {
   while (text.size() + 2 <= kMaxExpandedLength) text += "$a";
   text += '$';
   const StringList variables = Variables(10000);
-  RunExpansion(state, VariableIndex(variables), text);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
 }
 BENCHMARK(BM_AtTheBoundMissedLookups)->Unit(benchmark::kMicrosecond);
 
@@ -324,7 +346,7 @@ void BM_AtTheBoundHighEndingValues(benchmark::State& state) {
     text.insert(0, "$H" + std::to_string(i) + "$");
   }
   text.append(20000, '\xe9');
-  RunExpansion(state, VariableIndex(variables), text);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
 }
 BENCHMARK(BM_AtTheBoundHighEndingValues)->Unit(benchmark::kMicrosecond);
 
@@ -338,7 +360,7 @@ void BM_DistinctReferencesEndingHigh(benchmark::State& state) {
     variables.push_back(bench::Numbered("Caf\xe9", i % 10, "\xe9"));
     text += bench::Numbered(i > 0 ? ",$V" : "$V", i, "$");
   }
-  RunExpansion(state, VariableIndex(variables), text);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
 }
 BENCHMARK(BM_DistinctReferencesEndingHigh)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
@@ -351,7 +373,7 @@ void BM_AtTheBoundRenamingChain(benchmark::State& state) {
   }
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "$C134$";
-  RunExpansion(state, VariableIndex(variables), text);
+  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
 }
 BENCHMARK(BM_AtTheBoundRenamingChain)->Unit(benchmark::kMicrosecond);
 
@@ -365,13 +387,13 @@ void BM_CostlyCall(benchmark::State& state) {
   NoSystem no_system;
   std::uint32_t status = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, input.variables.c_str(),
-                                                input.settings.c_str(), &IgnoreProgress, &status,
-                                                nullptr));
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, TextEncoding::kAnsi,
+                                                input.variables.c_str(), input.settings.c_str(),
+                                                &IgnoreProgress, &status, nullptr));
   }
-  const StringList variables = ReadCommaText(input.variables.c_str());
-  const StringList settings = ReadCommaText(input.settings.c_str());
-  const VariableIndex index(variables);
+  const StringList variables = ReadCommaText(input.variables.c_str(), TextEncoding::kAnsi);
+  const StringList settings = ReadCommaText(input.settings.c_str(), TextEncoding::kAnsi);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   Expander expander(index);
   for (const std::size_t field : {1u, 3u, 7u, 10u, 11u}) {
     const std::string& text = settings.at(field);
@@ -386,10 +408,12 @@ BENCHMARK(BM_CostlyCall)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 // The five inputs that took up to a second each when every replacement
 // rescanned the whole text, in the executing-call fuzz target's format: two bytes of
 // outcomes, the variables text (libFuzzer's random-length string), then the
-// settings. FuzzedDataProvider takes its integers from the end.
+// settings. FuzzedDataProvider takes its integers from the end. Their first
+// byte, 0x00, picks the ANSI code page.
 std::pair<std::string, std::string> FuzzInput(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  data.erase(0, 1);
   data.resize(data.size() > 2 ? data.size() - 2 : 0);
   std::string variables;
   std::size_t at = 0;
@@ -410,8 +434,9 @@ void BM_SlowFuzzInput(benchmark::State& state) {
   NoSystem no_system;
   for (auto _ : state) {
     std::uint32_t status = 0;
-    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, variables.c_str(), settings.c_str(),
-                                                &IgnoreProgress, &status, nullptr));
+    benchmark::DoNotOptimize(RunTimeExecuteWith(no_system, TextEncoding::kAnsi, variables.c_str(),
+                                                settings.c_str(), &IgnoreProgress, &status,
+                                                nullptr));
   }
 }
 BENCHMARK(BM_SlowFuzzInput)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@ int main(int argc, char**) {
       "LANGUAGE,1033,PORT,8443,DATADIR,\"C:\\ProgramData\\Acme\",USER,admin";
   const char settings[] = "0,\"$PRODUCT$ Server\",0,$INSTALLDIR$\\bin\\server.exe,,,1,,3";
   for (int i = 0; i < argc; ++i)
-    corvane::RunTimeExecuteWith(system, vars, settings, &Ignore, &status, nullptr);
+    corvane::RunTimeExecuteWith(system, corvane::TextEncoding::kAnsi, vars, settings, &Ignore,
+                                &status, nullptr);
   return static_cast<int>(status);
 }

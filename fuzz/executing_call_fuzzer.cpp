@@ -9,7 +9,12 @@
 // every command run and ends with the status, and no line holds a control
 // byte other than tab (nor DEL, but in a command as started); warning lines
 // come straight after the call line, each naming a field or an option, and
-// never in a refused call.
+// never in a refused call. Both encodings: a UTF-8 call whose variables or
+// settings are not well-formed is refused before anything is read, with a
+// reason that gives the text and the fault's offset, and hands the variables
+// back as they came when they are the faulty text; a UTF-8 call's commands
+// are at most 32,766 UTF-16 units long, and every line of its report but
+// netsh's output is well-formed UTF-8, values cut in it included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -23,7 +28,10 @@
 #include "ansi_text.h"
 #include "comma_text.h"
 #include "command_shape.h"
+#include "commands/command_types.h"
+#include "fuzz_encoding.h"
 #include "run_time_execute.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -95,26 +103,58 @@ bool IsAdd(const std::string& command_line) {
          command_line.rfind("netsh.exe advfirewall firewall add ", 0) == 0;
 }
 
+// The refusal a UTF-8 call gives for a text that is not well-formed, or
+// nothing for one that is.
+std::optional<std::string> Utf8Refusal(const char* what, const std::string& text) {
+  const std::optional<corvane::Utf8Fault> fault = corvane::FindInvalidUtf8(text.c_str());
+  if (!fault) return std::nullopt;
+  return std::string("Corvane: refused: the ") + what + " are not UTF-8: at byte " +
+         std::to_string(fault->offset) + ", " + fault->problem;
+}
+
+bool IsOutputLine(const std::string& line) { return line.rfind("Corvane:   | ", 0) == 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+  if (size == 0) return 0;
+  const corvane::fuzz::Choice choice = corvane::fuzz::ChooseEncoding(data[0]);
+  const corvane::TextEncoding encoding = choice.encoding;
+  const bool utf8 = encoding == corvane::TextEncoding::kUtf8;
+  FuzzedDataProvider input(data + 1, size - 1);
   const std::uint8_t outcome_bits = input.ConsumeIntegral<std::uint8_t>();
   const std::uint8_t profiles = input.ConsumeIntegral<std::uint8_t>();
   const std::optional<std::uint32_t> active_profiles =
       profiles == 0xFF ? std::nullopt : std::optional<std::uint32_t>(profiles & 0x7);
-  const std::string variables = input.ConsumeRandomLengthString();
-  const std::string settings = input.ConsumeRemainingBytesAsString();
+  std::string variables = input.ConsumeRandomLengthString();
+  std::string settings = input.ConsumeRemainingBytesAsString();
+  if (utf8 && !choice.keep_faults) {
+    variables = corvane::fuzz::WellFormed(variables.c_str());
+    settings = corvane::fuzz::WellFormed(settings.c_str());
+  }
   progress_calls = 0;
 
   RecordingSystem system(outcome_bits, active_profiles, variables);
   const std::vector<StartRecord>& started = system.started;
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
-      system, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
+      system, encoding, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
   if (status > 4 || progress_calls != 2) __builtin_trap();
   for (const StartRecord& start : started) {
     if (!corvane::shape::IsWellFormedCommand(start.command_line)) __builtin_trap();
+    const std::size_t length_counted =
+        utf8 ? corvane::Utf16Length(start.command_line) : start.command_line.size();
+    if (length_counted > corvane::kMaxCommandLength) __builtin_trap();
+    if (utf8 && corvane::FindInvalidUtf8(start.command_line)) __builtin_trap();
+  }
+  // A text that is not UTF-8, the variables first: refused, nothing else in
+  // the report but the call line and the status.
+  const std::optional<std::string> variables_refusal =
+      utf8 ? Utf8Refusal("variables", variables) : std::nullopt;
+  const std::optional<std::string> refusal =
+      variables_refusal || !utf8 ? variables_refusal : Utf8Refusal("settings", settings);
+  if (refusal) {
+    if (status != 1 || system.lines.size() != 3 || system.lines[1] != *refusal) __builtin_trap();
   }
   // Every start but the last went on to the next.
   for (std::size_t i = 0; i + 1 < started.size(); ++i) {
@@ -171,13 +211,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char byte : line) {
       if (corvane::IsControlByte(byte) && byte != '\t') __builtin_trap();
     }
+    if (utf8 && !refusal && !IsOutputLine(line) && corvane::FindInvalidUtf8(line)) {
+      __builtin_trap();
+    }
   }
   if (runs != started.size()) __builtin_trap();
 
   std::vector<char> buffer(length + 1, '\x55');
-  corvane::RunTimeExecuteWith(system, nullptr, nullptr, &CountProgress, nullptr, buffer.data());
+  corvane::RunTimeExecuteWith(system, encoding, nullptr, nullptr, &CountProgress, nullptr,
+                              buffer.data());
   if (buffer[length] != '\0' || std::strlen(buffer.data()) != length) __builtin_trap();
-  if (corvane::ReadCommaText(buffer.data()) != corvane::ReadCommaText(variables.c_str())) {
+  if (variables_refusal) {
+    // As it came, not as it would read.
+    if (std::string(buffer.data()) != variables.c_str()) __builtin_trap();
+  } else if (corvane::ReadCommaText(buffer.data(), encoding) !=
+             corvane::ReadCommaText(variables.c_str(), encoding)) {
     __builtin_trap();
   }
   return 0;

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ansi_text.h"
 #include "expand_variables.h"
 #include "string_list.h"
+#include "text_encoding.h"
 
 // The expansion written the plain way: every pair in list order, each
 // searching the whole text, pass after pass, with the same bounds, and the
-// work counted from the texts themselves as the header states it. The
-// fuzzer checks the indexed expansion, and its count, against it.
+// work counted from the texts themselves as the header states it, the names
+// and texts upper-cased and stepped in the call's encoding. The fuzzer checks
+// the indexed expansion, and its count, against it.
 namespace corvane::reference {
 
 struct Counted {
@@ -29,11 +30,11 @@ struct NameShape {
   std::size_t most_runs = 1;
 };
 
-inline NameShape ShapeOf(const StringList& variables) {
+inline NameShape ShapeOf(const StringList& variables, TextEncoding encoding) {
   NameShape shape;
   std::vector<std::string> seen;
   for (std::size_t pair = 0; pair < variables.size() / 2; ++pair) {
-    const std::string name = UpperCase(variables[2 * pair]);
+    const std::string name = UpperCase(encoding, variables[2 * pair]);
     std::vector<std::string> runs(1);
     for (const char byte : name) {
       if (byte == '$') {
@@ -66,12 +67,13 @@ struct Runs {
   std::vector<std::string> upper;  // run i: between dollars[i] and dollars[i + 1]
 };
 
-inline Runs RunsOf(const std::string& text) {
+inline Runs RunsOf(const std::string& text, TextEncoding encoding) {
   Runs runs;
   runs.dollars = Dollars(text);
   for (std::size_t i = 0; i + 1 < runs.dollars.size(); ++i) {
-    runs.upper.push_back(UpperCase(std::string_view(text).substr(
-        runs.dollars[i] + 1, runs.dollars[i + 1] - runs.dollars[i] - 1)));
+    runs.upper.push_back(
+        UpperCase(encoding, std::string_view(text).substr(
+                                runs.dollars[i] + 1, runs.dollars[i + 1] - runs.dollars[i] - 1)));
   }
   return runs;
 }
@@ -99,8 +101,8 @@ inline std::uint64_t Lookups(const Runs& runs, std::size_t first, std::size_t la
 }
 
 // The whole text looked at, and every run looked up.
-inline std::uint64_t Scan(const std::string& text, const NameShape& shape) {
-  const Runs runs = RunsOf(text);
+inline std::uint64_t Scan(const std::string& text, const NameShape& shape, TextEncoding encoding) {
+  const Runs runs = RunsOf(text, encoding);
   if (runs.upper.empty()) return text.size();
   return text.size() + Lookups(runs, 0, runs.upper.size() - 1, shape);
 }
@@ -136,10 +138,10 @@ inline std::uint64_t Reread(const std::string& text, std::size_t end) {
 // Every occurrence of $name$ replaced, left to right, without overlap;
 // `starts` gets where the values went.
 inline std::optional<std::string> ReplaceAll(const std::string& text, const std::string& name,
-                                             const std::string& value,
+                                             const std::string& value, TextEncoding encoding,
                                              std::vector<std::size_t>& starts) {
-  const std::string upper_text = UpperCase(text);
-  const std::string upper_pattern = UpperCase("$" + name + "$");
+  const std::string upper_text = UpperCase(encoding, text);
+  const std::string upper_pattern = UpperCase(encoding, "$" + name + "$");
   std::string out;
   starts.clear();
   // Unmatched characters are copied a run at a time, from `copied` on.
@@ -153,7 +155,7 @@ inline std::optional<std::string> ReplaceAll(const std::string& text, const std:
       copied = at;
       if (out.size() > kMaxExpandedLength) return std::nullopt;
     } else {
-      at = NextChar(text.c_str(), at);
+      at = NextChar(encoding, text.c_str(), at);
     }
   }
   out.append(text, copied, std::string::npos);
@@ -161,11 +163,12 @@ inline std::optional<std::string> ReplaceAll(const std::string& text, const std:
   return out;
 }
 
-inline Counted ExpandCounting(const std::string& text, const StringList& variables) {
+inline Counted ExpandCounting(const std::string& text, const StringList& variables,
+                              TextEncoding encoding) {
   Counted counted;
   if (text.size() > kMaxExpandedLength) return counted;
   const std::size_t pairs = variables.size() / 2;
-  const NameShape shape = ShapeOf(variables);
+  const NameShape shape = ShapeOf(variables, encoding);
   std::uint64_t& work = counted.work;
   std::string result = text;
   std::vector<std::size_t> starts;
@@ -174,17 +177,17 @@ inline Counted ExpandCounting(const std::string& text, const StringList& variabl
       counted.text = result;
       return counted;
     }
-    work += Scan(result, shape);
+    work += Scan(result, shape, encoding);
     if (work > kMaxExpansionWork) return counted;
     std::string next = result;
     for (std::size_t pair = 0; pair < pairs; ++pair) {
       const std::string& name = variables[2 * pair];
       const std::string& value = variables[2 * pair + 1];
-      std::optional<std::string> replaced = ReplaceAll(next, name, value, starts);
+      std::optional<std::string> replaced = ReplaceAll(next, name, value, encoding, starts);
       if (!replaced) return counted;
       next = std::move(*replaced);
       if (starts.empty()) continue;
-      const Runs runs = RunsOf(next);
+      const Runs runs = RunsOf(next, encoding);
       const bool high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
       for (const std::size_t start : starts) {
         const std::size_t end = start + value.size();
@@ -207,8 +210,9 @@ inline Counted ExpandCounting(const std::string& text, const StringList& variabl
 }
 
 inline std::optional<std::string> ExpandVariables(const std::string& text,
-                                                  const StringList& variables) {
-  return ExpandCounting(text, variables).text;
+                                                  const StringList& variables,
+                                                  TextEncoding encoding) {
+  return ExpandCounting(text, variables, encoding).text;
 }
 
 }  // namespace corvane::reference

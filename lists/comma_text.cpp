@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ansi_text.h"
+#include "text_encoding.h"
 
 namespace corvane {
 namespace {
@@ -37,7 +38,8 @@ constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
 
 // The offset of the first character at or after `offset` that starts with a
 // byte of one of the `stop` classes (kEnd always stops).
-std::size_t ScanTo(const char* text, std::size_t offset, unsigned char stop) {
+std::size_t ScanTo(TextEncoding encoding, const char* text, std::size_t offset,
+                   unsigned char stop) {
   stop |= kEnd;
   while (true) {
     unsigned char cls;
@@ -45,7 +47,7 @@ std::size_t ScanTo(const char* text, std::size_t offset, unsigned char stop) {
       ++offset;
     }
     if ((cls & stop) != 0) return offset;
-    offset = SystemNextChar(text, offset);  // a byte from 0x80 up
+    offset = NextChar(encoding, text, offset);  // a byte from 0x80 up
   }
 }
 
@@ -55,10 +57,11 @@ std::size_t SkipBlanks(const char* text, std::size_t offset) {
 }
 
 // Reads the quoted item that opens at `offset`; returns the offset after it.
-std::size_t ReadQuotedItem(const char* text, std::size_t offset, std::string& item) {
+std::size_t ReadQuotedItem(TextEncoding encoding, const char* text, std::size_t offset,
+                           std::string& item) {
   ++offset;  // the opening quote
   while (true) {
-    const std::size_t quote = ScanTo(text, offset, kQuoteByte);
+    const std::size_t quote = ScanTo(encoding, text, offset, kQuoteByte);
     item.append(text + offset, quote - offset);
     if (text[quote] == '\0') return quote;            // never closed: it took the rest of the text
     if (text[quote + 1] != kQuote) return quote + 1;  // the closing quote
@@ -67,22 +70,23 @@ std::size_t ReadQuotedItem(const char* text, std::size_t offset, std::string& it
   }
 }
 
-std::size_t ReadBareItem(const char* text, std::size_t offset, std::string& item) {
-  const std::size_t end = ScanTo(text, offset, kBlankByte | kComma);
+std::size_t ReadBareItem(TextEncoding encoding, const char* text, std::size_t offset,
+                         std::string& item) {
+  const std::size_t end = ScanTo(encoding, text, offset, kBlankByte | kComma);
   item.assign(text + offset, end - offset);
   return end;
 }
 
-bool NeedsQuotes(const std::string& entry) {
+bool NeedsQuotes(TextEncoding encoding, const std::string& entry) {
   const char* text = entry.c_str();
-  return text[ScanTo(text, 0, kBlankByte | kComma | kQuoteByte)] != '\0';
+  return text[ScanTo(encoding, text, 0, kBlankByte | kComma | kQuoteByte)] != '\0';
 }
 
-void AppendQuoted(const std::string& entry, std::string& out) {
+void AppendQuoted(TextEncoding encoding, const std::string& entry, std::string& out) {
   out += kQuote;
   const char* text = entry.c_str();
   for (std::size_t offset = 0;;) {
-    const std::size_t quote = ScanTo(text, offset, kQuoteByte);
+    const std::size_t quote = ScanTo(encoding, text, offset, kQuoteByte);
     out.append(text + offset, quote - offset);
     if (text[quote] == '\0') break;
     out += kQuote;
@@ -94,7 +98,7 @@ void AppendQuoted(const std::string& entry, std::string& out) {
 
 }  // namespace
 
-StringList ReadCommaText(const char* text) {
+StringList ReadCommaText(const char* text, TextEncoding encoding) {
   StringList list;
   if (text == nullptr) return list;
   // One item per comma, roughly: saves the list's regrowth on long texts.
@@ -103,8 +107,8 @@ StringList ReadCommaText(const char* text) {
   std::size_t offset = SkipBlanks(text, 0);
   while (text[offset] != '\0') {
     std::string item;
-    offset = text[offset] == kQuote ? ReadQuotedItem(text, offset, item)
-                                    : ReadBareItem(text, offset, item);
+    offset = text[offset] == kQuote ? ReadQuotedItem(encoding, text, offset, item)
+                                    : ReadBareItem(encoding, text, offset, item);
     list.push_back(std::move(item));
     offset = SkipBlanks(text, offset);
     if (text[offset] == kDelimiter) {
@@ -115,15 +119,15 @@ StringList ReadCommaText(const char* text) {
   return list;
 }
 
-std::string WriteCommaText(const StringList& list) {
+std::string WriteCommaText(const StringList& list, TextEncoding encoding) {
   if (list.size() == 1 && list.front().empty()) return {kQuote, kQuote};
   std::size_t estimate = list.size();
   for (const std::string& entry : list) estimate += entry.size() + 2;
   std::string out;
   out.reserve(estimate);
   for (const std::string& entry : list) {
-    if (NeedsQuotes(entry)) {
-      AppendQuoted(entry, out);
+    if (NeedsQuotes(encoding, entry)) {
+      AppendQuoted(encoding, entry, out);
     } else {
       out += entry;
     }

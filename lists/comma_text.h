@@ -3,6 +3,7 @@
 #include <string>
 
 #include "string_list.h"
+#include "text_encoding.h"
 
 // The comma-separated list form in which the setup engine passes its
 // variables and the plug-in's settings, and in which the variables go back.
@@ -22,9 +23,13 @@
 // same list.
 namespace corvane {
 
-// Reads a zero-terminated ANSI text; null reads as the empty text.
-StringList ReadCommaText(const char* text);
+// Both step over characters in the call's encoding, so that a byte of a
+// double-byte character is never taken for a comma, blank or quote; the
+// bytes they look for never occur inside a UTF-8 sequence.
 
-std::string WriteCommaText(const StringList& list);
+// Reads a zero-terminated text; null reads as the empty text.
+StringList ReadCommaText(const char* text, TextEncoding encoding);
+
+std::string WriteCommaText(const StringList& list, TextEncoding encoding);
 
 }  // namespace corvane

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "ansi_text.h"
+#include "text_encoding.h"
 
 namespace corvane {
 namespace {
@@ -123,7 +123,8 @@ class Expansion {
   Expansion(const VariableIndex& variables, Scratch& scratch, ExpansionStop* stop)
       : variables_(variables),
         s_(scratch),
-        one_byte_(OneBytePerCharacter()),
+        encoding_(variables.Encoding()),
+        one_byte_(CharactersStandAlone(encoding_)),
         stop_(stop),
         longest_run_(variables.LongestNameRun()),
         most_runs_(variables.MostRunsInAName()) {}
@@ -172,6 +173,10 @@ class Expansion {
 
   const VariableIndex& variables_;
   Scratch& s_;
+  const TextEncoding encoding_;
+  // Whether each character stands alone (single-byte code pages and UTF-8):
+  // then every dollar sign starts a character, and parts of the text are
+  // upper-cased on their own.
   const bool one_byte_;
   ExpansionStop* const stop_;
   const std::size_t longest_run_;
@@ -207,7 +212,7 @@ ValueInfo Expansion::Value(std::size_t pair) {
   if (!value.empty()) info.last_char = static_cast<std::uint32_t>(value.size() - 1);
   if (!one_byte_) {
     std::size_t dollar = info.dollars_at;
-    for (std::size_t at = 0; at < value.size(); at = NextChar(bytes, at)) {
+    for (std::size_t at = 0; at < value.size(); at = NextChar(encoding_, bytes, at)) {
       info.last_char = static_cast<std::uint32_t>(at);
       if (bytes[at] != kDollar) continue;
       while (s_.value_dollars[dollar] < at) ++dollar;
@@ -224,7 +229,7 @@ const char* Expansion::UpperOf(const Piece& piece) const {
     info.upper_at = static_cast<std::uint32_t>(s_.value_upper.size());
     const std::string& value = variables_.Value(piece.value_pair);
     s_.value_upper += value;
-    UpperCaseInPlace(s_.value_upper.data() + info.upper_at, value.size());
+    UpperCaseInPlace(encoding_, s_.value_upper.data() + info.upper_at, value.size());
   }
   return s_.value_upper.data() + info.upper_at + piece.at;
 }
@@ -302,7 +307,7 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
       // only the runs looked up are upper-cased.
       const std::size_t at = s_.run.size();
       s_.run.append(part.text, part.length);
-      UpperCaseInPlace(s_.run.data() + at, part.length);
+      UpperCaseInPlace(encoding_, s_.run.data() + at, part.length);
     } else {
       s_.run.append(UpperOf(part), part.length);
     }
@@ -315,7 +320,7 @@ std::string_view Expansion::UpperRun(std::uint32_t cell) const {
 void Expansion::BuildCells(std::string_view text) {
   if (!one_byte_) {
     s_.flat_upper.assign(text);
-    UpperCaseInPlace(s_.flat_upper.data(), s_.flat_upper.size());
+    UpperCaseInPlace(encoding_, s_.flat_upper.data(), s_.flat_upper.size());
   }
   s_.cells.clear();
   s_.pieces.clear();
@@ -325,7 +330,7 @@ void Expansion::BuildCells(std::string_view text) {
   const char* bytes = text.data();
   s_.char_dollars.clear();
   if (!one_byte_) {
-    for (std::size_t at = 0; at < text.size(); at = NextChar(bytes, at)) {
+    for (std::size_t at = 0; at < text.size(); at = NextChar(encoding_, bytes, at)) {
       if (bytes[at] == kDollar) s_.char_dollars.push_back(at);
     }
   }
@@ -632,7 +637,10 @@ bool Expansion::Reread(const Occurrence& occurrence, std::size_t pair, const Val
   const bool dollar = !low && s_.cells[cell].dollar_after;
   if (dollar) s_.stretch += kDollar;
   if (!AddWork(s_.stretch.size() - value_part)) return false;
-  if (!dollar) return true;
+  // Where characters stand alone the dollar sign starts one whatever came
+  // before; the bytes are counted all the same, so the work does not depend
+  // on the encoding.
+  if (!dollar || one_byte_) return true;
   // A value's start is a character's, yet one to its left in the same step
   // whose stretch runs through it may have moved its boundaries; that one's
   // stretch is longer and starts from a true boundary, and so decides.
@@ -643,7 +651,7 @@ bool Expansion::Reread(const Occurrence& occurrence, std::size_t pair, const Val
   ends.reread_length = length;
   const std::size_t last = s_.stretch.size() - 1;
   std::size_t at = 0;
-  while (at < last) at = NextChar(s_.stretch.c_str(), at);
+  while (at < last) at = NextChar(encoding_, s_.stretch.c_str(), at);
   ends.opens = at == last;
   return true;
 }
@@ -739,8 +747,9 @@ std::optional<std::string> ExpandVariables(std::string_view text, const Variable
   return Expander(variables).Expand(text, stop);
 }
 
-std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables) {
-  return ExpandVariables(text, VariableIndex(variables));
+std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables,
+                                           TextEncoding encoding) {
+  return ExpandVariables(text, VariableIndex(variables, encoding));
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "string_list.h"
+#include "text_encoding.h"
 
 // Replacing $NAME$ references in a setting by the setup's variable values.
 //
@@ -31,7 +32,7 @@
 // that grows past kMaxExpandedLength bytes at any point; and one call's
 // expansions together take at most kMaxExpansionWork bytes of work.
 //
-// The work, counted the same at every code page. A run is the bytes between
+// The work, counted the same at every code page and in UTF-8. A run is the bytes between
 // two consecutive dollar signs of a text; looking runs up costs, for each,
 //   kLookupWork + min(its length, the longest run of any name),
 // and for each name whose reference ends at it, all its runs among those
@@ -48,9 +49,9 @@
 //     where H is the most runs any name has (a name "A$B" has two);
 //   - and when the value's last byte is from 0x80 up, since in a code page of
 //     double-byte characters it can end in a lone lead byte that moves the
-//     characters after it: i runs to hi + H - 1, and the bytes after the
-//     value up to and with the first one below 0x80 (or to the text's end)
-//     are counted once more.
+//     characters after it (counted so in every encoding): i runs to hi + H - 1, and the bytes after
+//     the value up to and with the first one below 0x80 (or to the text's end) are counted once
+//     more.
 // A setup's call needs a few kilobytes of that; a field of 2,500 references
 // to as many variables, about half a megabyte.
 namespace corvane {
@@ -59,25 +60,28 @@ inline constexpr std::size_t kMaxExpandedLength = 32767;
 inline constexpr std::size_t kMaxExpansionWork = std::size_t{1} << 22;  // 4 MiB
 inline constexpr std::size_t kLookupWork = 32;
 
-// The variables list made ready for expansion: the names upper-cased once
-// and gathered into one automaton that finds every name's reference in a
-// single scan of a text. Built once per call and shared by every setting; it
-// refers to the list, which must outlive it. An unpaired last name has no
-// value and takes no part. It does not change once built.
+// The variables list made ready for expansion: the names upper-cased once,
+// in the call's encoding, and gathered into one automaton that finds every
+// name's reference in a single scan of a text. Built once per call and
+// shared by every setting; it refers to the list, which must outlive it. An
+// unpaired last name has no value and takes no part. It does not change once
+// built. Every text expanded with it is taken to be in its encoding, so that
+// names and texts are upper-cased alike.
 //
 // A reference "$" + name + "$" is read as the runs of bytes between its
 // dollar signs, so the automaton's letters are those runs: "$A$B$" is the
 // name "A$B", two runs long.
 class VariableIndex {
  public:
-  explicit VariableIndex(const StringList& variables);
-  explicit VariableIndex(StringList&&) = delete;  // it would outlive the list
+  VariableIndex(const StringList& variables, TextEncoding encoding);
+  VariableIndex(StringList&&, TextEncoding) = delete;  // it would outlive the list
   VariableIndex(const VariableIndex&) = delete;
   VariableIndex& operator=(const VariableIndex&) = delete;
 
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
   static constexpr std::uint32_t kRoot = 0;
 
+  TextEncoding Encoding() const { return encoding_; }
   std::size_t PairCount() const { return upper_names_.size(); }
   const std::string& Value(std::size_t pair) const { return variables_[2 * pair + 1]; }
   const std::string& UpperName(std::size_t pair) const { return upper_names_[pair]; }
@@ -135,6 +139,7 @@ class VariableIndex {
   const std::uint32_t* PairsByName() const { return pair_nodes_.data() + PairCount(); }
 
   const StringList& variables_;
+  const TextEncoding encoding_;
   std::vector<std::string> upper_names_;
   std::vector<Node> nodes_;  // and one past the last, for its first_pair
   // Each pair's name, then the pairs in the order of their names' nodes.
@@ -179,6 +184,7 @@ class Expander {
 // One text with a call's whole work bound to itself.
 std::optional<std::string> ExpandVariables(std::string_view text, const VariableIndex& variables,
                                            ExpansionStop* stop = nullptr);
-std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables);
+std::optional<std::string> ExpandVariables(std::string_view text, const StringList& variables,
+                                           TextEncoding encoding);
 
 }  // namespace corvane

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "ansi_text.h"
 #include "expand_variables.h"
 
 namespace corvane {
@@ -24,7 +23,8 @@ void ForEachRun(std::string_view name, Visit visit) {
 
 }  // namespace
 
-VariableIndex::VariableIndex(const StringList& variables) : variables_(variables) {
+VariableIndex::VariableIndex(const StringList& variables, TextEncoding encoding)
+    : variables_(variables), encoding_(encoding) {
   UpperCaseNames();
   std::vector<std::string_view> run_into;  // the run from the parent, by node
   std::vector<std::uint32_t> parent;
@@ -37,7 +37,7 @@ void VariableIndex::UpperCaseNames() {
   const std::size_t pairs = variables_.size() / 2;
   upper_names_.reserve(pairs);
   for (std::size_t pair = 0; pair < pairs; ++pair) {
-    upper_names_.push_back(UpperCase(variables_[2 * pair]));
+    upper_names_.push_back(UpperCase(encoding_, variables_[2 * pair]));
     std::size_t runs = 0;
     ForEachRun(upper_names_.back(), [&](std::string_view run) {
       ++runs;

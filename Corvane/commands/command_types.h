@@ -6,7 +6,9 @@
 
 namespace corvane {
 
-// CreateProcessA takes at most 32,767 characters, the zero included.
+// CreateProcessA takes at most 32,767 characters, the zero included (bytes
+// of an ANSI command); CreateProcessW as many UTF-16 units, which a UTF-8
+// call's command is counted in.
 inline constexpr std::size_t kMaxCommandLength = 32766;
 
 struct FirewallCommand {

@@ -28,7 +28,9 @@
 // whose expansion does not settle; a command longer than Windows takes; and
 // for the advanced firewall an empty name, the name "all", or an address list
 // that expands to nothing. Only the fields that the commands carry are
-// expanded and checked.
+// expanded and checked. The settings are in the encoding of `variables` (the
+// call's), which also says how a command's length is counted: in bytes for
+// an ANSI call, in UTF-16 units for a UTF-8 one.
 namespace corvane {
 
 // Every command the settings ask for, checked, in order. `active_profiles`

@@ -65,7 +65,21 @@ std::string Unreadable(const FailedCall& failure) {
 
 }  // namespace
 
-std::string CutLongQuotedValues(std::string_view reason) {
+namespace {
+
+// Where a value of more than kMaxReportedValueLength bytes is cut. In UTF-8
+// the bytes of a character's sequence after its first are 10xxxxxx, and the
+// cut moves back over them to the character's start.
+std::size_t CutAt(std::string_view value, TextEncoding encoding) {
+  std::size_t cut = kMaxReportedValueLength;
+  if (encoding != TextEncoding::kUtf8) return cut;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+}  // namespace
+
+std::string CutLongQuotedValues(std::string_view reason, TextEncoding encoding) {
   std::string cut;
   std::size_t at = 0;
   while (at < reason.size()) {
@@ -78,7 +92,7 @@ std::string CutLongQuotedValues(std::string_view reason) {
     cut += reason.substr(at, open + 1 - at);
     const std::string_view value = reason.substr(open + 1, close - open - 1);
     if (value.size() > kMaxReportedValueLength) {
-      cut += value.substr(0, kMaxReportedValueLength);
+      cut += value.substr(0, CutAt(value, encoding));
       cut += "...";
     } else {
       cut += value;
@@ -153,8 +167,8 @@ namespace {
 
 // A settings value may hold control bytes, a line end among them, which
 // would break the report's lines.
-std::string ShownSettingsText(std::string_view text) {
-  std::string shown = CutLongQuotedValues(text);
+std::string ShownSettingsText(std::string_view text, TextEncoding encoding) {
+  std::string shown = CutLongQuotedValues(text, encoding);
   for (char& byte : shown) byte = Shown(byte);
   return shown;
 }
@@ -163,7 +177,7 @@ std::string ShownSettingsText(std::string_view text) {
 
 void CallReport::Refused(std::string_view reason) noexcept {
   try {
-    Add("refused: " + ShownSettingsText(reason));
+    Add("refused: " + ShownSettingsText(reason, encoding_));
   } catch (...) {
     Lose();
   }
@@ -171,7 +185,7 @@ void CallReport::Refused(std::string_view reason) noexcept {
 
 void CallReport::Warning(std::string_view text) noexcept {
   try {
-    Add("warning: " + ShownSettingsText(text));
+    Add("warning: " + ShownSettingsText(text, encoding_));
   } catch (...) {
     Lose();
   }

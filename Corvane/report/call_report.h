@@ -9,10 +9,12 @@
 #include "platform/active_profiles.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
+#include "text_encoding.h"
 
 namespace corvane {
 
-// A field value longer than this is cut in the report, with "...".
+// A field value longer than this is cut in the report, with "..."; in a
+// UTF-8 call never inside a character, so it may end a few bytes short.
 inline constexpr std::size_t kMaxReportedValueLength = 200;
 
 // What one executing call did and why, one line per event, each starting
@@ -27,8 +29,13 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 // Best effort: every method catches its own failures (out of memory), after
 // which the report is lost and says nothing at all; the call it describes is
 // never affected.
+//
+// Its lines are in the call's encoding, as the call's texts are.
 class CallReport {
  public:
+  explicit CallReport(TextEncoding encoding) noexcept : encoding_(encoding) {}
+
+  TextEncoding Encoding() const noexcept { return encoding_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
   // The refusal as the preview words it, with long quoted values cut and
   // control bytes shown as '?', as in netsh's output.
@@ -50,13 +57,15 @@ class CallReport {
   void Lose() noexcept;
   void AddOutput(const CapturedOutput& output) noexcept;
 
+  TextEncoding encoding_;
   std::vector<std::string> lines_;
   bool lost_ = false;
 };
 
 // The reason with every double-quoted part longer than
-// kMaxReportedValueLength bytes cut to that length and "...".
-std::string CutLongQuotedValues(std::string_view reason);
+// kMaxReportedValueLength bytes cut to that length and "...". An ANSI text is
+// cut at that byte; a UTF-8 one at the start of the character that holds it.
+std::string CutLongQuotedValues(std::string_view reason, TextEncoding encoding);
 
 // The lines a command's output gives in the report: CR, LF or CRLF end a
 // line, empty lines are skipped, control bytes but tab show as '?'.

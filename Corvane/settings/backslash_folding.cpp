@@ -1,10 +1,10 @@
 #include "settings/backslash_folding.h"
 
-#include "ansi_text.h"
+#include "text_encoding.h"
 
 namespace corvane {
 
-std::string FoldBackslashes(const std::string& text) {
+std::string FoldBackslashes(const std::string& text, TextEncoding encoding) {
   const char* bytes = text.c_str();
   std::string out;
   out.reserve(text.size());
@@ -14,18 +14,18 @@ std::string FoldBackslashes(const std::string& text) {
       offset += 2;
       continue;
     }
-    const std::size_t next = NextChar(bytes, offset);
+    const std::size_t next = NextChar(encoding, bytes, offset);
     out.append(bytes + offset, next - offset);
     offset = next;
   }
   return out;
 }
 
-std::string FoldProgramPath(const std::string& path) {
+std::string FoldProgramPath(const std::string& path, TextEncoding encoding) {
   const std::size_t leading = path.find_first_not_of('\\');
   const std::size_t run = leading == std::string::npos ? path.size() : leading;
-  if (run < 2) return FoldBackslashes(path);
-  return "\\\\" + FoldBackslashes(path.substr(run));
+  if (run < 2) return FoldBackslashes(path, encoding);
+  return "\\\\" + FoldBackslashes(path.substr(run), encoding);
 }
 
 }  // namespace corvane

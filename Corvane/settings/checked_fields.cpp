@@ -41,7 +41,7 @@ std::optional<std::string> Expand(const std::string& text, Expander& expander,
 // carry no problem. A delete writes dir and icmp alone, so only an add
 // expands and checks the rest.
 void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& records,
-                 Expander& expander, CheckedFields& fields) {
+                 Expander& expander, TextEncoding encoding, CheckedFields& fields) {
   for (const OptionRecord& record : records) {
     const OptionKey key = *record.key;
     const auto index = static_cast<std::size_t>(key);
@@ -61,8 +61,8 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
     }
     const std::optional<std::string> value = Expand(record.value, expander, label, fields.refusal);
     if (!value) return;
-    fields.option[index] = FoldBackslashes(*value);
-    const std::string problem = ExpandedOptionProblem(key, fields.option[index]);
+    fields.option[index] = FoldBackslashes(*value, encoding);
+    const std::string problem = ExpandedOptionProblem(key, fields.option[index], encoding);
     if (!problem.empty()) {
       fields.refusal = label + " " + problem;
       return;
@@ -78,6 +78,7 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   CheckedFields fields;
   // One bound on the work for every field of the call.
   Expander expander(variables);
+  const TextEncoding encoding = variables.Encoding();
   const bool advanced = UsesAdvancedFirewall(settings);
   const std::vector<OptionRecord> records = ReadAdvancedOptions(settings);
   // An ICMP rule has no port: its record says why when Port is not empty.
@@ -88,8 +89,9 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
     const std::optional<std::string> value =
         Expand(settings[field], expander, std::string(FieldName(field)), fields.refusal);
     if (!value) return fields;
-    fields.value[field] = field == kProgramPath ? FoldProgramPath(*value) : FoldBackslashes(*value);
-    fields.refusal = ExpandedFieldProblem(field, fields.value[field], advanced);
+    fields.value[field] = field == kProgramPath ? FoldProgramPath(*value, encoding)
+                                                : FoldBackslashes(*value, encoding);
+    fields.refusal = ExpandedFieldProblem(field, fields.value[field], advanced, encoding);
     if (!fields.refusal.empty()) return fields;
     if (advanced && field == kPort && EqualsIgnoringAsciiCase(fields.value[field], "any")) {
       fields.value[field] = "any";
@@ -98,7 +100,7 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   if (!advanced) return fields;
 
   fields.refusal = FirstOptionProblem(records);
-  if (fields.refusal.empty()) TakeOptions(settings, records, expander, fields);
+  if (fields.refusal.empty()) TakeOptions(settings, records, expander, encoding, fields);
   return fields;
 }
 

@@ -28,7 +28,8 @@ struct CheckedFields {
   const std::string& Option(OptionKey key) const { return option[static_cast<std::size_t>(key)]; }
 };
 
-// Needs at least kRequiredFieldCount entries.
+// Needs at least kRequiredFieldCount entries, in the encoding of `variables`,
+// which the call's texts share.
 CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableIndex& variables);
 
 }  // namespace corvane

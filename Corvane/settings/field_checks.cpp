@@ -4,6 +4,7 @@
 #include "settings/ascii_case.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
+#include "text_encoding.h"
 
 namespace corvane {
 namespace {
@@ -83,7 +84,7 @@ std::string PortListProblem(const std::string& list, bool any_allowed) {
 
 // A value that the command puts between double quotes must not be able to
 // end them early.
-std::string QuotedValueProblem(const std::string& value) {
+std::string QuotedValueProblem(const std::string& value, TextEncoding encoding) {
   // Walk the value as the command will hold it, closing quote included, so a
   // lead byte that would swallow that quote shows up.
   const std::string quoted = value + '"';
@@ -94,7 +95,7 @@ std::string QuotedValueProblem(const std::string& value) {
     if (byte == '"') return "holds a double quote, which would end its quotes";
     if (IsControlByte(bytes[offset])) return "holds a control character";
     last = offset;
-    offset = NextChar(bytes, offset);
+    offset = NextChar(encoding, bytes, offset);
     if (offset > value.size()) return "ends in an incomplete double-byte character";
   }
   if (last != std::string::npos && bytes[last] == '\\') {
@@ -129,17 +130,17 @@ std::string AdvancedFirewallProblem(std::size_t field, const std::string& value)
 }  // namespace
 
 std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
-                                 bool advanced_firewall) {
-  std::string problem = field != kPort      ? QuotedValueProblem(value)
+                                 bool advanced_firewall, TextEncoding encoding) {
+  std::string problem = field != kPort      ? QuotedValueProblem(value, encoding)
                         : advanced_firewall ? PortListProblem(value, true)
                                             : PortProblem(value);
   if (problem.empty() && advanced_firewall) problem = AdvancedFirewallProblem(field, value);
   return problem.empty() ? problem : std::string(FieldName(field)) + " " + problem;
 }
 
-std::string ExpandedOptionProblem(OptionKey key, const std::string& value) {
+std::string ExpandedOptionProblem(OptionKey key, const std::string& value, TextEncoding encoding) {
   if (key == OptionKey::kRemotePort) return PortListProblem(value, false);
-  std::string problem = QuotedValueProblem(value);
+  std::string problem = QuotedValueProblem(value, encoding);
   if (problem.empty() && key == OptionKey::kLocalIp && value.empty()) {
     problem = "expands to an empty text; the advanced firewall takes no empty address list";
   }

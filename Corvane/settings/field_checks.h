@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/advanced_options.h"
+#include "text_encoding.h"
 
 namespace corvane {
 
@@ -16,15 +17,16 @@ namespace corvane {
 // commas, each a port or a range LOW-HIGH of two ports with LOW not above
 // HIGH, e.g. "80,443,8000-8010"; no blanks, no empty item; or "any" in any
 // letter case.
+// Characters are stepped in `encoding`, the call's.
 std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
-                                 bool advanced_firewall);
+                                 bool advanced_firewall, TextEncoding encoding);
 
 // Why an expanded and folded option value may not go into the adds, or empty
 // when it may: a description is checked as a quoted value without "|"; a
 // service must also name one service (not empty, "any" or "*"); localip is
 // checked as an address list (not empty); remoteport is a port list without
 // "any".
-std::string ExpandedOptionProblem(OptionKey key, const std::string& value);
+std::string ExpandedOptionProblem(OptionKey key, const std::string& value, TextEncoding encoding);
 
 // The option's name in refusals: "Option description (field 11)".
 std::string OptionLabel(OptionKey key, std::size_t field);

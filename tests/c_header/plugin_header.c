@@ -24,3 +24,6 @@ CorvaneReportFn CorvanePluginHeaderReport(void) {
   (void)log_variable;
   return &CorvaneReport;
 }
+
+CorvaneRunTimeExecuteUtf8Fn CorvanePluginHeaderUtf8Entry(void);
+CorvaneRunTimeExecuteUtf8Fn CorvanePluginHeaderUtf8Entry(void) { return &RunTimeExecuteUtf8; }

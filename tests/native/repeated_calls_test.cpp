@@ -20,10 +20,11 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 void CallPair(const char* variables, const char* settings) {
   test::NoSystem system;
   std::uint32_t status = 0;
-  const std::uint32_t length =
-      RunTimeExecuteWith(system, variables, settings, &IgnoreProgress, &status, nullptr);
+  const std::uint32_t length = RunTimeExecuteWith(system, TextEncoding::kAnsi, variables, settings,
+                                                  &IgnoreProgress, &status, nullptr);
   std::string buffer(length + 1, '\0');
-  RunTimeExecuteWith(system, nullptr, nullptr, nullptr, nullptr, buffer.data());
+  RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, nullptr, nullptr,
+                     buffer.data());
 }
 
 TEST(RepeatedCalls, HeapDoesNotGrowFromCallToCall) {

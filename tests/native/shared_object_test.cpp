@@ -37,15 +37,19 @@ class SharedObject : public testing::Test {
     ASSERT_NE(handle_, nullptr) << dlerror();
     run_ = reinterpret_cast<RunTimeExecuteFn>(dlsym(handle_, "RunTimeExecute"));
     ASSERT_NE(run_, nullptr);
+    run_utf8_ = reinterpret_cast<CorvaneRunTimeExecuteUtf8Fn>(dlsym(handle_, "RunTimeExecuteUtf8"));
+    ASSERT_NE(run_utf8_, nullptr);
   }
   static void TearDownTestSuite() { dlclose(handle_); }
 
   static void* handle_;
   static RunTimeExecuteFn run_;
+  static CorvaneRunTimeExecuteUtf8Fn run_utf8_;
 };
 
 void* SharedObject::handle_ = nullptr;
 RunTimeExecuteFn SharedObject::run_ = nullptr;
+CorvaneRunTimeExecuteUtf8Fn SharedObject::run_utf8_ = nullptr;
 
 // The names that the shared object defines and exports, from its dynamic
 // symbol table.
@@ -73,13 +77,14 @@ std::vector<std::string> ExportedNames(const std::string& image) {
   return names;
 }
 
-TEST_F(SharedObject, ExportsOnlyTheEntryPointAndTheReport) {
+TEST_F(SharedObject, ExportsOnlyTheEntryPointsAndTheReport) {
   const std::string image = corvane::test::ReadWholeFile(CORVANE_SHARED_OBJECT);
   ASSERT_GT(image.size(), static_cast<std::size_t>(EI_NIDENT));
   ASSERT_EQ(image[EI_CLASS], ELFCLASS64);
   std::vector<std::string> names = ExportedNames(image);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"CorvaneReport", "RunTimeExecute"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"CorvaneReport", "RunTimeExecute", "RunTimeExecuteUtf8"}));
 }
 
 // A copy of the shared object under a name of its own, so that it loads
@@ -166,6 +171,41 @@ TEST_F(SharedObject, RunsTheCommandAndHandsTheVariablesBack) {
   EXPECT_EQ(run_(0, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
   EXPECT_EQ(buffer, std::string("INSTALLDIR,\"C:\\Program Files\\App\\\",APP,App") + '\0');
   EXPECT_EQ(progress.size(), 2u);
+}
+
+// The UTF-8 twin: the characters reach netsh as the settings have them, a
+// Cyrillic name matches its upper case, and the text handed back is UTF-8
+// too, copied out by either export.
+TEST_F(SharedObject, RunsAUtf8CallWithItsCharactersIntact) {
+  const corvane::test::RecordingNetsh log("shared_object_utf8");
+  progress.clear();
+  std::uint32_t status = 99;
+  const char* variables = "имя,\"C:\\Программы\\Ωμέγα\\\",APP,服务器";
+  const std::uint32_t length =
+      run_utf8_(0, variables, "1,,0,$ИМЯ$app.exe,,,,,3", &RecordProgress, &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(progress, (std::vector<std::string>{"0 Configure Firewall", "100 Configure Firewall"}));
+  EXPECT_EQ(log.Log(), "program=" + corvane::test::RecordingNetsh::ProgramPath() +
+                           "\narg=firewall\narg=delete\narg=allowedprogram\narg=program\narg=="
+                           "\narg=C:\\Программы\\Ωμέγα\\app.exe\narg=profile\narg==\narg=ALL\n");
+  std::string buffer(length + 1, '\x55');
+  EXPECT_EQ(run_(0, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
+  EXPECT_EQ(buffer, std::string("имя,C:\\Программы\\Ωμέγα\\,APP,服务器") + '\0');
+}
+
+// Bytes that are not UTF-8 refuse the call before anything runs; the
+// variables come back as they were passed.
+TEST_F(SharedObject, RefusesAUtf8CallWhoseTextIsNotUtf8) {
+  const corvane::test::RecordingNetsh log("shared_object_not_utf8");
+  const char* variables = "A, caf\xE9";
+  std::uint32_t status = 99;
+  const std::uint32_t length =
+      run_utf8_(0, variables, "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
+  EXPECT_EQ(status, 1u);
+  EXPECT_EQ(log.Log(), "");
+  std::string buffer(length + 1, '\x55');
+  EXPECT_EQ(run_utf8_(0, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
+  EXPECT_EQ(buffer, std::string(variables) + '\0');
 }
 
 TEST_F(SharedObject, ReportsANetworkShellThatCannotBeStarted) {

@@ -20,10 +20,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables,
-                                  std::string_view active_profiles) {
-  const StringList variable_list = ReadCommaText(variables.c_str());
-  return ComposeFirewallCommands(ReadCommaText(settings.c_str()), VariableIndex(variable_list),
-                                 active_profiles);
+                                  std::string_view active_profiles, TextEncoding encoding) {
+  const StringList variable_list = ReadCommaText(variables.c_str(), encoding);
+  return ComposeFirewallCommands(ReadCommaText(settings.c_str(), encoding),
+                                 VariableIndex(variable_list, encoding), active_profiles);
 }
 
 std::vector<std::string> CommandLines(const FirewallCommands& commands) {

@@ -19,9 +19,10 @@ std::string ReadWholeFile(const std::string& path);
 std::string TestProgramDirectory();
 
 // The commands for a settings text and a variables text, both in the comma
-// form the engine passes.
+// form the engine passes, in the call's encoding.
 FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables = "",
-                                  std::string_view active_profiles = kAllActiveProfiles);
+                                  std::string_view active_profiles = kAllActiveProfiles,
+                                  TextEncoding encoding = TextEncoding::kAnsi);
 
 // The command lines alone, in order.
 std::vector<std::string> CommandLines(const FirewallCommands& commands);

@@ -87,8 +87,8 @@ TEST_P(CallReportOfAnExecutingCall, SaysWhatHappenedInOrder) {
   recorder.SetExits(row.exits);
   recorder.SetActiveProfiles(row.active_profiles);
   std::uint32_t status = 0;
-  RunTimeExecuteWith(recorder, "SECRET,hunter2", row.settings, CallRecorder::Progress(), &status,
-                     nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "SECRET,hunter2", row.settings,
+                     CallRecorder::Progress(), &status, nullptr);
   EXPECT_EQ(recorder.Report(), row.report);
   ASSERT_FALSE(recorder.Report().empty());
   EXPECT_EQ(recorder.Report().back(),
@@ -248,20 +248,21 @@ TEST(CallReport, CutsALongValueInARefusal) {
   CallRecorder recorder;
   const std::string name(300, 'n');
   const std::string settings = "0," + name + "\"x,1,,80,0,0,,3,1";
-  RunTimeExecuteWith(recorder, "", settings.c_str(), nullptr, nullptr, nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings.c_str(), nullptr, nullptr,
+                     nullptr);
   ASSERT_EQ(recorder.Report().size(), 3u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: RuleName holds a double quote, which would end its quotes");
 
   // A value with a line end in it stays on its line.
-  RunTimeExecuteWith(recorder, "", "0,Web,1,,\"8\r\nCorvane: status 0: done\",0,0,,3", nullptr,
-                     nullptr, nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "",
+                     "0,Web,1,,\"8\r\nCorvane: status 0: done\",0,0,,3", nullptr, nullptr, nullptr);
   ASSERT_EQ(recorder.Report().size(), 3u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"8??Corvane: status 0: done\" is not a decimal port number");
 
   // So does DEL.
-  RunTimeExecuteWith(recorder, "",
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "",
                      "0,Web,1,,\"8\x7f"
                      "9\",0,0,,3",
                      nullptr, nullptr, nullptr);
@@ -270,7 +271,8 @@ TEST(CallReport, CutsALongValueInARefusal) {
 
   const std::string long_port(250, '9');
   const std::string port_settings = "0,Web,1,," + long_port + ",0,0,,3";
-  RunTimeExecuteWith(recorder, "", port_settings.c_str(), nullptr, nullptr, nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", port_settings.c_str(), nullptr, nullptr,
+                     nullptr);
   ASSERT_EQ(recorder.Report().size(), 3u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
@@ -279,13 +281,14 @@ TEST(CallReport, CutsALongValueInARefusal) {
 TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
   CallRecorder recorder;
   const std::string settings = "0,Web,1,,80,0,0,,3,\"" + std::string(250, 'x') + "\r\ny\"";
-  RunTimeExecuteWith(recorder, "", settings.c_str(), nullptr, nullptr, nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings.c_str(), nullptr, nullptr,
+                     nullptr);
   ASSERT_EQ(recorder.Report().size(), 5u);
   EXPECT_EQ(recorder.Report()[1], "Corvane: warning: Interface \"" + std::string(200, 'x') +
                                       "...\" is not an interface code; taken as netsh firewall "
                                       "(write 0 netsh firewall, 1 advanced firewall)");
 
-  RunTimeExecuteWith(recorder, "",
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "",
                      "0,Web,1,,80,0,0,,3,0,\"a\tb\x7F\x01"
                      "c\"",
                      nullptr, nullptr, nullptr);
@@ -326,7 +329,8 @@ TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
   while (output.size() < 10000) output += line + "\n";
   CallRecorder recorder;
   recorder.SetExits({Exited(0, 1, output)});
-  RunTimeExecuteWith(recorder, "", "1,,1,,53,1,0,,3", nullptr, nullptr, nullptr);
+  RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", "1,,1,,53,1,0,,3", nullptr, nullptr,
+                     nullptr);
   const Lines& report = recorder.Report();
   // 4,096 bytes are 40 whole lines and 96 bytes of the 41st.
   ASSERT_EQ(report.size(), 2u + 41u + 1u + 2u);
@@ -355,7 +359,8 @@ TEST(CallReport, PutsAFailureIntoTheSystemsOwnWords) {
       recorder.SetActiveProfiles(std::nullopt);
     }
     std::uint32_t status = 0;
-    RunTimeExecuteWith(recorder, "", settings, CallRecorder::Progress(), &status, nullptr);
+    RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings, CallRecorder::Progress(),
+                       &status, nullptr);
     const Lines& report = recorder.Report();
     std::string shown;
     for (const std::string& line : report) shown += line + "\n";
@@ -390,7 +395,7 @@ TEST(CallStatus, OnlyTheFiveStoredValuesAreKnownAndEachHasItsMeaning) {
 TEST(CallReport, ACallThatFailsInsideIsStillReported) {
   test::ThrowingSystem system;
   std::uint32_t status = 0;
-  RunTimeExecuteWith(system, "", "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
+  RunTimeExecuteWith(system, TextEncoding::kAnsi, "", "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
   EXPECT_EQ(status, 3u);
   EXPECT_EQ(system.Report(), (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
                                     "Corvane: status 3: internal failure"}));

@@ -43,11 +43,13 @@ TEST(CommaText, ReadsTheEnginesListForm) {
   };
   for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(ReadCommaText(row.text), row.expected);
+    EXPECT_EQ(ReadCommaText(row.text, TextEncoding::kAnsi), row.expected);
   }
 }
 
-TEST(CommaText, NullReadsAsEmpty) { EXPECT_TRUE(ReadCommaText(nullptr).empty()); }
+TEST(CommaText, NullReadsAsEmpty) {
+  EXPECT_TRUE(ReadCommaText(nullptr, TextEncoding::kAnsi).empty());
+}
 
 struct WriteCase {
   StringList list;
@@ -73,7 +75,7 @@ TEST(CommaText, WritesQuotingOnlyWhereNeeded) {
   };
   for (const WriteCase& row : cases) {
     SCOPED_TRACE(row.expected);
-    EXPECT_EQ(WriteCommaText(row.list), row.expected);
+    EXPECT_EQ(WriteCommaText(row.list, TextEncoding::kAnsi), row.expected);
   }
 }
 
@@ -92,14 +94,15 @@ TEST(CommaText, WrittenTextReadsBackAsTheSameList) {
       {"INSTALLDIR", "C:\\Program Files\\App\\", "EMPTY", ""},
   };
   for (const StringList& list : lists) {
-    const std::string text = WriteCommaText(list);
+    const std::string text = WriteCommaText(list, TextEncoding::kAnsi);
     SCOPED_TRACE(text);
-    EXPECT_EQ(ReadCommaText(text.c_str()), list);
+    EXPECT_EQ(ReadCommaText(text.c_str(), TextEncoding::kAnsi), list);
   }
 }
 
 TEST(CommaText, RewritingDropsOnlyBlanksAndUnneededQuotes) {
-  EXPECT_EQ(WriteCommaText(ReadCommaText("  A , 1 ,  \"B\" ,\"two words\" ")),
+  EXPECT_EQ(WriteCommaText(ReadCommaText("  A , 1 ,  \"B\" ,\"two words\" ", TextEncoding::kAnsi),
+                           TextEncoding::kAnsi),
             "A,1,B,\"two words\"");
 }
 

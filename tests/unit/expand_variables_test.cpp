@@ -19,7 +19,7 @@ struct ExpandCase {
 };
 
 std::optional<std::string> Expand(const char* variables, const std::string& text) {
-  return ExpandVariables(text, ReadCommaText(variables));
+  return ExpandVariables(text, ReadCommaText(variables, TextEncoding::kAnsi), TextEncoding::kAnsi);
 }
 
 TEST(ExpandVariables, ReplacesReferencesPassByPass) {
@@ -161,7 +161,7 @@ TEST(ExpandVariables, ChainsAsDeepAsTheListResolve) {
     variables.push_back("V" + std::to_string(level));
     variables.push_back(level == 0 ? "bottom" : "$V" + std::to_string(level - 1) + "$");
   }
-  EXPECT_EQ(ExpandVariables("[$V49$]", variables), "[bottom]");
+  EXPECT_EQ(ExpandVariables("[$V49$]", variables, TextEncoding::kAnsi), "[bottom]");
 }
 
 TEST(ExpandVariables, StopsWhereExpansionNeverSettles) {
@@ -194,7 +194,7 @@ TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
     variables.push_back("V" + std::to_string(level));
     variables.push_back("$V" + std::to_string(level + 1) + "$$V" + std::to_string(level + 1) + "$");
   }
-  EXPECT_EQ(ExpandVariables("$V0$", variables), std::nullopt);
+  EXPECT_EQ(ExpandVariables("$V0$", variables, TextEncoding::kAnsi), std::nullopt);
 }
 
 TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
@@ -237,8 +237,8 @@ TEST(ExpandVariables, CountsTheWorkAsTheHeaderStatesIt) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
-    const StringList list = ReadCommaText(row.variables);
-    const VariableIndex index(list);
+    const StringList list = ReadCommaText(row.variables, TextEncoding::kAnsi);
+    const VariableIndex index(list, TextEncoding::kAnsi);
     Expander expander(index);
     ASSERT_TRUE(expander.Expand(row.text).has_value());
     EXPECT_EQ(expander.Work(), row.work);
@@ -254,8 +254,8 @@ std::string Filler(std::size_t length) {
 }
 
 TEST(ExpandVariables, RefusesTheCallsExpansionsPastTheWorkBoundToTheByte) {
-  const StringList list = ReadCommaText("Q,v");  // the longest name run: 1
-  const VariableIndex index(list);
+  const StringList list = ReadCommaText("Q,v", TextEncoding::kAnsi);  // the longest name run: 1
+  const VariableIndex index(list, TextEncoding::kAnsi);
   const std::size_t full = 2 * kMaxExpandedLength;
   ASSERT_EQ(kMaxExpansionWork, 64 * full + 128);
   // "$p$" costs Scan 3 + 33 and 3 left: 39.
@@ -308,7 +308,7 @@ TEST(ExpandVariables, RefusesALongRenamingChainOverALongText) {
     text.resize(length, 'p');
     return text;
   };
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   const std::optional<std::string> short_text = ExpandVariables(padded(2000), index);
   ASSERT_TRUE(short_text.has_value());
   EXPECT_EQ(short_text->substr(0, 6), "$ZZZ$p");
@@ -346,7 +346,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
     SCOPED_TRACE(count);
     const DistinctList list = Distinct(count);
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
-    const VariableIndex index(list.variables);
+    const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
     EXPECT_EQ(expander.Expand(list.text), list.expanded);
     // Each reference is replaced once: the work follows the text, some
@@ -373,7 +373,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
       list.expanded += value;
     }
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
-    const VariableIndex index(list.variables);
+    const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
     ExpansionStop stop = ExpansionStop::kLoop;
     EXPECT_EQ(expander.Expand(list.text, &stop), list.expanded);
@@ -385,8 +385,9 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
 
 TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
   const DistinctList list = Distinct(2500);
-  const FirewallCommands composed = test::ComposeFromTexts(
-      "0,Web,1,,80,0,2,\"" + list.text + "\",3", WriteCommaText(list.variables));
+  const FirewallCommands composed =
+      test::ComposeFromTexts("0,Web,1,,80,0,2,\"" + list.text + "\",3",
+                             WriteCommaText(list.variables, TextEncoding::kAnsi));
   ASSERT_EQ(composed.refusal, "");
   ASSERT_EQ(composed.commands.size(), 1u);
   EXPECT_NE(composed.commands[0].command_line.find("addresses = \"" + list.expanded + "\""),
@@ -401,7 +402,7 @@ TEST(ExpandVariables, ChainsOfOrdinaryDepthSettle) {
     variables.push_back("L" + std::to_string(level));
     variables.push_back(level == 0 ? "" : "$L" + std::to_string(level - 1) + "$");
   }
-  const VariableIndex index(variables);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   EXPECT_EQ(ExpandVariables("[$L299$] [$l299$] [$L299$]", index), "[] [] []");
 }
 
@@ -425,9 +426,10 @@ TEST(ExpandVariables, SaysWhichBoundStoppedIt) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.variables) + " | " + row.text.substr(0, 20));
-    const StringList list = ReadCommaText(row.variables);
+    const StringList list = ReadCommaText(row.variables, TextEncoding::kAnsi);
     ExpansionStop stop = ExpansionStop::kTooMuchWork;
-    EXPECT_EQ(ExpandVariables(row.text, VariableIndex(list), &stop), std::nullopt);
+    EXPECT_EQ(ExpandVariables(row.text, VariableIndex(list, TextEncoding::kAnsi), &stop),
+              std::nullopt);
     EXPECT_EQ(stop, row.stop);
   }
 }

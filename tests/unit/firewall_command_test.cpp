@@ -359,7 +359,7 @@ TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(FoldBackslashes(text), expected);
+    EXPECT_EQ(FoldBackslashes(text, TextEncoding::kAnsi), expected);
   }
 }
 

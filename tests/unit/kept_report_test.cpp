@@ -48,7 +48,8 @@ std::string AsLogFileHasIt(const std::vector<std::string>& lines) {
 
 std::uint32_t ExecutingCall(CallRecorder& recorder, const char* settings) {
   std::uint32_t status = 0xDEADBEEF;
-  return RunTimeExecuteWith(recorder, "A,1", settings, CallRecorder::Progress(), &status, nullptr);
+  return RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "A,1", settings,
+                            CallRecorder::Progress(), &status, nullptr);
 }
 
 TEST(KeptReport, IsTheLastExecutingCallsReportAsTheLogFileGetsIt) {
@@ -72,7 +73,8 @@ TEST(KeptReport, IsTheLastExecutingCallsReportAsTheLogFileGetsIt) {
 
     // The copy-out call leaves it as it is.
     std::string handed_back(16, '\0');
-    EXPECT_EQ(RunTimeExecuteWith(recorder, nullptr, nullptr, nullptr, nullptr, handed_back.data()),
+    EXPECT_EQ(RunTimeExecuteWith(recorder, TextEncoding::kAnsi, nullptr, nullptr, nullptr, nullptr,
+                                 handed_back.data()),
               0u);
     EXPECT_EQ(CopyKeptReport(nullptr, 0), expected.size());
     test::ExpectReportCopies(&CopyKeptReport, expected);

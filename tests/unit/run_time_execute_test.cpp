@@ -32,10 +32,12 @@ class ExecutingCall : public testing::Test {
   }
   std::string Call(const char* variables, const char* settings, SystemCalls& system) {
     status_ = 0xDEADBEEF;
-    length_ = RunTimeExecuteWith(system, variables, settings, CallRecorder::Progress(), &status_,
-                                 nullptr);
+    length_ = RunTimeExecuteWith(system, TextEncoding::kAnsi, variables, settings,
+                                 CallRecorder::Progress(), &status_, nullptr);
     std::string buffer(length_ + 1, '\xAA');
-    EXPECT_EQ(RunTimeExecuteWith(system, nullptr, nullptr, nullptr, nullptr, buffer.data()), 0u);
+    EXPECT_EQ(RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, nullptr, nullptr,
+                                 buffer.data()),
+              0u);
     EXPECT_EQ(buffer.back(), '\0');
     buffer.pop_back();
     return buffer;
@@ -192,8 +194,8 @@ TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
 TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
   SystemCalls& system = recorder_;
   char before[4] = {'\x55', '\x55', '\x55', '\x55'};
-  EXPECT_EQ(RunTimeExecuteWith(system, "ignored", "1,,1,,53,1,0,,3", CallRecorder::Progress(),
-                               nullptr, before),
+  EXPECT_EQ(RunTimeExecuteWith(system, TextEncoding::kAnsi, "ignored", "1,,1,,53,1,0,,3",
+                               CallRecorder::Progress(), nullptr, before),
             0u);
   EXPECT_EQ(before[0], '\0');  // the empty text: one zero byte
   EXPECT_EQ(before[1], '\x55');
@@ -204,8 +206,10 @@ TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
   std::uint32_t untouched = 7;
   std::string first(8, '\x55');
   std::string second(8, '\x55');
-  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched, first.data());
-  RunTimeExecuteWith(system, nullptr, nullptr, CallRecorder::Progress(), &untouched, second.data());
+  RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, CallRecorder::Progress(),
+                     &untouched, first.data());
+  RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, CallRecorder::Progress(),
+                     &untouched, second.data());
   EXPECT_EQ(std::string(first.c_str()), "A,\"a b\"");
   EXPECT_EQ(first, second);
   EXPECT_EQ(untouched, 7u);

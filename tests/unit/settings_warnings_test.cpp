@@ -18,9 +18,9 @@ using Texts = std::vector<std::string>;
 
 // The warnings for settings that must be accepted.
 Texts WarningsFor(const std::string& settings_text, const std::string& variables_text = "") {
-  const StringList settings = ReadCommaText(settings_text.c_str());
-  const StringList variables = ReadCommaText(variables_text.c_str());
-  const VariableIndex index(variables);
+  const StringList settings = ReadCommaText(settings_text.c_str(), TextEncoding::kAnsi);
+  const StringList variables = ReadCommaText(variables_text.c_str(), TextEncoding::kAnsi);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   CheckedFields fields;
   const FirewallCommands composed =
       ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);

@@ -37,9 +37,10 @@ std::string Compose(const std::string& settings) {
 TEST_F(DoubleByteCodePage, TrailBackslashesAreNeverFolded) {
   // 0x5C 0x5C here is a trail byte and a backslash, not two backslashes.
   const std::string path = std::string("C:\\") + kTrailBackslash + "\\app.exe";
-  EXPECT_EQ(FoldBackslashes(path), path);
-  EXPECT_EQ(FoldBackslashes(std::string("C:\\") + kTrailBackslash + "\\\\a.exe"),
-            path.substr(0, 5) + "\\a.exe");
+  EXPECT_EQ(FoldBackslashes(path, TextEncoding::kAnsi), path);
+  EXPECT_EQ(
+      FoldBackslashes(std::string("C:\\") + kTrailBackslash + "\\\\a.exe", TextEncoding::kAnsi),
+      path.substr(0, 5) + "\\a.exe");
   EXPECT_EQ(Compose("1,,0," + path + ",,,,,"),
             "netsh.exe firewall delete allowedprogram program = \"" + path + "\" profile = ALL");
 }
@@ -53,16 +54,22 @@ TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
   // hand: in a comma text the lead byte would swallow the comma instead.)
   const StringList rule = {"0", "x\x95", "1", "", "80", "0", "0", "", ""};
   const StringList no_variables;
-  EXPECT_NE(ComposeFirewallCommands(rule, VariableIndex(no_variables))
+  EXPECT_NE(ComposeFirewallCommands(rule, VariableIndex(no_variables, TextEncoding::kAnsi))
                 .refusal.find("RuleName ends in an incomplete double-byte character"),
             std::string::npos);
 }
 
 TEST_F(DoubleByteCodePage, CaseIsFoldedByCharacterNotByByte) {
   // Byte-wise upper-casing would turn 0x83 0x61 into 0x83 0x41.
-  EXPECT_EQ(ExpandVariables("$\x83\x41$", ReadCommaText("\x83\x61,wrong")), "$\x83\x41$");
-  EXPECT_EQ(ExpandVariables("$\x83\x61$", ReadCommaText("\x83\x61,right")), "right");
-  EXPECT_EQ(ExpandVariables("$dir$", ReadCommaText("DIR,C:\\")), "C:\\");
+  EXPECT_EQ(ExpandVariables("$\x83\x41$", ReadCommaText("\x83\x61,wrong", TextEncoding::kAnsi),
+                            TextEncoding::kAnsi),
+            "$\x83\x41$");
+  EXPECT_EQ(ExpandVariables("$\x83\x61$", ReadCommaText("\x83\x61,right", TextEncoding::kAnsi),
+                            TextEncoding::kAnsi),
+            "right");
+  EXPECT_EQ(
+      ExpandVariables("$dir$", ReadCommaText("DIR,C:\\", TextEncoding::kAnsi), TextEncoding::kAnsi),
+      "C:\\");
 }
 
 TEST_F(DoubleByteCodePage, AValueEndingInALoneLeadByteMovesTheCharactersAfterIt) {
@@ -81,16 +88,17 @@ TEST_F(DoubleByteCodePage, AValueEndingInALoneLeadByteMovesTheCharactersAfterIt)
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(ExpandVariables(row.text, lead), row.expanded);
+    EXPECT_EQ(ExpandVariables(row.text, lead, TextEncoding::kAnsi), row.expanded);
   }
   // A value that ends in a whole character changes nothing after it.
-  EXPECT_EQ(ExpandVariables("$A$$B$", StringList{"A", "\x83\x41", "B", "hit"}), "\x83\x41hit");
+  EXPECT_EQ(ExpandVariables("$A$$B$", StringList{"A", "\x83\x41", "B", "hit"}, TextEncoding::kAnsi),
+            "\x83\x41hit");
 }
 
 // The expanded text and the work, as the plain expansion gives them.
 void ExpectAsThePlainExpansion(const std::string& text, const StringList& variables) {
-  const reference::Counted plain = reference::ExpandCounting(text, variables);
-  const VariableIndex index(variables);
+  const reference::Counted plain = reference::ExpandCounting(text, variables, TextEncoding::kAnsi);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
   Expander expander(index);
   const std::optional<std::string> expanded = expander.Expand(text);
   EXPECT_EQ(expanded, plain.text);
@@ -133,7 +141,7 @@ TEST_F(DoubleByteCodePage, ALoneLeadByteAtAValuesEndIsReadOnlyAsFarAsItReaches) 
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(ExpandVariables(row.text, lead), row.expanded);
+    EXPECT_EQ(ExpandVariables(row.text, lead, TextEncoding::kAnsi), row.expanded);
     ExpectAsThePlainExpansion(row.text, lead);
   }
 }
@@ -190,7 +198,7 @@ TEST_F(DoubleByteCodePage, AReferenceALoneLeadByteMakesResolvesInTheNextPass) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(ExpandVariables(row.text, row.variables), row.expanded);
+    EXPECT_EQ(ExpandVariables(row.text, row.variables, TextEncoding::kAnsi), row.expanded);
     ExpectAsThePlainExpansion(row.text, row.variables);
   }
 }
@@ -198,9 +206,9 @@ TEST_F(DoubleByteCodePage, AReferenceALoneLeadByteMakesResolvesInTheNextPass) {
 TEST_F(DoubleByteCodePage, ListsKeepDoubleByteTexts) {
   const std::string entry = std::string("\x83\x41\x83\x61 ") + kTrailBackslash;
   const StringList list = {entry, kTrailBackslash};
-  const std::string text = WriteCommaText(list);
+  const std::string text = WriteCommaText(list, TextEncoding::kAnsi);
   EXPECT_EQ(text, "\"" + entry + "\"," + kTrailBackslash);
-  EXPECT_EQ(ReadCommaText(text.c_str()), list);
+  EXPECT_EQ(ReadCommaText(text.c_str(), TextEncoding::kAnsi), list);
 }
 
 }  // namespace

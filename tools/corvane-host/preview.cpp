@@ -80,8 +80,9 @@ std::string FieldLine(const StringList& settings, std::size_t field,
     // folding changed it.
     const std::optional<std::string> expanded = ExpandVariables(settings[field], variables);
     if (!expanded) return line + "  -> does not settle\n";
-    const std::string carried =
-        field == kProgramPath ? FoldProgramPath(*expanded) : FoldBackslashes(*expanded);
+    const std::string carried = field == kProgramPath
+                                    ? FoldProgramPath(*expanded, variables.Encoding())
+                                    : FoldBackslashes(*expanded, variables.Encoding());
     line += "  -> " + Quoted(carried);
     if (carried != *expanded) line += "  (expanded " + Quoted(*expanded) + ", then \\\\ -> \\)";
     return line + "\n";
@@ -131,7 +132,7 @@ std::string OptionMeaning(const StringList& settings, const OptionRecord& record
   }
   const std::optional<std::string> expanded = ExpandVariables(record.value, variables);
   if (!expanded) return name + " -> does not settle";
-  const std::string carried = FoldBackslashes(*expanded);
+  const std::string carried = FoldBackslashes(*expanded, variables.Encoding());
   if (key == OptionKey::kRemotePort) return "remoteport=" + carried + " on each add";
   if (key == OptionKey::kDescription && carried.empty()) {
     return "description -> \"\": no description clause";
@@ -198,9 +199,9 @@ void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) 
 }  // namespace
 
 int Preview(const std::string& settings_text, const std::string& variables_text, std::string& out) {
-  const StringList settings = ReadCommaText(settings_text.c_str());
-  const StringList variables = ReadCommaText(variables_text.c_str());
-  const VariableIndex index(variables);
+  const StringList settings = ReadCommaText(settings_text.c_str(), TextEncoding::kAnsi);
+  const StringList variables = ReadCommaText(variables_text.c_str(), TextEncoding::kAnsi);
+  const VariableIndex index(variables, TextEncoding::kAnsi);
 
   const std::size_t pairs = variables.size() / 2;
   out += "Variables: " + std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs");
