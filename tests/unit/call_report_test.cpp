@@ -278,6 +278,39 @@ TEST(CallReport, CutsALongValueInARefusal) {
             "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
 }
 
+// In a UTF-8 call a value is cut at the start of the character that holds
+// its 200th byte, never inside one; an ANSI call cuts at that byte.
+TEST(CallReport, CutsAUtf8ValueAtACharactersStart) {
+  struct Case {
+    TextEncoding encoding;
+    std::string port;
+    std::string shown;
+  };
+  const std::string filler(197, 'p');
+  const Case cases[] = {
+      // ж is two bytes, 服 three, U+10400 four.
+      {TextEncoding::kUtf8, filler + "ppж", filler + "pp"},
+      {TextEncoding::kUtf8, filler + "pжж", filler + "pж"},
+      {TextEncoding::kUtf8, filler + "服x", filler + "服"},
+      {TextEncoding::kUtf8, filler + "p服", filler + "p"},
+      {TextEncoding::kUtf8, filler + "pp服", filler + "pp"},
+      {TextEncoding::kUtf8, filler + "ppp服", filler + "ppp"},
+      {TextEncoding::kUtf8, filler + "\xF0\x90\x90\x80", filler},
+      {TextEncoding::kUtf8, filler.substr(1) + "\xF0\x90\x90\x80x",
+       filler.substr(1) + "\xF0\x90\x90\x80"},
+      {TextEncoding::kAnsi, filler + "ppж", filler + "pp\xD0"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.port);
+    CallRecorder recorder;
+    const std::string settings = "0,Web,1,," + row.port + ",0,0,,3";
+    RunTimeExecuteWith(recorder, row.encoding, "", settings.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_EQ(recorder.Report().size(), 3u);
+    EXPECT_EQ(recorder.Report()[1],
+              "Corvane: refused: Port \"" + row.shown + "...\" is not a decimal port number");
+  }
+}
+
 TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
   CallRecorder recorder;
   const std::string settings = "0,Web,1,,80,0,0,,3,\"" + std::string(250, 'x') + "\r\ny\"";

@@ -47,6 +47,21 @@ TEST(CommaText, ReadsTheEnginesListForm) {
   }
 }
 
+TEST(CommaText, ReadsUtf8TextsByCharacter) {
+  const ReadCase cases[] = {
+      {"имя,\"C:\\Программы\\Ωμέγα\\\",服务", {"имя", "C:\\Программы\\Ωμέγα\\", "服务"}},
+      {"\"ж \"\"ё\"\",ж\" ё ,", {"ж \"ё\",ж", "ё", ""}},
+      {"\xF0\x90\x90\x80,\xEF\xBB\xBF", {"\xF0\x90\x90\x80", "\xEF\xBB\xBF"}},
+  };
+  for (const ReadCase& row : cases) {
+    SCOPED_TRACE(row.text);
+    const StringList list = ReadCommaText(row.text, TextEncoding::kUtf8);
+    EXPECT_EQ(list, row.expected);
+    EXPECT_EQ(ReadCommaText(WriteCommaText(list, TextEncoding::kUtf8).c_str(), TextEncoding::kUtf8),
+              list);
+  }
+}
+
 TEST(CommaText, NullReadsAsEmpty) {
   EXPECT_TRUE(ReadCommaText(nullptr, TextEncoding::kAnsi).empty());
 }

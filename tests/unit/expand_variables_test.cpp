@@ -104,6 +104,76 @@ TEST(ExpandVariables, ReplacesReferencesPassByPass) {
   }
 }
 
+// A UTF-8 call's names match by the simple upper case of characters in the
+// Basic Multilingual Plane; a character whose upper case has another length,
+// and every character outside that plane, matches only itself.
+TEST(ExpandVariables, MatchesUtf8NamesByTheirCharactersUpperCase) {
+  const ExpandCase cases[] = {
+      {"имя,значение", "$ИМЯ$", "значение"},
+      {"ИМЯ,значение", "[$имя$|$Имя$]", "[значение|значение]"},
+      {"Ωμέγα,v", "$ΩΜΈΓΑ$", "v"},
+      {"ΣΟΦΊΑ,v", "$σοφία$", "v"},
+      {"目录,C:\\", "$目录$x", "C:\\x"},
+      {"été,summer", "$ÉTÉ$", "summer"},
+      {"ǆ,dz", "$ǅ$/$Ǆ$", "dz/dz"},
+      // Fullwidth letters are in the plane too.
+      {"ａｂ,wide", "$ＡＢ$", "wide"},
+      // Values are inserted unchanged, case included.
+      {"n,МиКс", "$N$", "МиКс"},
+      {"A,ж", "$A$$a$", "жж"},
+      {"Б,$A$,A,ж", "$б$", "ж"},
+      // U+10400 and U+10428 are a case pair outside the plane.
+      {"\xF0\x90\x90\xA8,x", "$\xF0\x90\x90\x80$", "$\xF0\x90\x90\x80$"},
+      {"\xF0\x90\x90\xA8,x", "$\xF0\x90\x90\xA8$", "x"},
+      // ı upper-cases to I, ſ to S, ǰ to a longer text: each only itself.
+      {"ı,x", "$I$", "$I$"},
+      {"ı,x", "$ı$", "x"},
+      {"I,x", "$ı$", "$ı$"},
+      {"i,x", "$ı$", "$ı$"},
+      {"ſ,y", "$S$", "$S$"},
+      {"s,y", "$ſ$", "$ſ$"},
+      {"ſ,y", "$ſ$", "y"},
+      // ß has no single upper case: it stays, and ẞ is a letter of its own.
+      {"ß,y", "$ẞ$", "$ẞ$"},
+  };
+  for (const ExpandCase& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    EXPECT_EQ(ExpandVariables(row.text, ReadCommaText(row.variables, TextEncoding::kUtf8),
+                              TextEncoding::kUtf8),
+              row.expected);
+  }
+}
+
+// The work is counted the same in both encodings: a value that ends in a
+// byte from 0x80 up has the bytes after it counted again in UTF-8 too.
+TEST(ExpandVariables, CountsTheSameWorkInBothEncodings) {
+  struct Case {
+    const char* variables;
+    const char* text;
+    std::size_t work;
+  };
+  const Case cases[] = {
+      {"A,x", "$A$", 108},
+      // é is C3 A9. Pass 1: Scan 7 + 33 + 35 + 33; A: 2 + 3 + 32 and the
+      // bytes after it up to and with "x", 3; left: 6. Pass 2: Scan 6, left 6.
+      {"A,é", "$A$éx$", 166},
+      // Pass 1: Scan 8 + 33 + 35 + 33 + 33; A: 2 + 3 + 32, the run "B" one
+      // run further, 33, and the bytes read again up to and with "$", 3;
+      // left: 7. Pass 2: Scan 7 + 33, left 7.
+      {"A,é", "$A$é$B$", 269},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.variables) + " | " + row.text);
+    for (const TextEncoding encoding : {TextEncoding::kAnsi, TextEncoding::kUtf8}) {
+      const StringList list = ReadCommaText(row.variables, encoding);
+      const VariableIndex index(list, encoding);
+      Expander expander(index);
+      ASSERT_TRUE(expander.Expand(row.text).has_value());
+      EXPECT_EQ(expander.Work(), row.work) << (encoding == TextEncoding::kUtf8 ? "UTF-8" : "ANSI");
+    }
+  }
+}
+
 TEST(ExpandVariables, EndsWhenAPassLeavesTheTextAsItWas) {
   // Pass 1 changes only the case, which counts as a change; pass 2 changes
   // nothing and ends the expansion.

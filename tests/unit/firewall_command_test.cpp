@@ -185,6 +185,35 @@ TEST(ComposeFirewallCommands, TakesACommandOfExactly32766Characters) {
             "the command would be 32767 bytes long; Windows takes at most 32766");
 }
 
+// A UTF-8 call's command starts as UTF-16: its length is counted in units,
+// two for a character outside the Basic Multilingual Plane (four bytes), one
+// for one inside it (three bytes here), whatever its bytes.
+TEST(ComposeFirewallCommands, CountsAUtf8CommandInUtf16Units) {
+  // 104 ASCII characters around the three values.
+  const std::string fixed =
+      "netsh.exe firewall add allowedprogram program = \"\" name = \"\" scope = CUSTOM "
+      "addresses = \"\" profile = ALL";
+  ASSERT_EQ(fixed.size(), 104u);
+  std::string name;
+  for (int i = 0; i < 8000; ++i) name += "\xF0\x90\x90\x80";  // U+10400: 16,000 units
+  std::string path = "C:\\";
+  for (int i = 0; i < 10000; ++i) path += "服";  // 10,003 units
+  const auto settings = [&](std::size_t addresses) {
+    return "0," + name + ",0," + path + ",,,2," + std::string(addresses, 'a') + ",3";
+  };
+  const std::size_t fits = 32766 - 104 - 16000 - 10003;
+  const FirewallCommands longest =
+      ComposeFromTexts(settings(fits), "", kAllActiveProfiles, TextEncoding::kUtf8);
+  ASSERT_EQ(longest.refusal, "");
+  EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u + 16000 + 20000);
+  EXPECT_EQ(
+      ComposeFromTexts(settings(fits + 1), "", kAllActiveProfiles, TextEncoding::kUtf8).refusal,
+      "the command would be 32767 UTF-16 units long; Windows takes at most 32766");
+  // The same bytes in an ANSI call are counted as bytes.
+  EXPECT_EQ(ComposeFromTexts(settings(fits)).refusal,
+            "the command would be 68766 bytes long; Windows takes at most 32766");
+}
+
 struct AdvancedCase {
   const char* settings;
   const char* variables;
