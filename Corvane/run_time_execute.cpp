@@ -38,7 +38,7 @@ std::string Utf8Problem(TextEncoding encoding, const char* what, const char* tex
   const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
   if (!fault) return {};
   return std::string("the ") + what + " are not UTF-8: at byte " + std::to_string(fault->offset) +
-         ", " + fault->problem;
+         ", " + (fault->problem != nullptr ? fault->problem : "a fault");
 }
 
 bool CallsAdvancedFirewall(const StringList& settings) {

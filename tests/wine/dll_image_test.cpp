@@ -38,9 +38,9 @@ const IMAGE_NT_HEADERS* NtHeaders(HMODULE module) {
 }
 constexpr WORD kMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
 
-// RunTimeExecute at ordinal 1, as it always was, and CorvaneReport at 2, each
-// by its plain name alone.
-TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
+// RunTimeExecute at ordinal 1, as it always was, CorvaneReport at 2 and
+// RunTimeExecuteUtf8 at 3, each by its plain name alone.
+TEST_F(DllImage, ExportsEachEntryByItsPlainNameAtItsOrdinal) {
   const auto* base = reinterpret_cast<const BYTE*>(module_);
   const IMAGE_NT_HEADERS* nt = NtHeaders(module_);
   EXPECT_EQ(nt->FileHeader.Machine, kMachine);
@@ -51,8 +51,8 @@ TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
   const auto* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   EXPECT_EQ(exports->Base, 1u);
-  EXPECT_EQ(exports->NumberOfFunctions, 2u);
-  ASSERT_EQ(exports->NumberOfNames, 2u);
+  EXPECT_EQ(exports->NumberOfFunctions, 3u);
+  ASSERT_EQ(exports->NumberOfNames, 3u);
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
   std::vector<std::string> named;
@@ -60,7 +60,8 @@ TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
     named.push_back(std::string(reinterpret_cast<const char*>(base + names[i])) + " @" +
                     std::to_string(exports->Base + ordinals[i]));
   }
-  EXPECT_EQ(named, (std::vector<std::string>{"CorvaneReport @2", "RunTimeExecute @1"}));
+  EXPECT_EQ(named, (std::vector<std::string>{"CorvaneReport @2", "RunTimeExecute @1",
+                                             "RunTimeExecuteUtf8 @3"}));
 
   struct Export {
     const char* name;
@@ -70,6 +71,8 @@ TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
   const Export rows[] = {
       {"RunTimeExecute", reinterpret_cast<const void*>(plugin_.Run()), 1},
       {"CorvaneReport", reinterpret_cast<const void*>(plugin_.Report()), 2},
+      {"RunTimeExecuteUtf8",
+       reinterpret_cast<const void*>(GetProcAddress(module_, "RunTimeExecuteUtf8")), 3},
   };
   for (const Export& row : rows) {
     SCOPED_TRACE(row.name);
@@ -77,13 +80,14 @@ TEST_F(DllImage, ExportsRunTimeExecuteAtOrdinalOneAndCorvaneReportAtTwo) {
     EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(module_, MAKEINTRESOURCEA(row.ordinal))),
               row.found);
   }
-  const char* const decorated[] = {"_RunTimeExecute@24", "RunTimeExecute@24", "_CorvaneReport@8",
-                                   "CorvaneReport@8"};
+  const char* const decorated[] = {"_RunTimeExecute@24",     "RunTimeExecute@24",
+                                   "_CorvaneReport@8",       "CorvaneReport@8",
+                                   "_RunTimeExecuteUtf8@24", "RunTimeExecuteUtf8@24"};
   for (const char* name : decorated) {
     SCOPED_TRACE(name);
     EXPECT_EQ(GetProcAddress(module_, name), nullptr);
   }
-  EXPECT_EQ(GetProcAddress(module_, MAKEINTRESOURCEA(3)), nullptr);
+  EXPECT_EQ(GetProcAddress(module_, MAKEINTRESOURCEA(4)), nullptr);
 }
 
 TEST_F(DllImage, ImportsOnlyWindowsSystemDlls) {

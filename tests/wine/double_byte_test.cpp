@@ -211,5 +211,25 @@ TEST_F(DoubleByteCodePage, ListsKeepDoubleByteTexts) {
   EXPECT_EQ(ReadCommaText(text.c_str(), TextEncoding::kAnsi), list);
 }
 
+// A UTF-8 call at this code page steps its texts as UTF-8: the last byte of
+// ё (D1 91) is a lead byte here, which would take the comma or the backslash
+// after it for its trail in an ANSI call.
+TEST_F(DoubleByteCodePage, AUtf8CallStepsItsTextsAsUtf8) {
+  EXPECT_EQ(ReadCommaText("ё,x", TextEncoding::kUtf8), (StringList{"ё", "x"}));
+  EXPECT_NE(ReadCommaText("ё,x", TextEncoding::kAnsi), (StringList{"ё", "x"}));
+  EXPECT_EQ(WriteCommaText({"ё", "a b"}, TextEncoding::kUtf8), "ё,\"a b\"");
+  EXPECT_EQ(FoldBackslashes("C:\\ё\\\\a.exe", TextEncoding::kUtf8), "C:\\ё\\a.exe");
+  EXPECT_EQ(FoldBackslashes("C:\\ё\\\\a.exe", TextEncoding::kAnsi), "C:\\ё\\\\a.exe");
+  // Names upper-cased by the table, not by the code page.
+  EXPECT_EQ(ExpandVariables("$ЁA$", StringList{"ёa", "v"}, TextEncoding::kUtf8), "v");
+  const FirewallCommands composed =
+      test::ComposeFromTexts("0,\"Сервер ё\",0,$дир$\\\\app.exe,,,0,,3", "ДИР,C:\\Программы\\ё",
+                             kAllActiveProfiles, TextEncoding::kUtf8);
+  ASSERT_EQ(composed.refusal, "");
+  EXPECT_EQ(composed.commands.at(0).command_line,
+            "netsh.exe firewall add allowedprogram program = \"C:\\Программы\\ё\\app.exe\" "
+            "name = \"Сервер ё\" scope = ALL profile = ALL");
+}
+
 }  // namespace
 }  // namespace corvane
