@@ -16,17 +16,23 @@
 namespace {
 
 // The operating system's own calls, for the DLL alone: tests and tools bring
-// systems of their own.
+// systems of their own. The encoding is the call's: it says how the command
+// and the report's lines are handed to the system.
 class RealSystem final : public corvane::SystemCalls {
  public:
+  explicit RealSystem(corvane::TextEncoding encoding) : encoding_(encoding) {}
+
   corvane::ProcessExit Start(const std::string& command_line) override {
-    return corvane::RunHidden(command_line, corvane::TextEncoding::kAnsi);
+    return corvane::RunHidden(command_line, encoding_);
   }
   corvane::ActiveProfilesReading ActiveProfiles() override { return corvane::ReadActiveProfiles(); }
   corvane::UtcTime CallTime() noexcept override { return corvane::CurrentUtcTime(); }
   void Publish(const corvane::CallReport& report) noexcept override {
-    corvane::PublishReport(report.Lines(), corvane::TextEncoding::kAnsi);
+    corvane::PublishReport(report.Lines(), encoding_);
   }
+
+ private:
+  const corvane::TextEncoding encoding_;
 };
 
 }  // namespace
@@ -34,7 +40,7 @@ class RealSystem final : public corvane::SystemCalls {
 extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
                CorvaneProgressProc progress, std::uint32_t* status, char* result_buffer) {
-  RealSystem system;
+  RealSystem system(corvane::TextEncoding::kAnsi);
   return corvane::RunTimeExecuteWith(system, corvane::TextEncoding::kAnsi, variables,
                                      rule_parameters, progress, status, result_buffer);
 }
@@ -42,7 +48,7 @@ RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* ru
 extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecuteUtf8(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,
                    CorvaneProgressProc progress, std::uint32_t* status, char* result_buffer) {
-  RealSystem system;
+  RealSystem system(corvane::TextEncoding::kUtf8);
   return corvane::RunTimeExecuteWith(system, corvane::TextEncoding::kUtf8, variables,
                                      rule_parameters, progress, status, result_buffer);
 }

@@ -5,6 +5,7 @@
 
 #include "ansi_text.h"
 #include "corvane_plugin.h"
+#include "platform/console_output.h"
 
 namespace corvane {
 namespace {
@@ -44,10 +45,11 @@ std::string Iso8601(const UtcTime& at) {
          Padded(at.millisecond, 3) + "Z";
 }
 
-// The words for a failed step's code, as the report has them.
-std::string Words(const FailedCall& failure) {
+// The words for a failed step's code, as the report has them, in the call's
+// encoding.
+std::string Words(const FailedCall& failure, TextEncoding encoding) {
   if (failure.kind == ErrorKind::kSignal) return "ended by signal " + std::to_string(failure.code);
-  const std::string text = SystemErrorText(failure.code, failure.kind);
+  const std::string text = SystemErrorText(failure.code, failure.kind, encoding);
   return text.empty() ? std::string("unknown error") : text;
 }
 
@@ -57,10 +59,10 @@ std::string Milliseconds(std::uint32_t elapsed) {
 
 // Why the exit code could not be read. A wait that gave something other
 // than the end has a result, not an error code.
-std::string Unreadable(const FailedCall& failure) {
+std::string Unreadable(const FailedCall& failure, TextEncoding encoding) {
   const std::string call = failure.call != nullptr ? failure.call : "wait";
   if (failure.kind == ErrorKind::kWaitResult) return call + " returned " + Hex(failure.code, 8);
-  return call + " error " + std::to_string(failure.code) + ": " + Words(failure);
+  return call + " error " + std::to_string(failure.code) + ": " + Words(failure, encoding);
 }
 
 }  // namespace
@@ -200,7 +202,7 @@ void CallReport::Profiles(const ActiveProfilesReading& reading,
     } else {
       Add(std::string("profiles: ") +
           (reading.failure.call != nullptr ? reading.failure.call : "reading") +
-          " failed: " + Hex(reading.failure.code, 8) + ": " + Words(reading.failure));
+          " failed: " + Hex(reading.failure.code, 8) + ": " + Words(reading.failure, encoding_));
     }
   } catch (...) {
     Lose();
@@ -210,7 +212,7 @@ void CallReport::Profiles(const ActiveProfilesReading& reading,
 void CallReport::AddOutput(const CapturedOutput& output) noexcept {
   try {
     for (const std::string& line :
-         OutputLines(std::string_view(output.kept.data(), output.kept_size))) {
+         OutputLines(OutputInEncoding({output.kept.data(), output.kept_size}, encoding_))) {
       Add(std::string(kOutputPrefix) + line);
     }
     if (output.more_bytes > 0) {
@@ -227,7 +229,8 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
     if (!exit.started) {
       // A start that failed both with and without the pipe failed for its
       // own reason, which this line gives.
-      Add("not started: error " + std::to_string(exit.failure.code) + ": " + Words(exit.failure));
+      Add("not started: error " + std::to_string(exit.failure.code) + ": " +
+          Words(exit.failure, encoding_));
       return;
     }
     AddOutput(exit.output);
@@ -238,7 +241,8 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
     if (exit.exit_code) {
       Add("exit " + std::to_string(*exit.exit_code) + Milliseconds(exit.elapsed_ms));
     } else {
-      Add("exit unreadable: " + Unreadable(exit.failure) + Milliseconds(exit.elapsed_ms));
+      Add("exit unreadable: " + Unreadable(exit.failure, encoding_) +
+          Milliseconds(exit.elapsed_ms));
     }
   } catch (...) {
     Lose();

@@ -356,6 +356,31 @@ TEST(CallReport, ShowsOutputLinesAsWrittenWithControlBytesMarked) {
   }
 }
 
+// netsh writes in the console's code page; a UTF-8 call's report has its
+// output as UTF-8 (natively that code page is UTF-8, and a byte that is not
+// becomes U+FFFD), an ANSI call's has the bytes as written.
+TEST(CallReport, GivesNetshsOutputInTheCallsEncoding) {
+  struct Case {
+    TextEncoding encoding;
+    std::string output;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {TextEncoding::kUtf8, "Правило добавлено.\r\n", {"Corvane:   | Правило добавлено."}},
+      {TextEncoding::kUtf8, "Ok. caf\xE9\r\n", {"Corvane:   | Ok. caf\xEF\xBF\xBD"}},
+      {TextEncoding::kAnsi, "Ok. caf\xE9\r\n", {"Corvane:   | Ok. caf\xE9"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.output);
+    CallRecorder recorder;
+    recorder.SetExits({Exited(0, 5, row.output)});
+    RunTimeExecuteWith(recorder, row.encoding, "", "1,,1,,53,1,0,,3", nullptr, nullptr, nullptr);
+    const Lines& report = recorder.Report();
+    ASSERT_EQ(report.size(), 5u);
+    EXPECT_EQ(Lines(report.begin() + 2, report.end() - 2), row.lines);
+  }
+}
+
 TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
   const std::string line(99, 'x');
   std::string output;
