@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_output.h"
 #include "run_time_execute.h"
 #include "system_words.h"
 #include "test_support.h"
@@ -356,28 +357,30 @@ TEST(CallReport, ShowsOutputLinesAsWrittenWithControlBytesMarked) {
   }
 }
 
-// netsh writes in the console's code page; a UTF-8 call's report has its
-// output as UTF-8 (natively that code page is UTF-8, and a byte that is not
-// becomes U+FFFD), an ANSI call's has the bytes as written.
+// netsh writes in the console's code page (UTF-8 natively, 437 or another
+// OEM code page on Windows): a UTF-8 call's report has its output converted
+// to UTF-8 from that code page, an ANSI call's has the bytes as written.
 TEST(CallReport, GivesNetshsOutputInTheCallsEncoding) {
+  const std::string written = "Ok. caf\xE9";  // no UTF-8, and 0xE9 is a letter in 437
+  const std::string converted = ConsoleOutputToUtf8(written, ConsoleOutputCodePage());
+  ASSERT_NE(converted, written);
+  ASSERT_FALSE(FindInvalidUtf8(converted));
   struct Case {
     TextEncoding encoding;
-    std::string output;
-    Lines lines;
+    std::string line;
   };
   const Case cases[] = {
-      {TextEncoding::kUtf8, "Правило добавлено.\r\n", {"Corvane:   | Правило добавлено."}},
-      {TextEncoding::kUtf8, "Ok. caf\xE9\r\n", {"Corvane:   | Ok. caf\xEF\xBF\xBD"}},
-      {TextEncoding::kAnsi, "Ok. caf\xE9\r\n", {"Corvane:   | Ok. caf\xE9"}},
+      {TextEncoding::kUtf8, "Corvane:   | " + converted},
+      {TextEncoding::kAnsi, "Corvane:   | " + written},
   };
   for (const Case& row : cases) {
-    SCOPED_TRACE(row.output);
+    SCOPED_TRACE(row.line);
     CallRecorder recorder;
-    recorder.SetExits({Exited(0, 5, row.output)});
+    recorder.SetExits({Exited(0, 5, written + "\r\n")});
     RunTimeExecuteWith(recorder, row.encoding, "", "1,,1,,53,1,0,,3", nullptr, nullptr, nullptr);
     const Lines& report = recorder.Report();
     ASSERT_EQ(report.size(), 5u);
-    EXPECT_EQ(Lines(report.begin() + 2, report.end() - 2), row.lines);
+    EXPECT_EQ(report[2], row.line);
   }
 }
 
