@@ -117,13 +117,12 @@ void BM_ExpandVariablesUtf8(benchmark::State& state) {
   StringList variables;
   for (int i = 0; i < count; ++i) {
     variables.push_back("путь" + std::to_string(i));
-    variables.push_back("C:\Программы\Φάκελος" + std::to_string(i) + "\服务\");
+    variables.push_back("C:\\Программы\\Φάκελος" + std::to_string(i) + "\\服务\\");
   }
   const VariableIndex index(variables, TextEncoding::kUtf8);
-  std::string text = "$ПУТЬ" + std::to_string(count - 1) + "$\bin\сервер.exe;$путь" +
-                     std::to_string(count - 2) +
-                     "$\工具\";
-                     while (text.size() < 200) text += "ж";
+  std::string text = "$ПУТЬ" + std::to_string(count - 1) + "$\\bin\\сервер.exe;$путь" +
+                     std::to_string(count - 2) + "$\\工具\\";
+  while (text.size() < 200) text += "ж";
   RunExpansion(state, index, text);
 }
 BENCHMARK(BM_ExpandVariablesUtf8)->Arg(10)->Arg(1000)->Arg(10000);
