@@ -1,7 +1,9 @@
 // The cross-built Corvane.dll, loaded and called under Wine by a host of its
 // own width the way the setup engine does, with a recording netsh.exe in the
 // system directory and planted copies where a search-order lookup would look
-// first.
+// first. The contract's tables run through both exports, RunTimeExecute with
+// ANSI texts and RunTimeExecuteUtf8 with UTF-8 ones, against the command line
+// that the recording netsh received in its wide form.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,16 +19,20 @@
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
+#include "text_encoding.h"
 #include "windows_stand_in.h"
 
 namespace {
 
-using corvane::test::Lower;
+using corvane::TextEncoding;
 using corvane::test::TempDirectory;
+
+// The system directory's name may differ in case from Wine's own; nothing
+// but ASCII letters is lowered, so every other character is compared as it is.
+std::string Lower(const std::string& text) { return corvane::test::AsciiLower(text); }
 
 std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
 std::string ReadAll(const std::string& path) { return corvane::test::ReadWholeFile(path); }
-std::string Record(const std::string& command) { return corvane::test::StandInRecord(command); }
 
 const std::string kStandIn = corvane::test::StandInPath();
 const std::string kSystemNetsh = corvane::test::SystemNetshPath();
@@ -47,10 +54,6 @@ std::int32_t __stdcall RecordProgress(std::int32_t value, const char* caption) {
   return 12345;  // not read
 }
 
-std::string Records(const std::vector<std::string>& commands) {
-  return corvane::test::StandInRecords(commands);
-}
-
 std::vector<ProgressCall> BothProgressCalls(const std::string& log_at_end) {
   return {{0, "Configure Firewall", ""}, {100, "Configure Firewall", log_at_end}};
 }
@@ -62,8 +65,21 @@ struct RunCase {
   const char* handed_back;
 };
 
-class DllHost : public testing::Test {
+// An export, by name, and the encoding of its texts.
+struct ExportUnderTest {
+  const char* name;
+  TextEncoding encoding;
+};
+// ctest names each case by its export.
+void PrintTo(const ExportUnderTest& under_test, std::ostream* out) { *out << under_test.name; }
+
+constexpr ExportUnderTest kAnsiExport = {"RunTimeExecute", TextEncoding::kAnsi};
+constexpr ExportUnderTest kUtf8Export = {"RunTimeExecuteUtf8", TextEncoding::kUtf8};
+
+class DllHostCalls : public testing::Test {
  protected:
+  explicit DllHostCalls(const ExportUnderTest& under_test) : export_(under_test) {}
+
   static void SetUpTestSuite() {
     // Planted copies beside the host and in the current directory: a
     // search-order lookup would run one of these instead.
@@ -78,8 +94,8 @@ class DllHost : public testing::Test {
     // A fresh load per test: the DLL's text starts empty each time.
     plugin_.emplace();
     ASSERT_NE(plugin_->Module(), nullptr);
-    entry_ = reinterpret_cast<const void*>(plugin_->Run());
-    ASSERT_NE(entry_, nullptr);
+    entry_ = reinterpret_cast<const void*>(GetProcAddress(plugin_->Module(), export_.name));
+    ASSERT_NE(entry_, nullptr) << export_.name;
     netsh_.emplace("dll-host");
     ASSERT_TRUE(netsh_->Installed());
     log_ = netsh_->LogPath();
@@ -94,6 +110,12 @@ class DllHost : public testing::Test {
     netsh_.reset();
     plugin_.reset();
   }
+
+  // The stand-in's records of these commands, in the export's encoding.
+  std::string Records(const std::vector<std::string>& commands) const {
+    return corvane::test::StandInRecords(commands, export_.encoding);
+  }
+  std::string Record(const std::string& command) const { return Records({command}); }
 
   // One call through the export; on i686 it checks the stdcall stack contract.
   std::uint32_t Call(const char* variables, const char* settings, std::uint32_t* status,
@@ -134,13 +156,37 @@ class DllHost : public testing::Test {
     EXPECT_EQ(progress_calls.size(), 2u);
   }
 
+  const ExportUnderTest export_;
   std::optional<corvane::test::PluginModule> plugin_;
   const void* entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
   std::string log_;
 };
 
-TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
+// The contract's tables, through each export.
+class DllHost : public DllHostCalls, public testing::WithParamInterface<ExportUnderTest> {
+ protected:
+  DllHost() : DllHostCalls(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(BothExports, DllHost, testing::Values(kAnsiExport, kUtf8Export),
+                         [](const testing::TestParamInfo<ExportUnderTest>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// What only the ANSI export has: the system's code page.
+class DllHostAnsi : public DllHostCalls {
+ protected:
+  DllHostAnsi() : DllHostCalls(kAnsiExport) {}
+};
+
+// What only the UTF-8 export has: characters of any script.
+class DllHostUtf8 : public DllHostCalls {
+ protected:
+  DllHostUtf8() : DllHostCalls(kUtf8Export) {}
+};
+
+TEST_P(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
   char buffer[4] = {'x', 'x', 'x', 'x'};
   EXPECT_EQ(Call(nullptr, nullptr, nullptr, buffer), 0u);
   EXPECT_EQ(buffer[0], '\0');
@@ -151,7 +197,7 @@ TEST_F(DllHost, CopyOutBeforeAnyExecutingCallWritesOneZeroByte) {
 const std::string kDeleteRule = "netsh.exe advfirewall firewall delete rule ";
 const std::string kAddRule = "netsh.exe advfirewall firewall add rule ";
 
-TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
+TEST_P(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
   const RunCase cases[] = {
       {"",
        "1,,1,,53,1,0,,3",
@@ -227,7 +273,7 @@ TEST_F(DllHost, RunsTheExactCommandFromTheSystemDirectory) {
 
 // Run again by ctest with LANG=ja_JP.UTF-8 (ANSI code page 932), where
 // CORVANE_REQUIRE_CODE_PAGE makes a wrong code page a failure.
-TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
+TEST_F(DllHostAnsi, DoubleByteTextsUnderCodePage932) {
   if (GetACP() != 932) {
     if (std::getenv("CORVANE_REQUIRE_CODE_PAGE") != nullptr) FAIL() << "code page " << GetACP();
     GTEST_SKIP() << "needs ANSI code page 932";
@@ -244,7 +290,165 @@ TEST_F(DllHost, DoubleByteTextsUnderCodePage932) {
   EXPECT_EQ(CopyOut(length), "DIR,C:\\\x95\x5c");
 }
 
-TEST_F(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
+// The last call's report, through CorvaneReport.
+std::string KeptReport(const corvane::test::PluginModule& plugin) {
+  const CorvaneReportFn report = plugin.Report();
+  if (report == nullptr) return "(no CorvaneReport)";
+  std::string text(report(nullptr, 0) + 1, '\0');
+  report(text.data(), static_cast<std::uint32_t>(text.size()));
+  text.pop_back();
+  return text;
+}
+
+// Whether the bytes are well-formed UTF-8, as the system reads it.
+bool IsUtf8(const std::string& text) {
+  return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
+// Names and paths in Chinese, Cyrillic and Greek and characters outside the
+// Basic Multilingual Plane, none of them in the ANSI code page, reach netsh
+// as they are. Names match by their characters' simple upper case ($ИМЯ$
+// for имя, $φακελος$ for ΦΑΚΕΛΟΣ); outside the plane a character matches
+// only itself. Run again by ctest under code page 932: the same texts give
+// the same commands whatever the code page.
+TEST_F(DllHostUtf8, RunsTheCharactersOfAnyScript) {
+  const RunCase cases[] = {
+      {"INSTALLDIR,\"C:\\Users\\\xe6\x9d\x8e\xe6\x98\x8e\\\xe5\xba\x94\xe7\x94\xa8\\\","
+       "\xe5\x90\x8d\xe7\xa7\xb0,\xe9\x98\xb2\xe7\x81\xab\xe5\xa2\x99",
+       "0,\"$\xe5\x90\x8d\xe7\xa7\xb0$ \xe8\xa7\x84\xe5\x88\x99\",0,"
+       "$INSTALLDIR$\\\xe6\x9c\x8d\xe5\x8a\xa1\xf0\xa0\x80\x8b.exe,,,1,,3,1",
+       {kDeleteRule +
+            "name=\"\xe9\x98\xb2\xe7\x81\xab\xe5\xa2\x99 \xe8\xa7\x84\xe5\x88\x99\" dir=in"
+            " program=\"C:\\Users\\\xe6\x9d\x8e\xe6\x98\x8e\\\xe5\xba\x94\xe7\x94\xa8\\"
+            "\xe6\x9c\x8d\xe5\x8a\xa1\xf0\xa0\x80\x8b.exe\"",
+        kAddRule + "name=\"\xe9\x98\xb2\xe7\x81\xab\xe5\xa2\x99 \xe8\xa7\x84\xe5\x88\x99\" dir=in"
+                   " action=allow program=\"C:\\Users\\\xe6\x9d\x8e\xe6\x98\x8e\\"
+                   "\xe5\xba\x94\xe7\x94\xa8\\\xe6\x9c\x8d\xe5\x8a\xa1\xf0\xa0\x80\x8b.exe\""
+                   " enable=yes profile=any remoteip=localsubnet"},
+       "INSTALLDIR,C:\\Users\\\xe6\x9d\x8e\xe6\x98\x8e\\\xe5\xba\x94\xe7\x94\xa8\\,"
+       "\xe5\x90\x8d\xe7\xa7\xb0,\xe9\x98\xb2\xe7\x81\xab\xe5\xa2\x99"},
+      // имя,"Сервер Acme",ПУТЬ,C:\Программы\Acme
+      {"\xd0\xb8\xd0\xbc\xd1\x8f,\"\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80 Acme\","
+       "\xd0\x9f\xd0\xa3\xd0\xa2\xd0\xac,C:\\\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0"
+       "\xd0\xbc\xd0\xbc\xd1\x8b\\Acme",
+       // $ИМЯ$ and $путь$\сервер.exe
+       "0,$\xd0\x98\xd0\x9c\xd0\xaf$,0,$\xd0\xbf\xd1\x83\xd1\x82\xd1\x8c$\\"
+       "\xd1\x81\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80.exe,,,0,,2,1",
+       {kDeleteRule +
+            "name=\"\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80 Acme\" dir=in"
+            " program=\"C:\\\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc"
+            "\xd0\xbc\xd1\x8b\\Acme\\\xd1\x81\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80.exe\"",
+        kAddRule +
+            "name=\"\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80 Acme\" dir=in action=allow"
+            " program=\"C:\\\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc"
+            "\xd0\xbc\xd1\x8b\\Acme\\\xd1\x81\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80.exe\""
+            " enable=yes profile=private remoteip=any"},
+       "\xd0\xb8\xd0\xbc\xd1\x8f,\"\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb2\xd0\xb5\xd1\x80 Acme\","
+       "\xd0\x9f\xd0\xa3\xd0\xa2\xd0\xac,C:\\\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0"
+       "\xd0\xbc\xd0\xbc\xd1\x8b\\Acme"},
+      // ΦΑΚΕΛΟΣ,C:\Εφαρμογές, in the old firewall context: $φακελος$, its
+      // final sigma upper-cased to Σ.
+      {"\xce\xa6\xce\x91\xce\x9a\xce\x95\xce\x9b\xce\x9f\xce\xa3,C:\\\xce\x95\xcf\x86\xce\xb1"
+       "\xcf\x81\xce\xbc\xce\xbf\xce\xb3\xce\xad\xcf\x82",
+       "0,\xce\x94\xce\xb9\xce\xb1\xce\xba\xce\xbf\xce\xbc\xce\xb9\xcf\x83\xcf\x84\xce\xae\xcf\x82,"
+       "0,$\xcf\x86\xce\xb1\xce\xba\xce\xb5\xce\xbb\xce\xbf\xcf\x82$\\app.exe,,,1,,3",
+       {"netsh.exe firewall add allowedprogram program = "
+        "\"C:\\\xce\x95\xcf\x86\xce\xb1\xcf\x81\xce\xbc"
+        "\xce\xbf\xce\xb3\xce\xad\xcf\x82\\app.exe\" name = "
+        "\"\xce\x94\xce\xb9\xce\xb1\xce\xba\xce\xbf"
+        "\xce\xbc\xce\xb9\xcf\x83\xcf\x84\xce\xae\xcf\x82\" scope = SUBNET profile = ALL"},
+       "\xce\xa6\xce\x91\xce\x9a\xce\x95\xce\x9b\xce\x9f\xce\xa3,C:\\\xce\x95\xcf\x86\xce\xb1"
+       "\xcf\x81\xce\xbc\xce\xbf\xce\xb3\xce\xad\xcf\x82"},
+      // Deseret's small letter U+10428 names a variable; its capital,
+      // U+10400, outside the plane, is not the same name and stays as written.
+      {"\xf0\x90\x90\xa8,Deseret,APP,\xf0\x9f\x94\xa5",
+       "0,\"$\xf0\x90\x90\xa8$ $app$ $\xf0\x90\x90\x80$\",1,,443,0,0,,3,1",
+       {kDeleteRule + "name=\"Deseret \xf0\x9f\x94\xa5 $\xf0\x90\x90\x80$\" dir=in protocol=TCP"
+                      " localport=443",
+        kAddRule + "name=\"Deseret \xf0\x9f\x94\xa5 $\xf0\x90\x90\x80$\" dir=in action=allow"
+                   " protocol=TCP localport=443 enable=yes profile=any remoteip=any"},
+       "\xf0\x90\x90\xa8,Deseret,APP,\xf0\x9f\x94\xa5"},
+  };
+  for (const RunCase& row : cases) {
+    ExpectRuns(row);
+    EXPECT_TRUE(IsUtf8(KeptReport(*plugin_)));
+  }
+}
+
+// Bytes that are not UTF-8 anywhere in either text refuse the call: status
+// 1, both progress calls, nothing run, a report that names the fault in
+// UTF-8; the variables go back as read when they are UTF-8, and as the
+// engine passed them when they are not.
+TEST_F(DllHostUtf8, RefusesTextsThatAreNotUtf8) {
+  struct Row {
+    const char* name;
+    std::string variables;
+    std::string settings;
+    std::string handed_back;
+  };
+  const Row rows[] = {
+      {"overlong form", "A, 1",
+       "0,\"A\xc0\xaf"
+       "B\",1,,80,0,0,,3,1",
+       "A,1"},
+      {"surrogate", "A, 1", "0,\"\xed\xa0\x80\",1,,80,0,0,,3,1", "A,1"},
+      {"above U+10FFFF", "A, 1", "0,\"\xf4\x90\x80\x80\",1,,80,0,0,,3,1", "A,1"},
+      {"byte F5 to FF", "A, 1", "0,\"\xff\",1,,80,0,0,,3,1", "A,1"},
+      {"cut short at the end", "A, 1", "0,Web,1,,80,0,0,,3,1,description=\xe6\x9d", "A,1"},
+      {"code page 1252", "A, 1", "0,Caf\xe9,0,C:\\a.exe,,,0,,3", "A,1"},
+      {"in an unused field", "A, 1", "1,,1,,53,1,0,\xc3,3", "A,1"},
+      {"in the variables", "A, \"x\xc3\" ,B", "0,Web,1,,80,0,0,,3,1", "A, \"x\xc3\" ,B"},
+      {"a stray continuation in the variables", "\x80,1", "1,,1,,53,1,0,,3", "\x80,1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    std::uint32_t status = 99;
+    const std::uint32_t length =
+        Call(row.variables.c_str(), row.settings.c_str(), &status, nullptr);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(progress_calls, BothProgressCalls(""));
+    EXPECT_EQ(CopyOut(length), row.handed_back);
+    EXPECT_EQ(ReadAll(log_), "");
+    const std::string report = KeptReport(*plugin_);
+    EXPECT_TRUE(IsUtf8(report)) << report;
+    EXPECT_NE(report.find("\r\nCorvane: refused: "), std::string::npos) << report;
+  }
+}
+
+// netsh writes in the console's OEM code page; a UTF-8 call's report shows
+// its output in UTF-8, an ANSI call's as the bytes came.
+const char* OemBytes() { return GetOEMCP() == 932 ? "\x95\x5c \x82\xa0" : "\x82 \x9b"; }
+const char* OemBytesInUtf8() {
+  return GetOEMCP() == 932 ? "\xe8\xa1\xa8 \xe3\x81\x82" : "\xc3\xa9 \xc2\xa2";
+}
+
+TEST_F(DllHostUtf8, ReportsNetshsOutputInUtf8) {
+  if (GetOEMCP() != 437 && GetOEMCP() != 850 && GetOEMCP() != 932) GTEST_SKIP() << GetOEMCP();
+  netsh_->SetOutput(std::string("Ok ") + OemBytes() + "\r\n", "");
+  std::uint32_t status = 99;
+  Call("", "1,,1,,53,1,0,,3", &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  const std::string report = KeptReport(*plugin_);
+  EXPECT_NE(report.find(std::string("\r\nCorvane:   | Ok ") + OemBytesInUtf8() + "\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_TRUE(IsUtf8(report)) << report;
+}
+
+TEST_F(DllHostAnsi, ReportsNetshsOutputAsItsBytes) {
+  netsh_->SetOutput(std::string("Ok ") + OemBytes() + "\r\n", "");
+  std::uint32_t status = 99;
+  Call("", "1,,1,,53,1,0,,3", &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  const std::string report = KeptReport(*plugin_);
+  EXPECT_NE(report.find(std::string("\r\nCorvane:   | Ok ") + OemBytes() + "\r\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_P(DllHost, RefusedSettingsRunNothingAndKeepTheVariables) {
   const char* refused[] = {"1,,1,,53,1,0,", "0,\"x\"\" profile = ALL\",1,,53,1,0,,",
                            "1,,1,,\"53 & calc\",1,0,,", "0,$LOOP$,1,,53,1,0,,", "1,,1,,53,1,0,,3,1",
                            "1,All,0,C:\\a.exe,,,,,,1", "0,Web,1,,80,0,0,,3,1,group=Acme",
@@ -271,7 +475,7 @@ struct ExitCase {
   std::size_t starts;
 };
 
-TEST_F(DllHost, AFailedAddGivesStatusFourAndStopsTheRest) {
+TEST_P(DllHost, AFailedAddGivesStatusFourAndStopsTheRest) {
   const ExitCase cases[] = {
       // Deletes may fail: removing what is not there must not fail an uninstall.
       {"1,,1,,53,1,0,,3", "1", 0, 1},
@@ -302,7 +506,7 @@ TEST_F(DllHost, AFailedAddGivesStatusFourAndStopsTheRest) {
   }
 }
 
-TEST_F(DllHost, CurrentProfilesThatCannotBeReadGiveStatusFourAndRunNothing) {
+TEST_P(DllHost, CurrentProfilesThatCannotBeReadGiveStatusFourAndRunNothing) {
   // Wine's firewall answers get_CurrentProfileTypes with E_NOTIMPL.
   std::uint32_t status = 99;
   const std::uint32_t length = Call("A,1", "0,Web,0,C:\\a.exe,,,0,,0,1", &status, nullptr);
@@ -321,7 +525,7 @@ TEST_F(DllHost, CurrentProfilesThatCannotBeReadGiveStatusFourAndRunNothing) {
 
 // CoInitializeEx must be balanced, and a thread that the engine has already
 // put into the multi-threaded apartment must be used as it is.
-TEST_F(DllHost, LeavesTheCallersComApartmentAsItWas) {
+TEST_P(DllHost, LeavesTheCallersComApartmentAsItWas) {
   for (const DWORD model : {COINIT_MULTITHREADED, COINIT_APARTMENTTHREADED}) {
     SCOPED_TRACE(model);
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, model)));
@@ -342,7 +546,7 @@ TEST_F(DllHost, LeavesTheCallersComApartmentAsItWas) {
   if (SUCCEEDED(fresh)) CoUninitialize();
 }
 
-TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
+TEST_P(DllHost, AShellThatCannotStartGivesStatusTwo) {
   // A system netsh.exe that is no program at all; the planted copies beside
   // the host and in the current directory must not be used instead.
   {
@@ -361,7 +565,7 @@ TEST_F(DllHost, AShellThatCannotStartGivesStatusTwo) {
 
 // Block rules, edge traversal, local addresses, interface types, disabled
 // rules and ICMP, as the real DLL runs them.
-TEST_F(DllHost, RunsTheRulesEveryOptionAsks) {
+TEST_P(DllHost, RunsTheRulesEveryOptionAsks) {
   const RunCase cases[] = {
       {"",
        "0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,1,edge=yes,\"description=Acme peer link\"",
@@ -405,7 +609,7 @@ TEST_F(DllHost, RunsTheRulesEveryOptionAsks) {
   for (const RunCase& row : cases) ExpectRuns(row);
 }
 
-TEST_F(DllHost, RefusesRulesTheFirewallWouldNotTake) {
+TEST_P(DllHost, RefusesRulesTheFirewallWouldNotTake) {
   const char* refused[] = {"0,Web,1,,80,0,0,,3,1,dir=out,edge=yes",
                            "0,Web,1,,80,0,0,,3,1,edge=deferapp",
                            "0,Ping,1,,80,,0,,3,1,icmp=v4",
