@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "debugger_output_win32.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "report_copy_check.h"
@@ -307,38 +308,60 @@ TEST_F(DllCallReport, ALogThatIsNotADiskFileIsNotWritten) {
   EXPECT_EQ(seen, "mark");
 }
 
-// What OutputDebugStringA passes on: it raises DBG_PRINTEXCEPTION_C with the
-// text's length (its zero included) and address, which a vectored handler
-// sees before any debugger would.
-std::vector<std::string> debug_strings;
-LONG CALLBACK CatchDebugString(EXCEPTION_POINTERS* info) {
-  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
-  if (record.ExceptionCode != DBG_PRINTEXCEPTION_C || record.NumberParameters < 2) {
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  const auto length = static_cast<std::size_t>(record.ExceptionInformation[0]);
-  const auto* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
-  debug_strings.emplace_back(text, length > 0 ? length - 1 : 0);
-  return EXCEPTION_CONTINUE_EXECUTION;
-}
-
 TEST_F(DllCallReport, GoesToTheDebuggerLineByLine) {
   netsh_->SetOutput("Ok.\r\n", "");
-  debug_strings.clear();
-  void* handler = AddVectoredExceptionHandler(1, &CatchDebugString);
-  ASSERT_NE(handler, nullptr);
+  std::optional<corvane::test::DebuggerOutput> debugger(std::in_place);
+  ASSERT_TRUE(debugger->Catching());
   Call("", "1,,1,,53,1,0,,3");
-  RemoveVectoredExceptionHandler(handler);
+  const std::vector<corvane::test::DebugString> sent = debugger->Strings();
+  debugger.reset();
   // One call per line, each ending in a line feed, as the log has them with
-  // CRLF.
+  // CRLF; an ANSI call's through OutputDebugStringA.
   std::string joined;
-  for (const std::string& line : debug_strings) {
-    ASSERT_FALSE(line.empty());
-    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    joined += line.substr(0, line.size() - 1) + "\r\n";
+  for (const corvane::test::DebugString& line : sent) {
+    ASSERT_FALSE(line.text.empty());
+    EXPECT_FALSE(line.wide);
+    EXPECT_EQ(line.text.find('\n'), line.text.size() - 1) << line.text;
+    joined += line.text.substr(0, line.text.size() - 1) + "\r\n";
   }
   EXPECT_EQ(joined, Report());
-  EXPECT_EQ(debug_strings.size(), 5u);
+  EXPECT_EQ(sent.size(), 5u);
+}
+
+// A UTF-8 call's lines go through OutputDebugStringW, so that a debugger
+// shows a name that the ANSI code page cannot hold; its log block is UTF-8.
+TEST_F(DllCallReport, AUtf8CallsLinesGoToTheDebuggerWide) {
+  const auto utf8_entry = reinterpret_cast<CorvaneRunTimeExecuteUtf8Fn>(
+      reinterpret_cast<void*>(GetProcAddress(plugin_->Module(), "RunTimeExecuteUtf8")));
+  ASSERT_NE(utf8_entry, nullptr);
+  std::optional<corvane::test::DebuggerOutput> debugger(std::in_place);
+  ASSERT_TRUE(debugger->Catching());
+  std::uint32_t status = 99;
+  // Delete the rule named 李明.
+  utf8_entry(0, "", "1,\xe6\x9d\x8e\xe6\x98\x8e,1,,80,0,,,,1", &CountProgress, &status, nullptr);
+  const std::vector<corvane::test::DebugString> sent = debugger->Strings();
+  debugger.reset();
+  EXPECT_EQ(status, 0u);
+  const std::string report = Report();
+  EXPECT_NE(report.find("\r\nCorvane: run: netsh.exe advfirewall firewall delete rule"
+                        " name=\"\xe6\x9d\x8e\xe6\x98\x8e\" dir=in protocol=TCP localport=80\r\n"),
+            std::string::npos)
+      << report;
+  std::string joined;
+  for (const corvane::test::DebugString& line : sent) {
+    ASSERT_FALSE(line.text.empty());
+    joined += line.text;
+  }
+  Lines lines;
+  for (std::size_t from = 0, end; (end = report.find("\r\n", from)) != std::string::npos;
+       from = end + 2) {
+    lines.push_back(report.substr(from, end - from));
+  }
+  ASSERT_EQ(sent.size(), lines.size()) << joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_TRUE(corvane::test::SentWide(sent[i], lines[i] + "\n")) << sent[i].text;
+  }
 }
 
 // Only the pipe and the null device reach netsh: an inheritable handle of

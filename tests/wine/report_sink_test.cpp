@@ -4,95 +4,34 @@
 #include "platform/report_sink.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "debugger_output_win32.h"
 #include "windows_stand_in.h"
 
 namespace corvane {
 namespace {
 
-#ifndef DBG_PRINTEXCEPTION_WIDE_C
-#define DBG_PRINTEXCEPTION_WIDE_C 0x4001000AL
-#endif
-
-// What the debugger's channel was given, in order: "A:" and the bytes, or
-// "W:" and the UTF-16 text in UTF-8. OutputDebugString raises an exception
-// with the text's length (its zero included) and address, which a vectored
-// handler sees before any debugger would; a wide text taken here goes no
-// further (an unseen one would come again as an ANSI text).
-std::vector<std::string> debug_strings;
-
-std::wstring Wide(const std::string& utf8) {
-  const int bytes = static_cast<int>(utf8.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, wide.data(), units);
-  return wide;
-}
-
-std::string Ansi(const std::wstring& wide) {
-  const int units = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, ansi.data(), size, nullptr, nullptr);
-  return ansi;
-}
-
-// A UTF-8 line as OutputDebugStringW passes it on: wide, as Windows 10 and
-// later raise it; or, where the system raises only the ANSI form (older
-// Windows; Wine 8), converted from UTF-16 to the ANSI code page, which the
-// line's own bytes would not give.
-bool SentWide(const std::string& seen, const std::string& utf8_line) {
-  return seen == "W:" + utf8_line || seen == "A:" + Ansi(Wide(utf8_line));
-}
-
-void ExpectSentWide(const std::vector<std::string>& lines) {
-  ASSERT_EQ(debug_strings.size(), lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    SCOPED_TRACE(lines[i]);
-    EXPECT_TRUE(SentWide(debug_strings[i], lines[i] + "\n")) << debug_strings[i];
-  }
-}
-
-std::string Utf8(const wchar_t* text, std::size_t length) {
-  const int units = static_cast<int>(length);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, units, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
-LONG CALLBACK CatchDebugString(EXCEPTION_POINTERS* info) {
-  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
-  if (record.NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
-  const auto length = static_cast<std::size_t>(record.ExceptionInformation[0]);
-  const std::size_t without_zero = length > 0 ? length - 1 : 0;
-  if (record.ExceptionCode == DBG_PRINTEXCEPTION_C) {
-    const auto* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
-    debug_strings.push_back("A:" + std::string(text, without_zero));
-    return EXCEPTION_CONTINUE_EXECUTION;
-  }
-  if (record.ExceptionCode == static_cast<DWORD>(DBG_PRINTEXCEPTION_WIDE_C)) {
-    const auto* text = reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]);
-    debug_strings.push_back("W:" + Utf8(text, without_zero));
-    return EXCEPTION_CONTINUE_EXECUTION;
-  }
-  return EXCEPTION_CONTINUE_SEARCH;
-}
+using test::DebugString;
 
 class PublishReportTest : public testing::Test {
  protected:
-  void SetUp() override {
-    debug_strings.clear();
-    handler_ = AddVectoredExceptionHandler(1, &CatchDebugString);
-    ASSERT_NE(handler_, nullptr);
-  }
-  void TearDown() override { RemoveVectoredExceptionHandler(handler_); }
+  void SetUp() override { ASSERT_TRUE(debugger_.Catching()); }
 
-  void* handler_ = nullptr;
+  // Each line went to the debugger wide, ending in a line feed.
+  void ExpectSentWide(const std::vector<std::string>& lines) const {
+    const std::vector<DebugString>& sent = debugger_.Strings();
+    ASSERT_EQ(sent.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      EXPECT_TRUE(test::SentWide(sent[i], lines[i] + "\n")) << sent[i].text;
+    }
+  }
+
+  test::DebuggerOutput debugger_;
   test::ScopedReportLog log_{"report-sink"};
 };
 
@@ -109,7 +48,7 @@ TEST_F(PublishReportTest, SendsAUtf8CallsLinesWideAndLogsTheirBytes) {
   PublishReport(kUtf8Lines, TextEncoding::kUtf8);
   ExpectSentWide(kUtf8Lines);
   // Not the line's bytes as they are.
-  EXPECT_NE(debug_strings[0], "A:" + kUtf8Lines[0] + "\n");
+  EXPECT_NE(debugger_.Strings()[0], (DebugString{false, kUtf8Lines[0] + "\n"}));
   EXPECT_EQ(log_.Read(),
             kUtf8Lines[0] + "\r\n" + kUtf8Lines[1] + "\r\n\r\n" + kUtf8Lines[3] + "\r\n");
 }
@@ -120,8 +59,8 @@ TEST_F(PublishReportTest, SendsAnAnsiCallsLinesAsTheyAre) {
   const std::vector<std::string> lines = {"Corvane: run: name=\"Caf\xe9\"",
                                           "Corvane:   | \x82\xff"};
   PublishReport(lines, TextEncoding::kAnsi);
-  EXPECT_EQ(debug_strings,
-            (std::vector<std::string>{"A:" + lines[0] + "\n", "A:" + lines[1] + "\n"}));
+  EXPECT_EQ(debugger_.Strings(),
+            (std::vector<DebugString>{{false, lines[0] + "\n"}, {false, lines[1] + "\n"}}));
   EXPECT_EQ(log_.Read(), lines[0] + "\r\n" + lines[1] + "\r\n");
 }
 
@@ -130,14 +69,16 @@ TEST_F(PublishReportTest, LogsEachBlockInItsCallsEncoding) {
   PublishReport({"Corvane: Caf\xe9"}, TextEncoding::kAnsi);
   PublishReport({"Corvane: Caf\xc3\xa9"}, TextEncoding::kUtf8);
   EXPECT_EQ(log_.Read(), "Corvane: Caf\xe9\r\nCorvane: Caf\xc3\xa9\r\n");
-  ASSERT_EQ(debug_strings.size(), 2u);
-  EXPECT_EQ(debug_strings[0], "A:Corvane: Caf\xe9\n");
-  EXPECT_TRUE(SentWide(debug_strings[1], "Corvane: Caf\xc3\xa9\n")) << debug_strings[1];
-  EXPECT_NE(debug_strings[1], "A:Corvane: Caf\xc3\xa9\n");
+  const std::vector<DebugString>& sent = debugger_.Strings();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], (DebugString{false, "Corvane: Caf\xe9\n"}));
+  EXPECT_TRUE(test::SentWide(sent[1], "Corvane: Caf\xc3\xa9\n")) << sent[1].text;
+  EXPECT_NE(sent[1], (DebugString{false, "Corvane: Caf\xc3\xa9\n"}));
 }
 
 // A line that is not UTF-8 (which a UTF-8 call never writes) still reaches
-// the debugger, its bad bytes as U+FFFD, and the log as it is.
+// the debugger, each bad byte as U+FFFD (the byte after it kept), and the
+// log as it is.
 TEST_F(PublishReportTest, SendsABadUtf8LineWithReplacements) {
   PublishReport({"Corvane: Caf\xe9!"}, TextEncoding::kUtf8);
   ExpectSentWide({"Corvane: Caf\xef\xbf\xbd!"});
