@@ -5,8 +5,8 @@ namespace corvane::host {
 const char kHelpText[] = R"(corvane-host: try the Corvane firewall plug-in outside a setup.
 
 Usage:
-  corvane-host [--variables TEXT] [--dll PATH] SETTINGS
-  corvane-host --preview [--variables TEXT] SETTINGS
+  corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS
+  corvane-host --preview [--utf8] [--variables TEXT] SETTINGS
   corvane-host --help
 
 Run mode (the default) loads the plug-in (Corvane.dll, or libCorvane.so,
@@ -25,6 +25,17 @@ why the settings would be refused; then, under "Warnings:", settings that are
 accepted but probably not what was meant (an unknown code, an unknown $NAME$,
 ...), as the call's report gives them in "Corvane: warning:" lines. Exit code
 0 when commands would run, 1 when refused.
+
+--utf8 makes every text UTF-8, whatever the system's code page, as a
+Unicode installer has it: on Windows the arguments are read from the wide
+command line and turned into UTF-8 (without --utf8 they are in the ANSI code
+page, where a character outside it is lost), run mode calls the plug-in's
+RunTimeExecuteUtf8 instead of RunTimeExecute, --preview reads the texts as
+UTF-8 as that export does, and everything the tool prints, the report
+included, is UTF-8 bytes. A text that is not UTF-8 (on Windows, half of a
+surrogate pair) is refused as that export refuses it: status 1, the reason
+naming the text and the byte offset. A plug-in without RunTimeExecuteUtf8
+(one from before it) exits with 66 and one line that says so.
 
 SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
 options may follow), as the setup engine passes it. Blanks around fields are
@@ -107,8 +118,9 @@ Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
 not be started; 3 internal failure; 4 the firewall change failed (an add
 exited non-zero, and nothing further ran, or the active profiles could not
 be read); a delete's exit code is not read. The tool's own errors exit with
-64 (bad command line), 65 (plug-in not loaded) or 70 (a failure inside the
-tool itself, its message on standard error).
+64 (bad command line), 65 (plug-in not loaded), 66 (--utf8, but the plug-in
+has no RunTimeExecuteUtf8) or 70 (a failure inside the tool itself, its
+message on standard error).
 
 The report: after its own lines, run mode prints what the call did and why,
 each line starting with "Corvane: ": the call and its time, a refusal's

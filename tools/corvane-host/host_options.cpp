@@ -13,6 +13,8 @@ bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       return true;
     } else if (argument == "--preview") {
       options.mode = HostMode::kPreview;
+    } else if (argument == "--utf8") {
+      options.utf8 = true;
     } else if (argument == "--variables" || argument == "--dll") {
       if (!has_value) {
         error = argument + " needs a value";

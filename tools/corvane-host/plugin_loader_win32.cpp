@@ -1,26 +1,55 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "plugin_loader.h"
+#include "wide_text.h"
 
 namespace corvane::host {
+namespace {
 
-std::string DefaultPluginPath() {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string directory(path, length);
-  directory.erase(directory.find_last_of("\\/") + 1);
-  return directory + "Corvane.dll";
+std::string DirectoryOf(std::string path) {
+  path.erase(path.find_last_of("\\/") + 1);
+  return path;
 }
 
-LoadedPlugin LoadPlugin(const std::string& path) {
-  HMODULE module = LoadLibraryA(path.c_str());
+std::string WidePluginPath() {
+  // A long path does not fit MAX_PATH; grow until the whole name fits.
+  std::vector<wchar_t> path(MAX_PATH + 1);
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+             path.size() &&
+         path.size() < 32768) {
+    path.resize(path.size() * 2);
+  }
+  return DirectoryOf(WideToUtf8(std::u16string(path.data(), path.data() + length)));
+}
+
+HMODULE Load(const std::string& path, bool utf8) {
+  if (!utf8) return LoadLibraryA(path.c_str());
+  const std::u16string wide = Utf8ToWide(path);
+  return LoadLibraryW(std::wstring(wide.begin(), wide.end()).c_str());
+}
+
+}  // namespace
+
+std::string DefaultPluginPath(bool utf8) {
+  if (utf8) return WidePluginPath() + "Corvane.dll";
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return DirectoryOf(std::string(path, length)) + "Corvane.dll";
+}
+
+LoadedPlugin LoadPlugin(const std::string& path, bool utf8) {
+  HMODULE module = Load(path, utf8);
   if (module == nullptr) {
     return {nullptr, nullptr,
             "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")"};
   }
+  const std::string name = utf8 ? "RunTimeExecuteUtf8" : "RunTimeExecute";
   auto entry = reinterpret_cast<RunTimeExecuteFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, "RunTimeExecute")));
-  if (entry == nullptr) return {nullptr, nullptr, path + " has no RunTimeExecute export"};
+      reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
+  if (entry == nullptr) return {nullptr, nullptr, path + " has no " + name + " export", true};
   auto report = reinterpret_cast<CorvaneReportFn>(
       reinterpret_cast<void*>(GetProcAddress(module, "CorvaneReport")));
   return {entry, report, {}};

@@ -198,10 +198,11 @@ void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) 
 
 }  // namespace
 
-int Preview(const std::string& settings_text, const std::string& variables_text, std::string& out) {
-  const StringList settings = ReadCommaText(settings_text.c_str(), TextEncoding::kAnsi);
-  const StringList variables = ReadCommaText(variables_text.c_str(), TextEncoding::kAnsi);
-  const VariableIndex index(variables, TextEncoding::kAnsi);
+int Preview(const std::string& settings_text, const std::string& variables_text,
+            TextEncoding encoding, std::string& out) {
+  const StringList settings = ReadCommaText(settings_text.c_str(), encoding);
+  const StringList variables = ReadCommaText(variables_text.c_str(), encoding);
+  const VariableIndex index(variables, encoding);
 
   const std::size_t pairs = variables.size() / 2;
   out += "Variables: " + std::to_string(pairs) + (pairs == 1 ? " pair" : " pairs");
