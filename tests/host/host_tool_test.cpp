@@ -43,7 +43,8 @@ TEST(HostTool, ExplainsItself) {
         "administrator", "CORVANE_LOG", "Corvane:   | The requested operation requires elevation.",
         "netsh.exe firewall add allowedprogram program = \"C:\\Program "
         "Files\\Acme\\server.exe\"",
-        "9  Interface", "4 the firewall change failed",
+        "9  Interface", "4 the firewall change failed", "corvane-host [--utf8] [--variables",
+        "RunTimeExecuteUtf8", "66 (--utf8, but the plug-in", "refused as that export refuses it",
         "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
         " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
         " remoteip=localsubnet"}});

@@ -79,9 +79,9 @@ skip 'cmake --workflow --preset native          # configure, build and test nati
   'the native suite, which scripts/test runs'
 skip 'cmake --workflow --preset native-asan     # the same under the sanitizers' \
   'the sanitizer suite, which scripts/test runs'
-skip 'corvane-host [--variables TEXT] [--dll PATH] SETTINGS   # run: call RunTimeExecute as the engine does' \
+skip 'corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS   # run: call RunTimeExecute as the engine does' \
   'the usage synopsis'
-skip 'corvane-host --preview [--variables TEXT] SETTINGS      # explain, run nothing' \
+skip 'corvane-host --preview [--utf8] [--variables TEXT] SETTINGS      # explain, run nothing' \
   'the usage synopsis'
 skip 'corvane-host --help' 'the usage synopsis'
 skip 'scripts/fuzz 3600                     # an hour per target' 'a long fuzz campaign'
@@ -99,6 +99,9 @@ run 0 'scripts/wine-run build/win32/bin/corvane-host.exe --preview '\''0,"Acme U
   'netsh.exe advfirewall firewall add rule name="Acme Update" dir=out action=allow protocol=TCP localport=any enable=yes profile=any remoteip=any remoteport=443'
 run 1 'build/native/bin/corvane-host --preview '\''0,Web,1,,"80, 443",0,0,,3,1'\''' \
   'holds a blank; a port list takes none'
+run 0 'build/native/bin/corvane-host --preview --utf8 --variables '\''ПАПКА,C:\Программы\李明'\'' '\''0,"Ελληνικά 规则",0,$папка$\app.exe,,,1,,3,1'\''' \
+  'netsh.exe advfirewall firewall delete rule name="Ελληνικά 规则" dir=in program="C:\Программы\李明\app.exe"' \
+  'netsh.exe advfirewall firewall add rule name="Ελληνικά 规则" dir=in action=allow program="C:\Программы\李明\app.exe" enable=yes profile=any remoteip=localsubnet'
 run 0 'cmake --preset win32 && cmake --build --preset win32'
 run 0 'makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
   --makes build/acme-server-setup.exe
