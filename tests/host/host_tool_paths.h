@@ -10,6 +10,9 @@ using corvane::test::RunAndCapture;
 // The corvane-host program under test.
 std::string HostToolPath();
 
+// The plug-in that the tool loads when no --dll is given: beside it.
+std::string PluginBesideTool();
+
 // A shared library that loads but has no RunTimeExecute.
 extern const char kLibraryWithoutEntry[];
 

@@ -3,7 +3,10 @@
 // of what it prints compared as UTF-8; natively and under Wine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host_tool_paths.h"
@@ -103,7 +106,7 @@ TEST(HostToolUtf8, RefusesWhatIsNoUtf8AsThePluginDoes) {
     std::string reason_holds;
   };
   const RefusalRow rows[] = {
-      {{"0,\"ab\xED\xA0\x80\",1,,80,0,0,,3"}, "byte 4"},
+      {{"0,\"ab\xED\xA0\x80\",1,,80,0,0,,3"}, "byte 5"},
       {{"--variables", "A,\xED\xBF\xBF", "0,Web,1,,80,0,0,,3"}, "byte 2"},
   };
   for (const RefusalRow& row : rows) {
@@ -129,6 +132,40 @@ TEST(HostToolUtf8, RefusesWhatIsNoUtf8AsThePluginDoes) {
               std::string::npos)
         << preview.output;
   }
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The tool and its plug-in in a folder whose name is in no ANSI code page:
+// with --utf8 the tool finds the plug-in beside it, and names it, by its
+// wide path.
+TEST(HostToolUtf8, LoadsThePluginBesideItFromAFolderOfAnyName) {
+  corvane::test::RecordingNetsh netsh("corvane-host-utf8-folder");
+  ASSERT_TRUE(netsh.Installed());
+  namespace fs = std::filesystem;
+  // Of this run alone: other test runs may share the temporary folder.
+  const fs::path folder = fs::temp_directory_path() / fs::path(u8"corvane-Программы-李明-Ω-") +=
+      std::to_string(std::random_device()());
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  ASSERT_TRUE(fs::create_directories(folder));
+  const fs::path tool = folder / fs::path(HostToolPath()).filename();
+  const fs::path plugin = folder / fs::path(PluginBesideTool()).filename();
+  fs::copy_file(HostToolPath(), tool);
+  fs::copy_file(PluginBesideTool(), plugin);
+
+  const corvane::test::CapturedRun run =
+      RunWithUnicodeArguments(Utf8Of(tool), {"--utf8", "1,\"Правило\",1,,53,1,0,,3,1"});
+  fs::remove_all(folder, ignored);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output.rfind("Plug-in: " + Utf8Of(plugin) + "\n", 0), 0u) << run.output;
+  EXPECT_EQ(RecordedCommands(netsh.Log()),
+            AsRecorded({"netsh.exe advfirewall firewall delete rule name=\"Правило\" dir=in"
+                        " protocol=UDP localport=53"}))
+      << netsh.Log();
 }
 
 // A plug-in from before RunTimeExecuteUtf8, or a library that has none: one
