@@ -189,33 +189,35 @@ TEST(HostToolUtf8, SaysSoWhenThePluginHasNoUtf8Export) {
 }
 
 // The same wide command line without --utf8: the tool reads the ANSI
-// arguments as it always did and calls RunTimeExecute, so a character of the
-// code page reaches the plug-in and netsh in that code page's byte.
+// arguments as it always did and calls RunTimeExecute, whose report gives the
+// code page's bytes; with --utf8 the report gives UTF-8. netsh receives the
+// same characters either way.
 TEST(HostToolUtf8, LeavesTheAnsiCallAsItWasWithoutUtf8) {
   corvane::test::RecordingNetsh netsh("corvane-host-ansi");
   ASSERT_TRUE(netsh.Installed());
   const std::string name = "Caf\xC3\xA9 \xC3\x85";  // "Café Å", in code page 1252
   const std::string settings = "0,\"" + name + "\",1,,80,0,0,,3";
-  const std::string ansi = AnsiArgumentOf(name);
-  const std::string command =
-      "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"" + ansi +
-      "\" scope = ALL profile = ALL";
-  const corvane::test::CapturedRun run = RunWithUnicodeArguments(HostToolPath(), {settings});
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("\nCorvane: run: " + command + "\n"), std::string::npos) << run.output;
-  EXPECT_EQ(RecordedAnsiCommands(netsh.Log()), AsRecorded({command})) << netsh.Log();
-
-  // With --utf8 the same characters go as UTF-8.
-  netsh.ClearLog();
-  const corvane::test::CapturedRun utf8 =
-      RunWithUnicodeArguments(HostToolPath(), {"--utf8", settings});
-  EXPECT_EQ(utf8.exit_code, 0) << utf8.output;
-  const std::string utf8_command =
-      "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"" + name +
-      "\" scope = ALL profile = ALL";
-  EXPECT_NE(utf8.output.find("\nCorvane: run: " + utf8_command + "\n"), std::string::npos)
-      << utf8.output;
-  EXPECT_EQ(RecordedCommands(netsh.Log()), AsRecorded({utf8_command})) << netsh.Log();
+  const auto command = [](const std::string& shown_name) {
+    return "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"" + shown_name +
+           "\" scope = ALL profile = ALL";
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string reported_name;
+  } rows[] = {
+      {{settings}, AnsiArgumentOf(name)},
+      {{"--utf8", settings}, name},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Describe(row.arguments));
+    netsh.ClearLog();
+    const corvane::test::CapturedRun run = RunWithUnicodeArguments(HostToolPath(), row.arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("\nCorvane: run: " + command(row.reported_name) + "\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(RecordedCommands(netsh.Log()), AsRecorded({command(name)})) << netsh.Log();
+  }
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ std::string AnsiArgumentOf(const std::string& utf8);
 
 // What the recording netsh.exe got for each start, from its log, in a form
 // that AsRecorded gives a command line too: natively its arguments, one a
-// line; on Windows the command line itself, in UTF-8 from its wide record
-// (RecordedCommands) or as the ANSI one (RecordedAnsiCommands).
+// line; on Windows the command line itself, which it records from its wide
+// form in UTF-8, whichever way it was started.
 std::vector<std::string> RecordedCommands(const std::string& log);
-std::vector<std::string> RecordedAnsiCommands(const std::string& log);
 std::vector<std::string> AsRecorded(const std::vector<std::string>& commands);

@@ -22,10 +22,6 @@ std::vector<std::string> RecordedCommands(const std::string& log) {
   return starts;
 }
 
-std::vector<std::string> RecordedAnsiCommands(const std::string& log) {
-  return RecordedCommands(log);
-}
-
 std::vector<std::string> AsRecorded(const std::vector<std::string>& commands) {
   std::vector<std::string> recorded;
   for (const std::string& command : commands) {

@@ -109,10 +109,6 @@ std::vector<std::string> LinesAfter(const std::string& log, const std::string& p
 }  // namespace
 
 std::vector<std::string> RecordedCommands(const std::string& log) {
-  return LinesAfter(log, "wide command=");
-}
-
-std::vector<std::string> RecordedAnsiCommands(const std::string& log) {
   return LinesAfter(log, "command=");
 }
 
