@@ -68,10 +68,10 @@ TEST(HostToolUtf8, RunsTheUtf8ExportWithEveryCharacterAsGiven) {
             "Corvane: call advfirewall at T\n"
             "Corvane: run: " +
                 kDelete +
-                "\nCorvane: exit 0 after T\n"
+                "\nCorvane: exit 0 after T ms\n"
                 "Corvane: run: " +
                 kAdd +
-                "\nCorvane: exit 0 after T\n"
+                "\nCorvane: exit 0 after T ms\n"
                 "Corvane: status 0: done\n")
       << run.output;
   EXPECT_EQ(RecordedCommands(netsh.Log()), AsRecorded({kDelete, kAdd})) << netsh.Log();
