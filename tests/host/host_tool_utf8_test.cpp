@@ -95,6 +95,25 @@ TEST(HostToolUtf8, PreviewsWithTheUtf8Encoding) {
   EXPECT_EQ(run.output.find("Warnings:"), std::string::npos) << run.output;
 }
 
+// A mistake on the command line, said in UTF-8 as everything else is.
+TEST(HostToolUtf8, AnswersBadCommandLinesInUtf8) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } rows[] = {
+      {{"--utf8", "--Ωmega", "0"}, "corvane-host: unknown option \"--Ωmega\"\n"},
+      {{"--utf8", "0,规则", "1,Правило"},
+       "corvane-host: unexpected argument \"1,Правило\"; quote the settings as one argument\n"},
+      {{"--preview", "--utf8", "--variables"}, "corvane-host: --variables needs a value\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Describe(row.arguments));
+    const corvane::test::CapturedRun run = RunWithUnicodeArguments(HostToolPath(), row.arguments);
+    EXPECT_EQ(run.exit_code, 64);
+    EXPECT_EQ(run.output, row.message + "Try 'corvane-host --help'.\n");
+  }
+}
+
 // Texts that no UTF-8 call takes: the run's report and the preview give the
 // plug-in's refusal, with the text and the byte offset, and nothing runs. On
 // Windows the first is a lone surrogate in the wide command line.
