@@ -30,9 +30,9 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
   if (progress != nullptr) progress(value, kProgressCaption);
 }
 
-// Why a UTF-8 call cannot read the text, or empty when it can: "the settings
-// are not UTF-8: at byte 12, an overlong form". The bytes themselves are not
-// shown; the offset finds them.
+}  // namespace
+
+// The bytes themselves are not shown; the offset finds them.
 std::string Utf8Problem(TextEncoding encoding, const char* what, const char* text) {
   if (encoding != TextEncoding::kUtf8 || text == nullptr) return {};
   const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
@@ -40,6 +40,8 @@ std::string Utf8Problem(TextEncoding encoding, const char* what, const char* tex
   return std::string("the ") + what + " are not UTF-8: at byte " + std::to_string(fault->offset) +
          ", " + (fault->problem != nullptr ? fault->problem : "a fault");
 }
+
+namespace {
 
 bool CallsAdvancedFirewall(const StringList& settings) {
   return settings.size() >= kRequiredFieldCount && UsesAdvancedFirewall(settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "call_status.h"
 #include "system_calls.h"
@@ -35,5 +36,11 @@ namespace corvane {
 std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, const char* variables,
                                  const char* settings, ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept;
+
+// Why a UTF-8 call refuses `text` before reading it, or empty when it reads
+// it (and for every ANSI call): "the settings are not UTF-8: at byte 12, an
+// overlong form", `what` naming the text ("variables" or "settings"). For
+// hosts that preview a call, so that they refuse as it does.
+std::string Utf8Problem(TextEncoding encoding, const char* what, const char* text);
 
 }  // namespace corvane

@@ -1,11 +1,13 @@
 #include "preview.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "run_time_execute.h"
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
@@ -200,6 +202,15 @@ void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) 
 
 int Preview(const std::string& settings_text, const std::string& variables_text,
             TextEncoding encoding, std::string& out) {
+  // A UTF-8 call reads neither text unless both are UTF-8: the same refusal.
+  for (const auto& [what, text] :
+       {std::pair{"variables", &variables_text}, std::pair{"settings", &settings_text}}) {
+    const std::string problem = Utf8Problem(encoding, what, text->c_str());
+    if (!problem.empty()) {
+      out += "Refused, nothing would run: " + problem + "\n";
+      return 1;
+    }
+  }
   const StringList settings = ReadCommaText(settings_text.c_str(), encoding);
   const StringList variables = ReadCommaText(variables_text.c_str(), encoding);
   const VariableIndex index(variables, encoding);
