@@ -19,14 +19,21 @@
 ; 2 netsh.exe could not be started, 3 internal failure, 4 the firewall change
 ; failed. When Corvane.dll cannot be loaded from $PLUGINSDIR (or has no
 ; RunTimeExecute), STATUS is 65 (${CORVANE_STATUS_NOT_LOADED}), the error flag
-; is set and the details say why. In a Unicode installer, when the settings
-; or the variables text holds a character that the system's ANSI code page
-; lacks (which the DLL would receive as "?"), the DLL is not called: STATUS
-; is 66 (${CORVANE_STATUS_NOT_CONVERTIBLE}), the error flag is set, TEXT is
-; empty and the details name the text (the settings, or which variable) and
-; the first UTF-16 unit that could not be converted, as U+0416. Every
-; variable handed over is checked, used or not. TEXT receives the variables
-; text handed back (cut at NSIS's string length, NSIS_MAX_STRLEN).
+; is set and the details say why. TEXT receives the variables text handed
+; back (cut at NSIS's string length, NSIS_MAX_STRLEN).
+;
+; A Unicode installer calls the DLL's RunTimeExecuteUtf8, with both texts
+; converted to UTF-8 and what comes back (TEXT, the report) converted from
+; it, so every character the installer holds reaches netsh.exe as it is.
+; Only an unpaired surrogate has no UTF-8 form: then the DLL is not called,
+; STATUS is 66 (${CORVANE_STATUS_NOT_CONVERTIBLE}), the error flag is set,
+; TEXT is empty and the details name the text (the settings, or which
+; variable) and the unit, as U+D800. Every variable handed over is checked,
+; used or not. A Corvane.dll without RunTimeExecuteUtf8 gets the texts in the
+; system's ANSI code page through RunTimeExecute, with a details line that
+; says so; there a character that the code page lacks (which the DLL would
+; receive as "?") gives 66 in the same way, naming the first such unit, as
+; U+0416. An ANSI installer calls RunTimeExecute with its own texts.
 ;
 ; Corvane's report of the call (every command, netsh.exe's own words, exit
 ; codes, why settings were refused; see the README, "When it fails") goes to
@@ -45,10 +52,15 @@
 ; CORVANE_ON_PROGRESS as the name of a function before the include; it is
 ; called with the caption and then the value pushed on the stack (pop the
 ; value first), and must leave the registers as it found them. In the
-; uninstaller the function named un.<name> is called. Works in ANSI and
-; Unicode installers: the texts are handed to the DLL in the system's ANSI
-; code page, as it takes them. No register is changed other than STATUS and
-; TEXT.
+; uninstaller the function named un.<name> is called. A 64-bit installer
+; (Target amd64-unicode) never calls CORVANE_ON_PROGRESS: the System
+; plug-in's callbacks do not work there, so the include passes the DLL no
+; callback and writes the two details itself, before and after the call.
+; No register is changed other than STATUS and TEXT.
+;
+; The include loads the Corvane.dll that the installer put in $PLUGINSDIR:
+; a 64-bit installer must ship the 64-bit DLL (see example.nsi, which picks
+; it with !if ${NSIS_PTR_SIZE} > 4).
 ;
 ; As NSIS's own headers do, CorvaneRun pushes its arguments and calls one
 ; body (Util.nsh's CallArtificialFunction), which is emitted once in the
@@ -67,16 +79,31 @@
 !define _CORVANE_STATUS_UNWRITTEN 3
 
 ; WideCharToMultiByte: the ANSI code page, the UTF-8 code page (which takes
-; no flags), and no look-alikes for characters the code page lacks.
+; no flags but WC_ERR_INVALID_CHARS), no look-alikes for characters the code
+; page lacks, and a failure (ERROR_NO_UNICODE_TRANSLATION) rather than
+; U+FFFD for an unpaired surrogate.
 !define _CORVANE_CP_ACP 0
 !define _CORVANE_CP_UTF8 65001
 !define _CORVANE_WC_NO_BEST_FIT_CHARS 0x400
+!define _CORVANE_WC_ERR_INVALID_CHARS 0x80
+!define _CORVANE_ERROR_NO_UNICODE_TRANSLATION 1113
+; The UTF-16 surrogates: a high one, then a low one, make one character.
+!define _CORVANE_HIGH_SURROGATE_FIRST 0xD800
+!define _CORVANE_HIGH_SURROGATE_LAST 0xDBFF
+!define _CORVANE_LOW_SURROGATE_FIRST 0xDC00
+!define _CORVANE_LOW_SURROGATE_LAST 0xDFFF
 
 ; The report's lines end in CR LF; a piece of a line, with its zero byte,
 ; fits in one NSIS string.
 !define _CORVANE_CR 13
 !define _CORVANE_LINE_END_BYTES 2
 !define /math _CORVANE_PIECE_BYTES ${NSIS_MAX_STRLEN} - 1
+; The same in UTF-16, two bytes a unit.
+!define _CORVANE_UNIT_BYTES 2
+!define /math _CORVANE_WIDE_LINE_END_BYTES ${_CORVANE_LINE_END_BYTES} * ${_CORVANE_UNIT_BYTES}
+!define /math _CORVANE_WIDE_PIECE_BYTES ${_CORVANE_PIECE_BYTES} * ${_CORVANE_UNIT_BYTES}
+
+!define _CORVANE_PROGRESS_CAPTION "Configure Firewall"
 
 ; One line for the details, and for CORVANE_ON_DETAIL.
 !macro _CorvaneDetailBody
@@ -98,8 +125,12 @@
   ${CallArtificialFunction} _CorvaneDetailBody
 !macroend
 
-!macro _CorvaneProgress VALUE CAPTION
+!macro _CorvaneProgressDetail VALUE CAPTION
   DetailPrint "${CAPTION}: ${VALUE}%"
+!macroend
+
+!macro _CorvaneProgress VALUE CAPTION
+  !insertmacro _CorvaneProgressDetail `${VALUE}` `${CAPTION}`
   !ifdef CORVANE_ON_PROGRESS
     Push `${CAPTION}`
     Push `${VALUE}`
@@ -271,6 +302,200 @@
   Push $5
   System::Store "l"
 !macroend
+
+; The number of the UTF-16 unit at an address.
+!macro _CorvaneUnitAt ADDRESS NUMBER
+  System::Call '*${ADDRESS}(&i2 .${NUMBER})'
+  IntOp ${NUMBER} ${NUMBER} & 0xFFFF
+!macroend
+
+; A text converted to UTF-8, in a buffer of its own. WC_ERR_INVALID_CHARS
+; with null default-character pointers makes an unpaired surrogate fail the
+; conversion (with flags 0 it would become U+FFFD unseen). When it fails,
+; the details say which text and which unit.
+;   in:  the text, then "settings" or "variables" (pushed in that order)
+;   out: the error (0 when converted; ERROR_NO_UNICODE_TRANSLATION for an
+;        unpaired surrogate), then the buffer's address, 0 when the text
+;        was not converted (pop the address first)
+!macro _CorvaneToUtf8Body
+  System::Store "s"
+  Pop $1 ; which text: settings or variables
+  Pop $0 ; the text
+  StrCpy $5 0 ; the buffer
+  System::Call 'kernel32::WideCharToMultiByte(i ${_CORVANE_CP_UTF8}, i ${_CORVANE_WC_ERR_INVALID_CHARS}, w r0, i -1, p 0, i 0, p 0, p 0) i .r3 ?e'
+  Pop $2 ; the error
+  ${If} $3 > 0
+    System::Alloc $3
+    Pop $5
+    ${If} $5 Z<> 0
+      System::Call 'kernel32::WideCharToMultiByte(i ${_CORVANE_CP_UTF8}, i ${_CORVANE_WC_ERR_INVALID_CHARS}, w r0, i -1, p r5, i r3, p 0, p 0) i .r6 ?e'
+      Pop $2
+      ${If} $6 = $3
+        StrCpy $2 0
+      ${Else}
+        System::Free $5
+        StrCpy $5 0
+      ${EndIf}
+    ${Else}
+      StrCpy $2 8 ; ERROR_NOT_ENOUGH_MEMORY
+    ${EndIf}
+  ${EndIf}
+  ${If} $5 Z= 0
+  ${AndIf} $2 = 0
+    StrCpy $2 8 ; a failure that set no error
+  ${EndIf}
+  ${If} $2 = ${_CORVANE_ERROR_NO_UNICODE_TRANSLATION}
+    ; The first unit that is no half of a pair: a high surrogate without a
+    ; low one after it, or a low one alone.
+    System::Call '*(&w${NSIS_MAX_STRLEN} r0) p .R0' ; the text in memory
+    StrCpy $7 0 ; the unit's index
+    StrCpy $9 "a character" ; its number, U+XXXX
+    ${If} $R0 Z<> 0
+      StrLen $R4 $0
+      ${DoWhile} $7 < $R4
+        IntPtrOp $R2 $7 * ${_CORVANE_UNIT_BYTES}
+        IntPtrOp $R2 $R0 + $R2
+        !insertmacro _CorvaneUnitAt $R2 $8
+        ${If} $8 >= ${_CORVANE_HIGH_SURROGATE_FIRST}
+        ${AndIf} $8 <= ${_CORVANE_HIGH_SURROGATE_LAST}
+          IntOp $R3 $7 + 1
+          StrCpy $R5 0 ; the unit after it, none at the end
+          ${If} $R3 < $R4
+            IntPtrOp $R2 $R2 + ${_CORVANE_UNIT_BYTES}
+            !insertmacro _CorvaneUnitAt $R2 $R5
+          ${EndIf}
+          ${If} $R5 >= ${_CORVANE_LOW_SURROGATE_FIRST}
+          ${AndIf} $R5 <= ${_CORVANE_LOW_SURROGATE_LAST}
+            IntOp $7 $7 + 2
+            ${Continue}
+          ${EndIf}
+          IntFmt $9 "U+%04X" $8
+          ${ExitDo}
+        ${EndIf}
+        ${If} $8 >= ${_CORVANE_LOW_SURROGATE_FIRST}
+        ${AndIf} $8 <= ${_CORVANE_LOW_SURROGATE_LAST}
+          IntFmt $9 "U+%04X" $8
+          ${ExitDo}
+        ${EndIf}
+        IntOp $7 $7 + 1
+      ${Loop}
+      System::Free $R0
+    ${EndIf}
+    ${If} $1 == "variables"
+      Push $0
+      Push $7
+      ${CallArtificialFunction} _CorvaneVariableNameBody
+      Pop $R1 ; the variable's name
+      !insertmacro _CorvaneDetail "Corvane: variable $R1 holds $9, an unpaired surrogate, which UTF-8 cannot carry; Corvane was not called"
+    ${Else}
+      !insertmacro _CorvaneDetail "Corvane: the settings text holds $9, an unpaired surrogate, which UTF-8 cannot carry; Corvane was not called"
+    ${EndIf}
+  ${ElseIf} $2 <> 0
+    !insertmacro _CorvaneDetail "Corvane: the $1 text could not be converted to UTF-8 (error $2); Corvane was not called"
+  ${EndIf}
+  Push $2
+  Push $5
+  System::Store "l"
+!macroend
+
+; UTF-8 from the DLL as an NSIS string: what fits in NSIS's string, cut
+; before a surrogate pair that would not fit whole.
+;   in:  the zero-terminated UTF-8 text's address
+;   out: the text
+!macro _CorvaneFromUtf8Body
+  System::Store "s"
+  Pop $0 ; the UTF-8 text
+  StrCpy $1 "" ; the text
+  System::Call 'kernel32::MultiByteToWideChar(i ${_CORVANE_CP_UTF8}, i 0, p r0, i -1, p 0, i 0) i .r2' ; its units and the zero
+  ${If} $2 > 0
+    IntOp $3 $2 * ${_CORVANE_UNIT_BYTES}
+    System::Alloc $3
+    Pop $4 ; the text in UTF-16
+    ${If} $4 Z<> 0
+      System::Call 'kernel32::MultiByteToWideChar(i ${_CORVANE_CP_UTF8}, i 0, p r0, i -1, p r4, i r2) i .r5'
+      ${If} $5 = $2
+        ${If} $2 > ${NSIS_MAX_STRLEN}
+          StrCpy $6 ${_CORVANE_PIECE_BYTES} ; where it is cut, in units
+          IntOp $7 $6 - 1
+          IntPtrOp $7 $7 * ${_CORVANE_UNIT_BYTES}
+          IntPtrOp $7 $4 + $7
+          !insertmacro _CorvaneUnitAt $7 $8 ; the last unit kept
+          ${If} $8 >= ${_CORVANE_HIGH_SURROGATE_FIRST}
+          ${AndIf} $8 <= ${_CORVANE_HIGH_SURROGATE_LAST}
+            IntOp $6 $6 - 1
+          ${EndIf}
+          IntPtrOp $7 $6 * ${_CORVANE_UNIT_BYTES}
+          IntPtrOp $7 $4 + $7
+          System::Call '*$7(&i2 0)'
+        ${EndIf}
+        System::Call 'kernel32::lstrcpynW(w .r1, p r4, i ${NSIS_MAX_STRLEN})'
+      ${EndIf}
+      System::Free $4
+    ${EndIf}
+  ${EndIf}
+  Push $1
+  System::Store "l"
+!macroend
+
+; The report of a RunTimeExecuteUtf8 call, which is UTF-8, into the details:
+; converted to UTF-16 whole, then each line in pieces that fit NSIS's string,
+; never splitting a surrogate pair.
+;   in:  CorvaneReport's address
+!macro _CorvaneReportUtf8Body
+  System::Store "s"
+  Pop $0 ; CorvaneReport
+  System::Call "::$0(p 0, i 0) i .r1" ; the report's length
+  IntOp $8 $1 + 1 ; the buffer's size
+  System::Alloc $8
+  Pop $2 ; the buffer
+  ${If} $2 Z<> 0
+    System::Call "::$0(p r2, i r8)"
+    System::Call 'kernel32::MultiByteToWideChar(i ${_CORVANE_CP_UTF8}, i 0, p r2, i r8, p 0, i 0) i .R0' ; its units and the zero
+    IntOp $R1 $R0 * ${_CORVANE_UNIT_BYTES}
+    System::Alloc $R1
+    Pop $R2 ; the report in UTF-16
+    ${If} $R2 Z<> 0
+      System::Call 'kernel32::MultiByteToWideChar(i ${_CORVANE_CP_UTF8}, i 0, p r2, i r8, p R2, i R0) i .R3'
+      ${If} $R3 = $R0
+        StrCpy $3 $R2 ; where the line starts
+        IntOp $4 $R0 - 1
+        IntPtrOp $4 $4 * ${_CORVANE_UNIT_BYTES}
+        IntPtrOp $4 $R2 + $4 ; where the report ends
+        ${DoWhile} $3 Z< $4
+          System::Call 'shlwapi::StrChrW(p r3, i ${_CORVANE_CR}) p .r5' ; where the line ends
+          ${If} $5 Z= 0
+            StrCpy $5 $4
+          ${EndIf}
+          ${Do}
+            IntPtrOp $6 $3 + ${_CORVANE_WIDE_PIECE_BYTES} ; where the piece ends
+            ${If} $6 Z>= $5
+              StrCpy $6 $5
+            ${Else}
+              IntPtrOp $R4 $6 - ${_CORVANE_UNIT_BYTES}
+              !insertmacro _CorvaneUnitAt $R4 $R5 ; the piece's last unit
+              ${If} $R5 >= ${_CORVANE_HIGH_SURROGATE_FIRST}
+              ${AndIf} $R5 <= ${_CORVANE_HIGH_SURROGATE_LAST}
+                StrCpy $6 $R4 ; its pair goes with the next piece
+              ${EndIf}
+            ${EndIf}
+            IntPtrOp $9 $6 - $3 ; the piece's length
+            IntPtrOp $9 $9 / ${_CORVANE_UNIT_BYTES}
+            IntOp $9 $9 + 1 ; and its zero
+            System::Call 'kernel32::lstrcpynW(w .r7, p r3, i r9)' ; the piece
+            ${If} $7 != ""
+              !insertmacro _CorvaneDetail $7
+            ${EndIf}
+            StrCpy $3 $6
+          ${LoopUntil} $3 Z>= $5
+          IntPtrOp $3 $5 + ${_CORVANE_WIDE_LINE_END_BYTES}
+        ${Loop}
+      ${EndIf}
+      System::Free $R2
+    ${EndIf}
+    System::Free $2
+  ${EndIf}
+  System::Store "l"
+!macroend
 !endif
 
 ; The last executing call's report, through the DLL's CorvaneReport, into
@@ -329,22 +554,29 @@
   StrCpy $R0 ${CORVANE_STATUS_NOT_LOADED} ; the status
   StrCpy $R3 "" ; the variables text handed back
   StrCpy $R4 0 ; Corvane.dll's handle
-  StrCpy $R5 0 ; RunTimeExecute
+  StrCpy $R5 0 ; RunTimeExecuteUtf8, or RunTimeExecute
   StrCpy $R6 0 ; CorvaneReport
+  StrCpy $7 0 ; whether the DLL was called
   !ifdef NSIS_UNICODE
-    ; The texts as the DLL must receive them, or 66 before anything is
-    ; loaded.
+    StrCpy $6 ${_CORVANE_CP_UTF8} ; the code page of the DLL's texts
+    ; The texts in UTF-8, or 66 before anything is loaded: an unpaired
+    ; surrogate has no place in the ANSI code page either.
     Push $R2
     Push "settings"
-    ${CallArtificialFunction} _CorvaneToAnsiBody
-    Pop $0 ; the settings in ANSI
+    ${CallArtificialFunction} _CorvaneToUtf8Body
+    Pop $0 ; the settings in UTF-8
+    Pop $2 ; the error
     Push $R1
     Push "variables"
-    ${CallArtificialFunction} _CorvaneToAnsiBody
-    Pop $1 ; the variables in ANSI
-    ${If} $0 Z= 0
-    ${OrIf} $1 Z= 0
+    ${CallArtificialFunction} _CorvaneToUtf8Body
+    Pop $1 ; the variables in UTF-8
+    Pop $3 ; the error
+    ${If} $2 = ${_CORVANE_ERROR_NO_UNICODE_TRANSLATION}
+    ${OrIf} $3 = ${_CORVANE_ERROR_NO_UNICODE_TRANSLATION}
       StrCpy $R0 ${CORVANE_STATUS_NOT_CONVERTIBLE}
+    ${ElseIf} $2 <> 0
+    ${OrIf} $3 <> 0
+      StrCpy $R0 ${_CORVANE_STATUS_UNWRITTEN}
     ${EndIf}
   !endif
   ${If} $R0 = ${CORVANE_STATUS_NOT_LOADED}
@@ -353,35 +585,83 @@
     ${If} $R4 Z= 0
       !insertmacro _CorvaneDetail "Corvane: $PLUGINSDIR\Corvane.dll could not be loaded (error $2); Corvane was not called"
     ${Else}
-      System::Call 'kernel32::GetProcAddress(p R4, m "RunTimeExecute") p .R5'
+      !ifdef NSIS_UNICODE
+        System::Call 'kernel32::GetProcAddress(p R4, m "RunTimeExecuteUtf8") p .R5'
+        ${If} $R5 Z= 0
+          ; A DLL from before the UTF-8 export: the texts as RunTimeExecute
+          ; takes them, in the ANSI code page, or 66 when they do not fit.
+          System::Call 'kernel32::GetProcAddress(p R4, m "RunTimeExecute") p .R5'
+          ${If} $R5 Z<> 0
+            System::Free $0
+            System::Free $1
+            StrCpy $6 ${_CORVANE_CP_ACP}
+            System::Call 'kernel32::GetACP() i .r2'
+            !insertmacro _CorvaneDetail "Corvane: this Corvane.dll has no RunTimeExecuteUtf8 export, so the texts go to RunTimeExecute in ANSI code page $2"
+            Push $R2
+            Push "settings"
+            ${CallArtificialFunction} _CorvaneToAnsiBody
+            Pop $0 ; the settings in ANSI
+            Push $R1
+            Push "variables"
+            ${CallArtificialFunction} _CorvaneToAnsiBody
+            Pop $1 ; the variables in ANSI
+            ${If} $0 Z= 0
+            ${OrIf} $1 Z= 0
+              StrCpy $R0 ${CORVANE_STATUS_NOT_CONVERTIBLE}
+              StrCpy $R5 0
+            ${EndIf}
+          ${EndIf}
+        ${EndIf}
+      !else
+        System::Call 'kernel32::GetProcAddress(p R4, m "RunTimeExecute") p .R5'
+      !endif
       System::Call 'kernel32::GetProcAddress(p R4, m "CorvaneReport") p .R6'
       ${If} $R5 Z= 0
+      ${AndIf} $R0 = ${CORVANE_STATUS_NOT_LOADED}
         !insertmacro _CorvaneDetail "Corvane: $PLUGINSDIR\Corvane.dll has no RunTimeExecute export; Corvane was not called"
       ${EndIf}
     ${EndIf}
   ${EndIf}
   ${If} $R5 Z<> 0
-    ; The progress callback: stdcall, a value and an ANSI caption; System
-    ; reports each call in $R8 and takes the callback's result from the stack.
-    System::Get "(i .R9, m .r9) isR8"
-    Pop $R7 ; the callback
-    StrCpy $R8 ""
+    StrCpy $7 1
     ; The executing call: no buffer; the status word, through *i, holds 3
-    ; (internal failure) until the DLL writes it.
+    ; (internal failure) until the DLL writes it. $3: the length of the
+    ; text to be handed back.
     StrCpy $R0 ${_CORVANE_STATUS_UNWRITTEN}
-    !ifdef NSIS_UNICODE
-      System::Call "::$R5(i 0, p r1, p r0, k R7, *i R0R0, p 0) i .r3"
+    !if ${NSIS_PTR_SIZE} > 4
+      ; No callback: a System callback is never called in a 64-bit
+      ; installer, so the include writes the two notifications itself.
+      !insertmacro _CorvaneProgressDetail 0 "${_CORVANE_PROGRESS_CAPTION}"
+      System::Call "::$R5(i 0, p r1, p r0, p 0, *i R0R0, p 0) i .r3"
+      !insertmacro _CorvaneProgressDetail 100 "${_CORVANE_PROGRESS_CAPTION}"
     !else
-      System::Call "::$R5(i 0, m R1, m R2, k R7, *i R0R0, p 0) i .r3"
-    !endif
-    ; $3: the length of the text to be handed back.
-    ${DoWhile} $R8 != ""
-      !insertmacro _CorvaneProgress $R9 $9
+      ; The progress callback: stdcall, a value and a caption; System
+      ; reports each call in $R8 and takes the callback's result from the
+      ; stack.
+      !ifdef NSIS_UNICODE
+        ; The caption in the code page of the call's texts.
+        System::Get "(i .R9, p .r9) isR8"
+      !else
+        System::Get "(i .R9, m .r9) isR8"
+      !endif
+      Pop $R7 ; the callback
       StrCpy $R8 ""
-      Push 0
-      System::Call "$R7"
-    ${Loop}
-    System::Free $R7
+      !ifdef NSIS_UNICODE
+        System::Call "::$R5(i 0, p r1, p r0, k R7, *i R0R0, p 0) i .r3"
+      !else
+        System::Call "::$R5(i 0, m R1, m R2, k R7, *i R0R0, p 0) i .r3"
+      !endif
+      ${DoWhile} $R8 != ""
+        !ifdef NSIS_UNICODE
+          System::Call 'kernel32::MultiByteToWideChar(i r6, i 0, p r9, i -1, w .r9, i ${NSIS_MAX_STRLEN})'
+        !endif
+        !insertmacro _CorvaneProgress $R9 $9
+        StrCpy $R8 ""
+        Push 0
+        System::Call "$R7"
+      ${Loop}
+      System::Free $R7
+    !endif
     ; The copy-out call, into a buffer of the returned length plus one, and
     ; never shorter than what is read back from it.
     IntOp $5 $3 + 1 ; the buffer's size
@@ -392,12 +672,31 @@
     Pop $4 ; the buffer
     ${If} $4 Z<> 0
       System::Call "::$R5(i 0, p 0, p 0, p 0, p 0, p r4)"
-      System::Call "*$4(&m${NSIS_MAX_STRLEN} .R3)"
+      !ifdef NSIS_UNICODE
+        ${If} $6 = ${_CORVANE_CP_UTF8}
+          Push $4
+          ${CallArtificialFunction} _CorvaneFromUtf8Body
+          Pop $R3
+        ${Else}
+          System::Call "*$4(&m${NSIS_MAX_STRLEN} .R3)"
+        ${EndIf}
+      !else
+        System::Call "*$4(&m${NSIS_MAX_STRLEN} .R3)"
+      !endif
       System::Free $4
     ${EndIf}
     !ifndef CORVANE_QUIET
       Push $R6
-      ${CallArtificialFunction} _CorvaneReportBody
+      !ifdef NSIS_UNICODE
+        ${If} $6 = ${_CORVANE_CP_UTF8}
+        ${AndIf} $R6 Z<> 0
+          ${CallArtificialFunction} _CorvaneReportUtf8Body
+        ${Else}
+          ${CallArtificialFunction} _CorvaneReportBody
+        ${EndIf}
+      !else
+        ${CallArtificialFunction} _CorvaneReportBody
+      !endif
     !endif
   ${EndIf}
   ${If} $R4 Z<> 0
@@ -411,11 +710,10 @@
       System::Free $1
     ${EndIf}
   !endif
-  ; Only the two statuses that mean the DLL was not called set the error
-  ; flag; reading the report never leaves it set.
+  ; Only the statuses that mean the DLL was not called set the error flag;
+  ; reading the report never leaves it set.
   ClearErrors
-  ${If} $R0 = ${CORVANE_STATUS_NOT_LOADED}
-  ${OrIf} $R0 = ${CORVANE_STATUS_NOT_CONVERTIBLE}
+  ${If} $7 = 0
     SetErrors
   ${EndIf}
   Push $R0

@@ -1,4 +1,4 @@
-; A silent test installer: runs CorvaneRun once with the settings and
+; A test installer: runs CorvaneRun once with the settings and
 ; variables that the environment gives (CORVANE_NSIS_SETTINGS,
 ; CORVANE_NSIS_VARIABLES) and writes what it got, and whether it carried on
 ; with every other register intact, to the file CORVANE_NSIS_RESULT names.
@@ -6,22 +6,50 @@
 ; CORVANE_NSIS_OLDER_DLL puts a plug-in from before CorvaneReport there
 ; instead. Each line that the include puts in the details is appended to the
 ; file CORVANE_NSIS_DETAILS names, and the result says what CORVANE_LOG is
-; after the call.
-; Built ANSI or Unicode, and with the report quiet or not:
-;   makensis -DUNICODE_INSTALLER=true|false [-DQUIET_INSTALLER]
+; after the call. A Unicode installer writes both files in UTF-16LE, so that
+; every character it holds shows; an ANSI one in its code page.
+;
+; Run silently (/S) it shows nothing. Run with its window (the tests give it
+; a desktop of its own), it also writes the lines of its details list, as
+; shown, to the file CORVANE_NSIS_SHOWN names, UTF-16LE, when its section
+; ends.
+;
+; Built for a target, and with the report quiet or not:
+;   makensis -DTARGET=x86-ansi|x86-unicode|amd64-unicode [-DQUIET_INSTALLER]
 ;   -DCORVANE_DLL=... -DOLDER_DLL=... -DOUTFILE=...
-Unicode ${UNICODE_INSTALLER}
+Target ${TARGET}
 Name "Corvane test"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
-SilentInstall silent
+AutoCloseWindow true
+ShowInstDetails show
+Page instfiles
 
-!define CORVANE_ON_PROGRESS RecordProgress
+; A 64-bit installer calls no progress hook.
+!if ${NSIS_PTR_SIZE} <= 4
+  !define CORVANE_ON_PROGRESS RecordProgress
+!endif
 !ifdef QUIET_INSTALLER
   !define CORVANE_QUIET
 !endif
 !define CORVANE_ON_DETAIL RecordDetail
 !include "Corvane.nsh"
+
+; The instfiles page's details list, and how to read its lines.
+!define DETAILS_LIST 1016
+!define LVM_GETITEMCOUNT 0x1004
+!ifdef NSIS_UNICODE
+  !define LVM_GETITEMTEXT 0x1073
+!else
+  !define LVM_GETITEMTEXT 0x102D
+!endif
+; LVITEM: five 32-bit fields, then the text's address, at its alignment.
+!if ${NSIS_PTR_SIZE} > 4
+  !define LVITEM_TEXT_OFFSET 24
+!else
+  !define LVITEM_TEXT_OFFSET 20
+!endif
+!define LVITEM_BYTES 80
 
 Var progress
 Var errors
@@ -32,6 +60,15 @@ Var result
 Var handle
 Var log_variable
 
+!macro TestFileWrite HANDLE TEXT
+  !ifdef NSIS_UNICODE
+    FileWriteUTF16LE ${HANDLE} `${TEXT}`
+  !else
+    FileWrite ${HANDLE} `${TEXT}`
+  !endif
+!macroend
+
+!if ${NSIS_PTR_SIZE} <= 4
 ; Keeps every progress notification, to be written with the results.
 Function RecordProgress
   Exch $0 ; the value
@@ -41,6 +78,7 @@ Function RecordProgress
   Pop $1
   Pop $0
 FunctionEnd
+!endif
 
 ; Appends the line to the details file.
 Function RecordDetail
@@ -50,7 +88,7 @@ Function RecordDetail
   ReadEnvStr $1 CORVANE_NSIS_DETAILS
   FileOpen $2 $1 a
   FileSeek $2 0 END
-  FileWrite $2 "$0$\n"
+  !insertmacro TestFileWrite $2 "$0$\n"
   FileClose $2
   Pop $2
   Pop $1
@@ -58,6 +96,9 @@ Function RecordDetail
 FunctionEnd
 
 Section
+  ; The details show what the include writes, nothing of the test's own.
+  SetDetailsPrint none
+  StrCpy $progress "" ; none at all in a 64-bit installer
   InitPluginsDir
   ; CORVANE_NSIS_NO_DLL: an installer that forgot to extract the DLL.
   ReadEnvStr $8 CORVANE_NSIS_NO_DLL
@@ -90,7 +131,9 @@ Section
   StrCpy $R8 "rR8"
   StrCpy $R9 "rR9"
   ClearErrors
+  SetDetailsPrint both
   !insertmacro CorvaneRun $R0 $R1 $3 $4
+  SetDetailsPrint none
   StrCpy $errors "no"
   ${If} ${Errors}
     StrCpy $errors "yes"
@@ -118,11 +161,36 @@ Section
   ${EndIf}
   ReadEnvStr $result CORVANE_NSIS_RESULT
   FileOpen $handle $result w
-  FileWrite $handle "status=$3$\n"
-  FileWrite $handle "variables=$4$\n"
-  FileWrite $handle "errors=$errors$\n"
-  FileWrite $handle "registers=$registers$\n"
-  FileWrite $handle "progress=$progress$\n"
-  FileWrite $handle "log_variable$log_variable$\n"
+  !insertmacro TestFileWrite $handle "status=$3$\n"
+  !insertmacro TestFileWrite $handle "variables=$4$\n"
+  !insertmacro TestFileWrite $handle "errors=$errors$\n"
+  !insertmacro TestFileWrite $handle "registers=$registers$\n"
+  !insertmacro TestFileWrite $handle "progress=$progress$\n"
+  !insertmacro TestFileWrite $handle "log_variable$log_variable$\n"
   FileClose $handle
+  IfSilent done
+  ; The details list's lines, read back from the list itself.
+  ReadEnvStr $result CORVANE_NSIS_SHOWN
+  FileOpen $handle $result w
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  GetDlgItem $0 $0 ${DETAILS_LIST}
+  SendMessage $0 ${LVM_GETITEMCOUNT} 0 0 $1
+  System::Alloc ${LVITEM_BYTES}
+  Pop $2 ; an LVITEM: the subitem 0, the text's buffer and its size
+  IntOp $3 ${NSIS_MAX_STRLEN} * ${NSIS_CHAR_SIZE}
+  System::Alloc $3
+  Pop $3 ; the text's buffer
+  IntPtrOp $4 $2 + ${LVITEM_TEXT_OFFSET}
+  System::Call "*$4(p r3, i ${NSIS_MAX_STRLEN})"
+  StrCpy $5 0
+  ${DoWhile} $5 < $1
+    System::Call "user32::SendMessage(p r0, i ${LVM_GETITEMTEXT}, p r5, p r2)"
+    System::Call "*$3(&t${NSIS_MAX_STRLEN} .r6)"
+    !insertmacro TestFileWrite $handle "$6$\n"
+    IntOp $5 $5 + 1
+  ${Loop}
+  System::Free $3
+  System::Free $2
+  FileClose $handle
+  done:
 SectionEnd
