@@ -305,7 +305,8 @@
 
 ; The number of the UTF-16 unit at an address.
 !macro _CorvaneUnitAt ADDRESS NUMBER
-  System::Call '*${ADDRESS}(&i2 .${NUMBER})'
+  System::Call '*${ADDRESS}(&i2 .s)'
+  Pop ${NUMBER}
   IntOp ${NUMBER} ${NUMBER} & 0xFFFF
 !macroend
 

@@ -414,7 +414,8 @@ TEST_P(NsisInstaller, ADllWithoutTheUtf8ExportGetsAnsiTextsOrNone) {
       // quotes taken off, names and values in turn.
       {L"1,,1,,53,1,0,,3", L" A , 1 , \"B, \"\"C\"\"\" , \"x, \u0D05\" , D,\u0D06",
        "Corvane: variable B, \"C\" holds U+0D05" + lacks},
-      {L"1,,1,,53,1,0,,3", L"A,1,\u0D05,2", "Corvane: variable ? holds U+0D05" + lacks},
+      // A name that the code page lacks shows as it is (UTF-8 here).
+      {L"1,,1,,53,1,0,,3", L"A,1,\u0D05,2", "Corvane: variable \xE0\xB4\x85 holds U+0D05" + lacks},
       // Both texts: a line for each.
       {L"0,\u0D05,1,,80,0,0,,3", L"A,\u0D05",
        "Corvane: the settings text holds U+0D05" + lacks + "Corvane: variable A holds U+0D05" +
