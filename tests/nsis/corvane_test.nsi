@@ -88,7 +88,9 @@ Function RecordDetail
   ReadEnvStr $1 CORVANE_NSIS_DETAILS
   FileOpen $2 $1 a
   FileSeek $2 0 END
-  !insertmacro TestFileWrite $2 "$0$\n"
+  ; The line may fill a whole NSIS string: its line end goes on its own.
+  !insertmacro TestFileWrite $2 $0
+  !insertmacro TestFileWrite $2 "$\n"
   FileClose $2
   Pop $2
   Pop $1
@@ -186,7 +188,8 @@ Section
   ${DoWhile} $5 < $1
     System::Call "user32::SendMessage(p r0, i ${LVM_GETITEMTEXT}, p r5, p r2)"
     System::Call "*$3(&t${NSIS_MAX_STRLEN} .r6)"
-    !insertmacro TestFileWrite $handle "$6$\n"
+    !insertmacro TestFileWrite $handle $6
+    !insertmacro TestFileWrite $handle "$\n"
     IntOp $5 $5 + 1
   ${Loop}
   System::Free $3

@@ -546,39 +546,42 @@ TEST_P(NsisInstaller, QuietLeavesTheDetailsAndTheEnvironmentAlone) {
 TEST_P(NsisInstaller, SplitsReportLinesBetweenCharactersNotInsideThem) {
   if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer's report is ANSI";
   const std::string user_log = result_ + ".pairs.log";
-  DeleteFileA(user_log.c_str());
-  report_log_.Set(user_log);
-  // A piece holds at most 1,023 units: the line's 87 ASCII units before
-  // the folder, and its "x", put the first boundary inside a pair.
-  std::wstring folder = L"x";
-  for (int pair = 0; pair < 700; ++pair) folder += L"\U0001F600";
+  // A piece holds at most 1,023 units; with one ASCII unit more or less
+  // before the pairs, a boundary falls inside a pair in one of the two rows.
+  // The variable itself fits in TEXT.
+  std::wstring folder;
+  for (int pair = 0; pair < 350; ++pair) folder += L"\U0001F600";
   const std::wstring variables = L"Q," + folder;
-  EXPECT_EQ(RunTestInstaller(L"1,Web,0,C:\\$Q$.exe,,,,,,1", variables),
-            "status=0\nvariables=" + Utf8FromWide(variables) + "\nerrors=no\nregisters=kept\n" +
-                ProgressLine(GetParam()));
-  const std::vector<std::string> logged = Shapes(ReadWholeFile(user_log), "\r\n");
-  DeleteFileA(user_log.c_str());
-  ASSERT_EQ(logged.size(), 4u);
-  const std::string run_line =
-      "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
-      " program=\"C:\\";
-  ASSERT_EQ(run_line.size() % 2, 1u);
-  EXPECT_EQ(logged[1], run_line + Utf8FromWide(folder) + ".exe\"");
+  for (const std::wstring lead : {L"", L"x"}) {
+    SCOPED_TRACE(Utf8FromWide(lead));
+    DeleteFileA(user_log.c_str());
+    report_log_.Set(user_log);
+    EXPECT_EQ(RunTestInstaller(L"1,Web,0,C:\\" + lead + L"$Q$$Q$.exe,,,,,,1", variables),
+              "status=0\nvariables=" + Utf8FromWide(variables) + "\nerrors=no\nregisters=kept\n" +
+                  ProgressLine(GetParam()));
+    const std::vector<std::string> logged = Shapes(ReadWholeFile(user_log), "\r\n");
+    DeleteFileA(user_log.c_str());
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[1],
+              "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
+              " program=\"C:\\" +
+                  Utf8FromWide(lead + folder + folder) + ".exe\"");
 
-  std::vector<std::string> details = Shapes(details_lines_, "\n");
-  std::vector<std::string> joined;
-  for (const std::string& piece : details) {
-    SCOPED_TRACE(piece.substr(0, 80));
-    EXPECT_EQ(piece.find("<not UTF-16>"), std::string::npos);
-    EXPECT_LT(WideFromUtf8(piece).size(), 1024u);
-    if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
-      joined.push_back(piece);
-    } else {
-      joined.back() += piece;
+    std::vector<std::string> details = Shapes(details_lines_, "\n");
+    std::vector<std::string> joined;
+    for (const std::string& piece : details) {
+      SCOPED_TRACE(piece.substr(0, 80));
+      EXPECT_EQ(piece.find("<not UTF-16>"), std::string::npos);
+      EXPECT_LT(WideFromUtf8(piece).size(), 1024u);
+      if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
+        joined.push_back(piece);
+      } else {
+        joined.back() += piece;
+      }
     }
+    EXPECT_GT(details.size(), logged.size());
+    EXPECT_EQ(joined, logged);
   }
-  EXPECT_GT(details.size(), logged.size());
-  EXPECT_EQ(joined, logged);
 }
 
 // The installer's own details list, read back from its window: the two
@@ -590,7 +593,7 @@ TEST_P(NsisInstaller, TheDetailsListShowsProgressThenTheReport) {
   const std::wstring name = unicode ? kWideName : L"Acme Web";
   const std::wstring program = unicode ? kWideFolder + L"\\app.exe" : L"C:\\Acme\\app.exe";
   SetEnvironmentVariableW(L"CORVANE_NSIS_SETTINGS",
-                          (L"1,\"" + name + L"\",0," + program + L",,,,,,1").c_str());
+                          (L"1,\"" + name + L"\",0,\"" + program + L"\",,,,,,1").c_str());
   variables_.Set("A,1");
   EXPECT_EQ(RunInstallerWithItsWindow(),
             "status=0\nvariables=A,1\nerrors=no\nregisters=kept\n" + ProgressLine(GetParam()));
