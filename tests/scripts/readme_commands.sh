@@ -10,7 +10,8 @@
 # in the README as well, so the README cannot promise what the command does
 # not print.
 #
-# Needs both presets built (scripts/test runs it after the win32 build).
+# Needs the native, win32 and win64 presets built (scripts/test runs it
+# after the win64 build).
 # corvane-host under Wine runs in a throwaway prefix of this run's own;
 # scripts/quickstart makes and stops its own.
 set -uo pipefail
@@ -105,6 +106,8 @@ run 0 'build/native/bin/corvane-host --preview --utf8 --variables '\''ПАПКА
 run 0 'cmake --preset win32 && cmake --build --preset win32'
 run 0 'makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
   --makes build/acme-server-setup.exe
+run 0 'makensis -NOCD '\''-XTarget amd64-unicode'\'' -DCORVANE_DLL64=build/win64/bin/Corvane.dll -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi' \
+  --makes build/acme-server-setup-x64.exe
 run 0 'scripts/wine-prefix init'
 # Each run makes the log anew, so what it holds is that run's report: the
 # uninstaller's, read as soon as the command returns, shows that it waited.
