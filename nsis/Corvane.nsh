@@ -33,7 +33,9 @@
 ; system's ANSI code page through RunTimeExecute, with a details line that
 ; says so; there a character that the code page lacks (which the DLL would
 ; receive as "?") gives 66 in the same way, naming the first such unit, as
-; U+0416. An ANSI installer calls RunTimeExecute with its own texts.
+; U+0416. A text that fails to convert for any other reason (memory running
+; out) gives STATUS 3, with the error flag set and a details line that gives
+; the error. An ANSI installer calls RunTimeExecute with its own texts.
 ;
 ; Corvane's report of the call (every command, netsh.exe's own words, exit
 ; codes, why settings were refused; see the README, "When it fails") goes to
