@@ -4,7 +4,7 @@
 // commands (none for 1; the last one not started for 2; the last one a
 // failed add, or none when the active profiles were unreadable, for 4);
 // every command started is well formed; the variables handed back read back
-// as the engine's list; the report, with the variables text as every
+// as the engine's list; the report, with the variables' bytes as every
 // command's output, has one line per event, starts with the call, names
 // every command run and ends with the status, and no line holds a control
 // byte other than tab (nor DEL, but in a command as started); warning lines
@@ -13,8 +13,9 @@
 // settings are not well-formed is refused before anything is read, with a
 // reason that gives the text and the fault's offset, and hands the variables
 // back as they came when they are the faulty text; a UTF-8 call's commands
-// are at most 32,766 UTF-16 units long, and every line of its report but
-// netsh's output is well-formed UTF-8, values cut in it included.
+// are at most 32,766 UTF-16 units long, and every line of its report is
+// well-formed UTF-8, values cut in it and netsh's output of any bytes
+// included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -112,8 +113,6 @@ std::optional<std::string> Utf8Refusal(const char* what, const std::string& text
          std::to_string(fault->offset) + ", " + fault->problem;
 }
 
-bool IsOutputLine(const std::string& line) { return line.rfind("Corvane:   | ", 0) == 0; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,13 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       profiles == 0xFF ? std::nullopt : std::optional<std::uint32_t>(profiles & 0x7);
   std::string variables = input.ConsumeRandomLengthString();
   std::string settings = input.ConsumeRemainingBytesAsString();
+  // netsh's output is the variables' bytes as they came, faults included: a
+  // UTF-8 call runs only well-formed texts, yet its report must make any
+  // output well-formed.
+  const std::string output = variables;
   if (utf8 && !choice.keep_faults) {
     variables = corvane::fuzz::WellFormed(variables.c_str());
     settings = corvane::fuzz::WellFormed(settings.c_str());
   }
   progress_calls = 0;
 
-  RecordingSystem system(outcome_bits, active_profiles, variables);
+  RecordingSystem system(outcome_bits, active_profiles, output);
   const std::vector<StartRecord>& started = system.started;
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
@@ -211,9 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char byte : line) {
       if (corvane::IsControlByte(byte) && byte != '\t') __builtin_trap();
     }
-    if (utf8 && !refusal && !IsOutputLine(line) && corvane::FindInvalidUtf8(line)) {
-      __builtin_trap();
-    }
+    if (utf8 && corvane::FindInvalidUtf8(line)) __builtin_trap();
   }
   if (runs != started.size()) __builtin_trap();
 
