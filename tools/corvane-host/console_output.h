@@ -13,7 +13,8 @@ class Utf8ConsoleOutput {
   Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
 
  private:
-  unsigned previous_ = 0;  // 0: nothing to put back
+  // 0: nothing to put back. Only the Windows side has a code page to keep.
+  [[maybe_unused]] unsigned previous_ = 0;
 };
 
 }  // namespace corvane::host
