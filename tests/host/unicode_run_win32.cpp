@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "command_line_quote.h"
+#include "process_run_win32.h"
 #include "unicode_run.h"
 
 namespace {
@@ -35,48 +36,7 @@ corvane::test::CapturedRun RunWithUnicodeArguments(const std::string& program,
                                                    const std::vector<std::string>& arguments) {
   std::string utf8_line = QuoteArgument(program);
   for (const std::string& argument : arguments) utf8_line += " " + QuoteArgument(argument);
-  std::wstring line = Widened(utf8_line);
-  const std::wstring wide_program = Widened(program);
-
-  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = write_end;
-  startup.hStdError = write_end;
-  PROCESS_INFORMATION info = {};
-  const BOOL started = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &info);
-  CloseHandle(write_end);
-  corvane::test::CapturedRun run;
-  if (!started) {
-    CloseHandle(read_end);
-    return run;
-  }
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(read_end, chunk, sizeof(chunk), &got, nullptr) && got > 0) {
-    run.output.append(chunk, got);
-  }
-  CloseHandle(read_end);
-  WaitForSingleObject(info.hProcess, INFINITE);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(info.hProcess, &exit_code);
-  CloseHandle(info.hProcess);
-  CloseHandle(info.hThread);
-  run.exit_code = static_cast<int>(exit_code);
-  // Text-mode output ends lines with CR LF.
-  std::string plain;
-  for (const char character : run.output) {
-    if (character != '\r') plain += character;
-  }
-  run.output = plain;
-  return run;
+  return corvane::test::RunWideCommandLineAndCapture(Widened(program), Widened(utf8_line));
 }
 
 std::string AnsiArgumentOf(const std::string& utf8) {

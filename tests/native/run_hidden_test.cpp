@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/run_hidden_posix.h"
 #include "platform/system_program_path.h"
@@ -229,14 +230,20 @@ std::uint32_t Answer(char* buffer, std::uint32_t size) {
 }
 std::uint32_t StaleLastError() { return 5; }
 
-TEST(SystemProgramPath, NamesTheProgramOrTheRealCause) {
+// The same rows for the narrow and the wide start.
+std::vector<DirectoryAnswer> DirectoryAnswers() {
   const std::string longest(259, 'd');
-  const DirectoryAnswer answers[] = {
+  return {
       {"usual", "C:\\Windows\\system32", 19, "C:\\Windows\\system32\\netsh.exe", 0},
       {"longest that fits", longest, 259, longest + "\\netsh.exe", 0},
       {"longer than MAX_PATH", std::string(300, 'd'), 301, "", kPathTooLongError},
       {"failed", "", 0, "", 5},
   };
+}
+
+TEST(SystemProgramPath, NamesTheProgramOrTheRealCause) {
+  // Kept to the end: `answer` points into it.
+  const std::vector<DirectoryAnswer> answers = DirectoryAnswers();
   for (const DirectoryAnswer& row : answers) {
     SCOPED_TRACE(row.name);
     answer = &row;
@@ -263,13 +270,8 @@ std::uint32_t WideAnswer(wchar_t* buffer, std::uint32_t size) {
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 TEST(SystemProgramPath, NamesTheWideProgramOrTheRealCause) {
-  const std::string longest(259, 'd');
-  const DirectoryAnswer answers[] = {
-      {"usual", "C:\\Windows\\system32", 19, "C:\\Windows\\system32\\netsh.exe", 0},
-      {"longest that fits", longest, 259, longest + "\\netsh.exe", 0},
-      {"longer than MAX_PATH", std::string(300, 'd'), 301, "", kPathTooLongError},
-      {"failed", "", 0, "", 5},
-  };
+  // Kept to the end: `answer` points into it.
+  const std::vector<DirectoryAnswer> answers = DirectoryAnswers();
   for (const DirectoryAnswer& row : answers) {
     SCOPED_TRACE(row.name);
     answer = &row;

@@ -489,6 +489,24 @@ TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndLeavesCorvaneLogAlone) {
   DeleteFileA(user_log.c_str());
 }
 
+// The report's lines from the details' pieces: a piece that does not start
+// a report line continues the one before it. `check_piece` looks at each
+// piece first.
+template <typename CheckPiece>
+std::vector<std::string> JoinedPieces(const std::vector<std::string>& pieces,
+                                      CheckPiece check_piece) {
+  std::vector<std::string> joined;
+  for (const std::string& piece : pieces) {
+    check_piece(piece);
+    if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
+      joined.push_back(piece);
+    } else {
+      joined.back() += piece;
+    }
+  }
+  return joined;
+}
+
 // A report line longer than NSIS's string goes into the details in pieces
 // that, put together, are the line as the log file has it.
 TEST_P(NsisInstaller, SplitsReportLinesLongerThanNsisStrings) {
@@ -508,18 +526,10 @@ TEST_P(NsisInstaller, SplitsReportLinesLongerThanNsisStrings) {
             " program=\"C:\\" +
                 folder + folder + ".exe\"");
 
-  std::vector<std::string> details = Shapes(details_lines_, "\n");
-  std::vector<std::string> joined;
-  for (const std::string& piece : details) {
-    EXPECT_LT(piece.size(), 1024u);
-    if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
-      joined.push_back(piece);
-    } else {
-      joined.back() += piece;
-    }
-  }
+  const std::vector<std::string> details = Shapes(details_lines_, "\n");
   EXPECT_GT(details.size(), logged.size());
-  EXPECT_EQ(joined, logged);
+  EXPECT_EQ(JoinedPieces(details, [](const std::string& piece) { EXPECT_LT(piece.size(), 1024u); }),
+            logged);
 }
 
 TEST_P(NsisInstaller, QuietLeavesTheDetailsAndTheEnvironmentAlone) {
@@ -567,20 +577,15 @@ TEST_P(NsisInstaller, SplitsReportLinesBetweenCharactersNotInsideThem) {
               " program=\"C:\\" +
                   Utf8FromWide(lead + folder + folder) + ".exe\"");
 
-    std::vector<std::string> details = Shapes(details_lines_, "\n");
-    std::vector<std::string> joined;
-    for (const std::string& piece : details) {
-      SCOPED_TRACE(piece.substr(0, 80));
-      EXPECT_EQ(piece.find("<not UTF-16>"), std::string::npos);
-      EXPECT_LT(WideFromUtf8(piece).size(), 1024u);
-      if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
-        joined.push_back(piece);
-      } else {
-        joined.back() += piece;
-      }
-    }
+    const std::vector<std::string> details = Shapes(details_lines_, "\n");
     EXPECT_GT(details.size(), logged.size());
-    EXPECT_EQ(joined, logged);
+    EXPECT_EQ(JoinedPieces(details,
+                           [](const std::string& piece) {
+                             SCOPED_TRACE(piece.substr(0, 80));
+                             EXPECT_EQ(piece.find("<not UTF-16>"), std::string::npos);
+                             EXPECT_LT(WideFromUtf8(piece).size(), 1024u);
+                           }),
+              logged);
   }
 }
 

@@ -6,28 +6,27 @@
 
 namespace corvane::test {
 
-CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
-  std::string line = QuoteArgument(program);
-  for (const std::string& argument : arguments) line += " " + QuoteArgument(argument);
-  return RunCommandLineAndCapture(program, line);
-}
+namespace {
 
-CapturedRun RunCommandLineAndCapture(const std::string& program, std::string line) {
+// Starts through `start` (CreateProcessA or CreateProcessW with its
+// STARTUPINFO form) with the output on a pipe, reads it to its end and
+// waits: the narrow and the wide start differ in nothing else.
+template <typename StartupInfo, typename Start>
+CapturedRun StartAndCapture(Start start) {
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA startup = {};
+  StartupInfo startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = write_end;
   startup.hStdError = write_end;
   PROCESS_INFORMATION info = {};
-  const BOOL started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &info);
+  const BOOL started = start(startup, info);
   CloseHandle(write_end);
   CapturedRun run;
   if (!started) {
@@ -53,6 +52,28 @@ CapturedRun RunCommandLineAndCapture(const std::string& program, std::string lin
   }
   run.output = plain;
   return run;
+}
+
+}  // namespace
+
+CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = QuoteArgument(program);
+  for (const std::string& argument : arguments) line += " " + QuoteArgument(argument);
+  return RunCommandLineAndCapture(program, line);
+}
+
+CapturedRun RunCommandLineAndCapture(const std::string& program, std::string line) {
+  return StartAndCapture<STARTUPINFOA>([&](STARTUPINFOA& startup, PROCESS_INFORMATION& info) {
+    return CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &info);
+  });
+}
+
+CapturedRun RunWideCommandLineAndCapture(const std::wstring& program, std::wstring line) {
+  return StartAndCapture<STARTUPINFOW>([&](STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
+    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &info);
+  });
 }
 
 }  // namespace corvane::test

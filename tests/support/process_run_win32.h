@@ -11,4 +11,8 @@ namespace corvane::test {
 // line unquoted).
 CapturedRun RunCommandLineAndCapture(const std::string& program, std::string command_line);
 
+// The same through CreateProcessW, the program and its command line in
+// UTF-16, as a Unicode program starts another.
+CapturedRun RunWideCommandLineAndCapture(const std::wstring& program, std::wstring command_line);
+
 }  // namespace corvane::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_calls.h"
 #include "test_support.h"
 #include "test_systems.h"
 
@@ -31,16 +32,7 @@ class ExecutingCall : public testing::Test {
     return Call(variables, settings, recorder_);
   }
   std::string Call(const char* variables, const char* settings, SystemCalls& system) {
-    status_ = 0xDEADBEEF;
-    length_ = RunTimeExecuteWith(system, TextEncoding::kAnsi, variables, settings,
-                                 CallRecorder::Progress(), &status_, nullptr);
-    std::string buffer(length_ + 1, '\xAA');
-    EXPECT_EQ(RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, nullptr, nullptr,
-                                 buffer.data()),
-              0u);
-    EXPECT_EQ(buffer.back(), '\0');
-    buffer.pop_back();
-    return buffer;
+    return test::CallAndCopyOut(system, TextEncoding::kAnsi, variables, settings, status_, length_);
   }
 
   CallRecorder recorder_;

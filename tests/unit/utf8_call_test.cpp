@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_calls.h"
 #include "run_time_execute.h"
 #include "test_support.h"
 
@@ -28,17 +29,9 @@ class Utf8Call : public testing::Test {
 
   // The engine's two calls in UTF-8; returns the copied-out text.
   std::string Call(const std::string& variables, const std::string& settings) {
-    status_ = 0xDEADBEEF;
-    const std::uint32_t length =
-        RunTimeExecuteWith(recorder_, TextEncoding::kUtf8, variables.c_str(), settings.c_str(),
-                           CallRecorder::Progress(), &status_, nullptr);
-    std::string buffer(length + 1, '\xAA');
-    EXPECT_EQ(RunTimeExecuteWith(recorder_, TextEncoding::kUtf8, nullptr, nullptr, nullptr, nullptr,
-                                 buffer.data()),
-              0u);
-    EXPECT_EQ(buffer.back(), '\0');
-    buffer.pop_back();
-    return buffer;
+    std::uint32_t length = 0;
+    return test::CallAndCopyOut(recorder_, TextEncoding::kUtf8, variables.c_str(), settings.c_str(),
+                                status_, length);
   }
 
   CallRecorder recorder_;

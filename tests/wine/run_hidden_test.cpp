@@ -58,6 +58,25 @@ class PipeAsStandardInput {
 
 constexpr TextEncoding kBothEncodings[] = {TextEncoding::kAnsi, TextEncoding::kUtf8};
 
+// Makes `start` start netsh once in each encoding while the caller holds an
+// inheritable event that the stand-in looks for: the handle must not reach
+// netsh, and nothing may set the event.
+template <typename Start>
+void ExpectTheCallersHandleStaysItsOwn(test::RecordingNetsh& netsh, Start start) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  netsh.SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
+  for (const TextEncoding encoding : kBothEncodings) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    netsh.ClearLog();
+    start(encoding);
+    EXPECT_NE(netsh.Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh.Log();
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  }
+  CloseHandle(event);
+}
+
 TEST_F(WindowsRunHidden, GivesNetshTheNullDeviceWhateverTheCallersInputIs) {
   const PipeAsStandardInput caller_input;
   ASSERT_EQ(GetFileType(GetStdHandle(STD_INPUT_HANDLE)), static_cast<DWORD>(FILE_TYPE_PIPE));
@@ -188,44 +207,26 @@ TEST_F(WindowsRunHidden, LeavesNoHandleOpen) {
 // The start without capture, as after a pipe that could not be prepared:
 // no inheritable handle of the caller's reaches netsh then either.
 TEST_F(WindowsRunHidden, TheStartWithoutCapturePassesNoHandleOn) {
-  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
-  ASSERT_NE(event, nullptr);
-  netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
-  for (const TextEncoding encoding : kBothEncodings) {
-    SCOPED_TRACE(static_cast<int>(encoding));
-    netsh_->ClearLog();
+  ExpectTheCallersHandleStaysItsOwn(*netsh_, [&](TextEncoding encoding) {
     std::optional<OutputPipe> no_pipe;
     HiddenProcess process;
     ProcessExit exit;
     ASSERT_TRUE(StartHidden("netsh.exe firewall", encoding, no_pipe, process, exit));
     WaitAndCollect(process, nullptr, exit);
     EXPECT_EQ(exit.exit_code, 0u);
-    EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
-    // Hidden, with a console of its own and no handle of the caller's.
+    // Hidden, with a console of its own.
     EXPECT_NE(netsh_->Log().find("\nstartup=flags:0x1 show:0\nconsole processes=1\n"),
               std::string::npos)
         << netsh_->Log();
-    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  }
-  CloseHandle(event);
+  });
 }
 
 // The captured start hands on exactly the pipe and the null device: a
 // caller's inheritable handle stays the caller's, whichever start it is.
 TEST_F(WindowsRunHidden, TheCapturedStartPassesOnlyItsOwnHandles) {
-  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
-  ASSERT_NE(event, nullptr);
-  netsh_->SetProbeHandle(std::to_string(reinterpret_cast<std::uintptr_t>(event)));
-  for (const TextEncoding encoding : kBothEncodings) {
-    SCOPED_TRACE(static_cast<int>(encoding));
-    netsh_->ClearLog();
+  ExpectTheCallersHandleStaysItsOwn(*netsh_, [](TextEncoding encoding) {
     EXPECT_EQ(RunHidden("netsh.exe firewall", encoding).exit_code, 0u);
-    EXPECT_NE(netsh_->Log().find("\nprobe=no such handle\n"), std::string::npos) << netsh_->Log();
-    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  }
-  CloseHandle(event);
+  });
 }
 
 // A pipe whose only writer has closed it has ended, though the process
