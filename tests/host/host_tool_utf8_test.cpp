@@ -105,6 +105,11 @@ TEST(HostToolUtf8, AnswersBadCommandLinesInUtf8) {
       {{"--utf8", "0,规则", "1,Правило"},
        "corvane-host: unexpected argument \"1,Правило\"; quote the settings as one argument\n"},
       {{"--preview", "--utf8", "--variables"}, "corvane-host: --variables needs a value\n"},
+      // --utf8 after the mistake: the message in UTF-8 still, not the ANSI
+      // code page's "?" for each character it lacks.
+      {{"--Ωmega", "--utf8", "0"}, "corvane-host: unknown option \"--Ωmega\"\n"},
+      {{"0,规则", "1,Правило", "--utf8"},
+       "corvane-host: unexpected argument \"1,Правило\"; quote the settings as one argument\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(Describe(row.arguments));

@@ -1,11 +1,25 @@
 #include "host_options.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace corvane::host {
 
 bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error) {
   bool have_settings = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
+  std::size_t i = 0;
+  const auto mistake = [&](std::string message) {
+    error = std::move(message);
+    // Reading stops here, but a --utf8 further on still says in which
+    // encoding the mistake is told.
+    if (std::find(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end(),
+                  "--utf8") != arguments.end()) {
+      options.utf8 = true;
+    }
+    return false;
+  };
+  for (; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
     if (argument == "--help" || argument == "-h") {
@@ -17,8 +31,7 @@ bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       options.utf8 = true;
     } else if (argument == "--variables" || argument == "--dll") {
       if (!has_value) {
-        error = argument + " needs a value";
-        return false;
+        return mistake(argument + " needs a value");
       }
       (argument == "--dll" ? options.dll : options.variables) = arguments[++i];
     } else if (argument == "--") {
@@ -27,15 +40,13 @@ bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         have_settings = true;
       }
       if (i + 1 < arguments.size()) {
-        error = "unexpected argument \"" + arguments[i + 1] + "\"";
-        return false;
+        return mistake("unexpected argument \"" + arguments[i + 1] + "\"");
       }
     } else if (argument.size() > 1 && argument[0] == '-') {
-      error = "unknown option \"" + argument + "\"";
-      return false;
+      return mistake("unknown option \"" + argument + "\"");
     } else if (have_settings) {
-      error = "unexpected argument \"" + argument + "\"; quote the settings as one argument";
-      return false;
+      return mistake("unexpected argument \"" + argument +
+                     "\"; quote the settings as one argument");
     } else {
       options.settings = argument;
       have_settings = true;

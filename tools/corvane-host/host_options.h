@@ -23,8 +23,9 @@ inline constexpr int kExitNoUtf8Export = 66;  // --utf8 with a plug-in from befo
 inline constexpr int kExitUnexpected = 70;    // an exception escaped the tool itself
 
 // Reads the command line (without the program name). On a mistake, returns
-// false and says why in `error`; what was read before it stays in `options`
-// (so `utf8` tells in which encoding to say it).
+// false and says why in `error`; what was read before it stays in `options`,
+// and `utf8` is set by a --utf8 before or after the mistake (so it tells in
+// which encoding to say it).
 bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error);
 
