@@ -1,7 +1,8 @@
 ; A test installer: runs CorvaneRun once with the settings and
 ; variables that the environment gives (CORVANE_NSIS_SETTINGS,
 ; CORVANE_NSIS_VARIABLES) and writes what it got, and whether it carried on
-; with every other register intact, to the file CORVANE_NSIS_RESULT names.
+; with every other register and the stack intact, to the file
+; CORVANE_NSIS_RESULT names.
 ; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR;
 ; CORVANE_NSIS_OLDER_DLL puts a plug-in from before CorvaneReport there
 ; instead. Each line that the include puts in the details is appended to the
@@ -134,20 +135,26 @@ Section
   StrCpy $R9 "rR9"
   ClearErrors
   SetDetailsPrint both
+  ; A value under the call's own: the include must leave the stack as it
+  ; found it, neither a value more nor one less.
+  Push "stack"
   !insertmacro CorvaneRun $R0 $R1 $3 $4
   SetDetailsPrint none
+  Pop $registers
   StrCpy $errors "no"
   ${If} ${Errors}
     StrCpy $errors "yes"
   ${EndIf}
   ReadEnvStr $settings CORVANE_NSIS_SETTINGS
   ReadEnvStr $variables CORVANE_NSIS_VARIABLES
-  StrCpy $registers "changed"
-  ${If} "$0$1$2$5$6$7$8$9" == "r0r1r2r5r6r7r8r9"
+  ${If} $registers == "stack"
+  ${AndIf} "$0$1$2$5$6$7$8$9" == "r0r1r2r5r6r7r8r9"
   ${AndIf} "$R2$R3$R4$R5$R6$R7$R8$R9" == "rR2rR3rR4rR5rR6rR7rR8rR9"
   ${AndIf} $R0 == $settings
   ${AndIf} $R1 == $variables
     StrCpy $registers "kept"
+  ${Else}
+    StrCpy $registers "changed"
   ${EndIf}
   ; CORVANE_LOG as the include left it: unset is told from empty by the
   ; last error.
