@@ -80,7 +80,7 @@ skip 'cmake --workflow --preset native          # configure, build and test nati
   'the native suite, which scripts/test runs'
 skip 'cmake --workflow --preset native-asan     # the same under the sanitizers' \
   'the sanitizer suite, which scripts/test runs'
-skip 'corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS   # run: call RunTimeExecute as the engine does' \
+skip 'corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS   # run: call RunTimeExecute (RunTimeExecuteUtf8 with --utf8) as the engine does' \
   'the usage synopsis'
 skip 'corvane-host --preview [--utf8] [--variables TEXT] SETTINGS      # explain, run nothing' \
   'the usage synopsis'
