@@ -389,8 +389,8 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
        {"Option remoteport \"443\" on an inbound rule is the connecting client's port, which "
         "is usually random; taken as written (the port this rule opens goes in Port; for a rule "
         "that reaches a server's port, add dir=out)"}},
-      {{"0,Web,1,,80,0,0,,3,0,dir=out"},
-       {"field 10 \"dir=out\" is ignored: fields after the tenth are options, read only with "
+      {{"0,Web,1,,80,0,0,,3,0,out"},
+       {"field 10 \"out\" is ignored: fields after the tenth are options, read only with "
         "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
         "stays harmless)"}},
       {{"0,Web,1,,80,0,2,,3"},
