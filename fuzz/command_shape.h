@@ -164,7 +164,6 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   if (add && !tokens.TakeOneOf({"action=allow", "action=block"})) return false;
   std::string value;
   bool program = false;
-  bool icmp = false;
   bool protocol = false;
   bool ports = false;
   if (tokens.TakeKeyValue("program", &value)) {
@@ -179,10 +178,8 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   } else if (tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"})) {
     if (!tokens.TakeKeyValue("localport", &value) || !IsPortList(value, true)) return false;
     protocol = ports = true;
-  } else if (tokens.TakeKeyValue("protocol", &value) && IsIcmpProtocol(value)) {
-    icmp = true;  // one rule, no port
-  } else {
-    return false;
+  } else if (!tokens.TakeKeyValue("protocol", &value) || !IsIcmpProtocol(value)) {
+    return false;  // an ICMP rule is one rule with no port
   }
   if (add) {
     if (!tokens.TakeOneOf({"enable=yes", "enable=no"}) || !tokens.TakeKeyValue("profile", &value) ||

@@ -175,6 +175,9 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,\"Acme Remote\",1,,5900,0,1,,2,1,enable=no,interfacetype=lan,localip=192.168.1.10",
        "",
        {}},
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1", "", {}},
+      {"0,Web,1,,8443,0,1,,\"public,Private\",1", "", {}},
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,\"private,public\",1", "", {}},
       // Fields the commands do not carry are not read, so not warned of.
       {"1,,1,$X$,80,0,junk,,3", "", {}},
       {"0,App,0,C:\\app.exe,$X$,junk,0,$Y$,3", "", {}},
