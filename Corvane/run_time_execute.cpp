@@ -33,12 +33,16 @@ void ReportProgress(ProgressProc progress, std::int32_t value) {
 }  // namespace
 
 // The bytes themselves are not shown; the offset finds them.
-std::string Utf8Problem(TextEncoding encoding, const char* what, const char* text) {
-  if (encoding != TextEncoding::kUtf8 || text == nullptr) return {};
+std::optional<Refusal> Utf8Problem(TextEncoding encoding, const char* what, const char* text) {
+  if (encoding != TextEncoding::kUtf8 || text == nullptr) return std::nullopt;
   const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
-  if (!fault) return {};
-  return std::string("the ") + what + " are not UTF-8: at byte " + std::to_string(fault->offset) +
-         ", " + (fault->problem != nullptr ? fault->problem : "a fault");
+  if (!fault) return std::nullopt;
+  Refusal refusal;
+  refusal.kind = RefusalKind::kNotUtf8;
+  refusal.value = what;
+  refusal.part = std::to_string(fault->offset);
+  refusal.note = fault->problem != nullptr ? fault->problem : "a fault";
+  return refusal;
 }
 
 namespace {
@@ -67,7 +71,7 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
   CheckedFields fields;
   FirewallCommands composed = ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
   if (composed.Refused()) {
-    report.Refused(composed.refusal);
+    report.Refused(*composed.refusal);
     return CallStatus::kSettingsRefused;
   }
   ReportWarnings(settings, fields, index, report);
@@ -80,7 +84,7 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
     if (profiles.empty()) return CallStatus::kChangeFailed;
     composed = ComposeFirewallCommands(settings, index, profiles);
     if (composed.Refused()) {
-      report.Refused(composed.refusal);
+      report.Refused(*composed.refusal);
       return CallStatus::kSettingsRefused;
     }
   }
@@ -101,8 +105,7 @@ std::uint32_t CopyOut(char* result_buffer) {
 
 // A text the call cannot read: refused before anything is read from it. The
 // call line cannot know the interface of settings it has not read.
-CallStatus RefuseUnreadable(const std::string& problem, const UtcTime& called_at,
-                            CallReport& report) {
+CallStatus RefuseUnreadable(const Refusal& problem, const UtcTime& called_at, CallReport& report) {
   report.Call(false, called_at);
   report.Refused(problem);
   return CallStatus::kSettingsRefused;
@@ -123,15 +126,15 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
   bool written = false;
   try {
     outcome = [&] {
-      std::string problem = Utf8Problem(encoding, "variables", variables);
-      if (!problem.empty()) return RefuseUnreadable(problem, called_at, report);
+      std::optional<Refusal> problem = Utf8Problem(encoding, "variables", variables);
+      if (problem) return RefuseUnreadable(*problem, called_at, report);
       // Written back first, so that whatever happens to the settings the
       // engine gets its variables back.
       const StringList list = ReadCommaText(variables, encoding);
       handed_back = WriteCommaText(list, encoding);
       written = true;
       problem = Utf8Problem(encoding, "settings", settings);
-      if (!problem.empty()) return RefuseUnreadable(problem, called_at, report);
+      if (problem) return RefuseUnreadable(*problem, called_at, report);
       const StringList settings_list = ReadCommaText(settings, encoding);
       report.Call(CallsAdvancedFirewall(settings_list), called_at);
       return ConfigureFirewall(list, settings_list, system, report);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "call_status.h"
+#include "settings/refusal.h"
 #include "system_calls.h"
 #include "text_encoding.h"
 
@@ -37,10 +39,10 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
                                  const char* settings, ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept;
 
-// Why a UTF-8 call refuses `text` before reading it, or empty when it reads
-// it (and for every ANSI call): "the settings are not UTF-8: at byte 12, an
-// overlong form", `what` naming the text ("variables" or "settings"). For
-// hosts that preview a call, so that they refuse as it does.
-std::string Utf8Problem(TextEncoding encoding, const char* what, const char* text);
+// Why a UTF-8 call refuses `text` before reading it, or nothing when it reads
+// it (and for every ANSI call): worded "the settings are not UTF-8: at byte
+// 12, an overlong form", `what` naming the text ("variables" or "settings").
+// For hosts that preview a call, so that they refuse as it does.
+std::optional<Refusal> Utf8Problem(TextEncoding encoding, const char* what, const char* text);
 
 }  // namespace corvane

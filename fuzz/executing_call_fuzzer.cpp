@@ -32,6 +32,7 @@
 #include "command_shape.h"
 #include "commands/command_types.h"
 #include "fuzz_encoding.h"
+#include "report/refusal_words.h"
 #include "run_time_execute.h"
 #include "text_encoding.h"
 
@@ -112,6 +113,43 @@ std::optional<std::string> Utf8Refusal(const char* what, const std::string& text
   if (!fault) return std::nullopt;
   return std::string("Corvane: refused: the ") + what + " are not UTF-8: at byte " +
          std::to_string(fault->offset) + ", " + fault->problem;
+}
+
+// Whether the text is the wording with some text in place of each {token}:
+// a wildcard match, each token a '*' that backtracks.
+bool FitsWording(std::string_view text, std::string_view wording) {
+  std::size_t at = 0;
+  std::size_t in = 0;
+  std::size_t star_in = std::string_view::npos;
+  std::size_t star_at = 0;
+  while (at < text.size()) {
+    if (in < wording.size() && wording[in] == '{') {
+      star_in = wording.find('}', in) + 1;
+      in = star_in;
+      star_at = at;
+    } else if (in < wording.size() && wording[in] == text[at]) {
+      ++in;
+      ++at;
+    } else if (star_in != std::string_view::npos) {
+      in = star_in;
+      at = ++star_at;
+    } else {
+      return false;
+    }
+  }
+  while (in < wording.size() && wording[in] == '{') in = wording.find('}', in) + 1;
+  return in == wording.size();
+}
+
+// A refused call's reason is one of the refusals' own wordings.
+bool IsAWordedRefusal(const std::string& line) {
+  constexpr std::string_view kPrefix = "Corvane: refused: ";
+  if (line.rfind(kPrefix, 0) != 0) return false;
+  const std::string_view reason = std::string_view(line).substr(kPrefix.size());
+  for (const corvane::RefusalWording& wording : corvane::RefusalWordings()) {
+    if (FitsWording(reason, wording.text)) return true;
+  }
+  return false;
 }
 
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> codes) {
@@ -253,6 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++first_other;
   }
   if (status == 1 && first_other != 1) __builtin_trap();
+  // The refusal comes straight before the status line.
+  if (status == 1 && !IsAWordedRefusal(lines[lines.size() - 2])) __builtin_trap();
   if ((status == 0 || status == 2 || status == 4) && !refusal &&
       !TakesNoDefault(corvane::ReadCommaText(settings.c_str(), encoding))) {
     __builtin_trap();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "settings/refusal.h"
 
 namespace corvane {
 
@@ -22,9 +25,9 @@ struct FirewallCommand {
 
 struct FirewallCommands {
   std::vector<FirewallCommand> commands;  // in the order they run; empty when refused
-  std::string refusal;                    // why the settings are refused; empty when composed
+  std::optional<Refusal> refusal;         // why the settings are refused
 
-  bool Refused() const { return !refusal.empty(); }
+  bool Refused() const { return refusal.has_value(); }
 };
 
 }  // namespace corvane

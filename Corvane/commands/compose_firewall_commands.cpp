@@ -12,21 +12,26 @@
 namespace corvane {
 namespace {
 
-FirewallCommands Refusal(std::string why) { return {{}, std::move(why)}; }
+FirewallCommands Refused(Refusal why) { return {{}, std::move(why)}; }
 
-// Why the command is longer than Windows takes, or empty. The ANSI start
+// Why the command is longer than Windows takes, or nothing. The ANSI start
 // takes bytes; a UTF-8 call's command starts as UTF-16, which Windows counts
 // in units (a character outside the Basic Multilingual Plane takes two).
-std::string LengthProblem(const std::string& command_line, TextEncoding encoding) {
+std::optional<Refusal> LengthProblem(const std::string& command_line, TextEncoding encoding) {
+  Refusal refusal;
   if (encoding == TextEncoding::kUtf8) {
     const std::size_t units = Utf16Length(command_line);
-    if (units <= kMaxCommandLength) return {};
-    return "the command would be " + std::to_string(units) +
-           " UTF-16 units long; Windows takes at most " + std::to_string(kMaxCommandLength);
+    if (units <= kMaxCommandLength) return std::nullopt;
+    refusal.kind = RefusalKind::kCommandTooLongUtf16;
+    refusal.part = std::to_string(units);
+    refusal.note = std::to_string(kMaxCommandLength);
+    return refusal;
   }
-  if (command_line.size() <= kMaxCommandLength) return {};
-  return "the command would be " + std::to_string(command_line.size()) +
-         " bytes long; Windows takes at most " + std::to_string(kMaxCommandLength);
+  if (command_line.size() <= kMaxCommandLength) return std::nullopt;
+  refusal.kind = RefusalKind::kCommandTooLong;
+  refusal.part = std::to_string(command_line.size());
+  refusal.note = std::to_string(kMaxCommandLength);
+  return refusal;
 }
 
 }  // namespace
@@ -34,11 +39,13 @@ std::string LengthProblem(const std::string& command_line, TextEncoding encoding
 FirewallCommands ComposeFirewallCommands(const StringList& settings, const VariableIndex& variables,
                                          std::string_view active_profiles, CheckedFields* checked) {
   if (settings.size() < kRequiredFieldCount) {
-    return Refusal("the settings hold " + std::to_string(settings.size()) + " fields; " +
-                   std::to_string(kRequiredFieldCount) + " are needed");
+    Refusal refusal;
+    refusal.kind = RefusalKind::kTooFewFields;
+    refusal.part = std::to_string(settings.size());
+    return Refused(std::move(refusal));
   }
   CheckedFields fields = ExpandAndCheckFields(settings, variables);
-  if (!fields.refusal.empty()) return Refusal(std::move(fields.refusal));
+  if (fields.refusal) return Refused(std::move(*fields.refusal));
 
   FirewallCommands composed;
   if (UsesAdvancedFirewall(settings)) {
@@ -47,8 +54,8 @@ FirewallCommands ComposeFirewallCommands(const StringList& settings, const Varia
     composed.commands.push_back(NetshFirewallCommand(settings, fields));
   }
   for (const FirewallCommand& command : composed.commands) {
-    std::string problem = LengthProblem(command.command_line, variables.Encoding());
-    if (!problem.empty()) return Refusal(std::move(problem));
+    std::optional<Refusal> problem = LengthProblem(command.command_line, variables.Encoding());
+    if (problem) return Refused(std::move(*problem));
   }
   if (checked != nullptr) *checked = std::move(fields);
   return composed;

@@ -6,6 +6,7 @@
 #include "ansi_text.h"
 #include "corvane_plugin.h"
 #include "platform/console_output.h"
+#include "report/refusal_words.h"
 
 namespace corvane {
 namespace {
@@ -177,9 +178,9 @@ std::string ShownSettingsText(std::string_view text, TextEncoding encoding) {
 
 }  // namespace
 
-void CallReport::Refused(std::string_view reason) noexcept {
+void CallReport::Refused(const Refusal& refusal) noexcept {
   try {
-    Add("refused: " + ShownSettingsText(reason, encoding_));
+    Add("refused: " + ShownSettingsText(RefusalText(refusal), encoding_));
   } catch (...) {
     Lose();
   }

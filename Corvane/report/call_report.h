@@ -9,6 +9,7 @@
 #include "platform/active_profiles.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
+#include "settings/refusal.h"
 #include "text_encoding.h"
 
 namespace corvane {
@@ -39,7 +40,7 @@ class CallReport {
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
   // The refusal as the preview words it, with long quoted values cut and
   // control bytes shown as '?', as in netsh's output.
-  void Refused(std::string_view reason) noexcept;
+  void Refused(const Refusal& refusal) noexcept;
   // Settings accepted but probably not meant, shown as refusals are.
   void Warning(std::string_view text) noexcept;
   // The reading, with the profile list that the executing call made of its

@@ -21,18 +21,10 @@ std::optional<OptionKey> KeyNamed(std::string_view key) {
   return std::nullopt;
 }
 
-std::string KnownKeys() {
-  std::string keys;
-  for (const std::string_view name : kKeyNames) {
-    if (!keys.empty()) keys += ", ";
-    keys += name;
-    keys += '=';
-  }
-  return keys;
-}
-
-std::string FieldText(const OptionRecord& record, const StringList& settings) {
-  return "field " + std::to_string(record.field) + " \"" + settings[record.field] + "\"";
+// A refusal of the option's field as a whole.
+Refusal OptionFieldRefusal(RefusalKind kind, const OptionRecord& record,
+                           const StringList& settings) {
+  return FieldRefusal(kind, record.field, settings[record.field]);
 }
 
 // dir and icmp shape every command, deletes included; the others only the
@@ -40,62 +32,55 @@ std::string FieldText(const OptionRecord& record, const StringList& settings) {
 bool CheckedOnDeletes(OptionKey key) { return key == OptionKey::kDir || key == OptionKey::kIcmp; }
 
 // The record's own key and value: known, given once, a value it takes.
-std::string OwnProblem(const OptionRecord& record, const StringList& settings, bool seen) {
-  if (!record.key) {
-    return FieldText(record, settings) + " is not an option Corvane knows (" + KnownKeys() + ")";
-  }
+std::optional<Refusal> OwnProblem(const OptionRecord& record, const StringList& settings,
+                                  bool seen) {
+  if (!record.key) return OptionFieldRefusal(RefusalKind::kUnknownOption, record, settings);
   const OptionKey key = *record.key;
-  if (seen)
-    return FieldText(record, settings) + " gives " + std::string(OptionKeyName(key)) +
-           " a second time";
-  if (OptionIsExpanded(key) || (!IsAdd(settings) && !CheckedOnDeletes(key))) return {};
-  if (KeywordOptionValue(key, record.value)) return {};
-  return FieldText(record, settings) + ": " + std::string(OptionKeyName(key)) + " takes " +
-         std::string(KeywordOptionChoices(key));
+  std::optional<Refusal> refusal;
+  if (seen) {
+    refusal = OptionFieldRefusal(RefusalKind::kOptionGivenTwice, record, settings);
+  } else if (OptionIsExpanded(key) || (!IsAdd(settings) && !CheckedOnDeletes(key))) {
+    return std::nullopt;
+  } else if (KeywordOptionValue(key, record.value)) {
+    return std::nullopt;
+  } else {
+    refusal = OptionFieldRefusal(RefusalKind::kOptionValueNotTaken, record, settings);
+  }
+  refusal->option = key;
+  return refusal;
 }
 
 bool GivenAs(const std::vector<OptionRecord>& records, OptionKey key, std::string_view lower) {
   const OptionRecord* record = FindOption(records, key);
-  return record != nullptr && record->problem.empty() &&
-         EqualsIgnoringAsciiCase(record->value, lower);
+  return record != nullptr && !record->problem && EqualsIgnoringAsciiCase(record->value, lower);
 }
 
 // What the record asks for beside the other fields and options.
-std::string CombinedProblem(const OptionRecord& record, const StringList& settings,
-                            const std::vector<OptionRecord>& records) {
-  const std::string text = FieldText(record, settings);
+std::optional<Refusal> CombinedProblem(const OptionRecord& record, const StringList& settings,
+                                       const std::vector<OptionRecord>& records) {
+  const auto refused = [&](RefusalKind kind) {
+    return std::optional<Refusal>(OptionFieldRefusal(kind, record, settings));
+  };
   if (*record.key == OptionKey::kEdge && IsAdd(settings)) {
-    if (GivenAs(records, OptionKey::kDir, "out")) {
-      return text + ": edge traversal is for inbound rules; netsh takes none with dir=out";
-    }
+    if (GivenAs(records, OptionKey::kDir, "out")) return refused(RefusalKind::kEdgeOnOutbound);
     const bool defers = EqualsIgnoringAsciiCase(record.value, "deferapp") ||
                         EqualsIgnoringAsciiCase(record.value, "deferuser");
     // Deferring is the program's own decision, on whatever ports it listens.
     if (defers && (!IsProgramException(settings) || !settings[kPort].empty() ||
                    FindOption(records, OptionKey::kRemotePort) != nullptr)) {
-      return text +
-             ": the firewall defers to the program, so the rule needs a program exception"
-             " (RuleKind 0) and no ports";
+      return refused(RefusalKind::kEdgeDefersWithoutProgram);
     }
   }
   if (*record.key == OptionKey::kIcmp) {
     // An ICMP rule is one rule with no ports, not a rule per protocol.
-    if (IsProgramException(settings)) {
-      return text + ": icmp is for port exceptions; RuleKind makes this a program exception";
-    }
-    if (!settings[kPort].empty()) {
-      return text + ": an ICMP rule has no ports, so Port must be empty";
-    }
-    if (!settings[kProtocol].empty()) {
-      return text +
-             ": icmp gives the protocol, so Protocol must be empty (one rule, not one per"
-             " protocol)";
-    }
+    if (IsProgramException(settings)) return refused(RefusalKind::kIcmpOnProgram);
+    if (!settings[kPort].empty()) return refused(RefusalKind::kIcmpWithPort);
+    if (!settings[kProtocol].empty()) return refused(RefusalKind::kIcmpWithProtocol);
     if (IsAdd(settings) && FindOption(records, OptionKey::kRemotePort) != nullptr) {
-      return text + ": an ICMP rule has no ports, so remoteport must be absent";
+      return refused(RefusalKind::kIcmpWithRemotePort);
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -128,7 +113,7 @@ std::vector<OptionRecord> ReadAdvancedOptions(const StringList& settings) {
   }
   // Once every record has been read, as a later dir may rule out an edge.
   for (OptionRecord& record : records) {
-    if (record.problem.empty()) record.problem = CombinedProblem(record, settings, records);
+    if (!record.problem) record.problem = CombinedProblem(record, settings, records);
   }
   return records;
 }
@@ -140,11 +125,21 @@ const OptionRecord* FindOption(const std::vector<OptionRecord>& records, OptionK
   return nullptr;
 }
 
-std::string FirstOptionProblem(const std::vector<OptionRecord>& records) {
+std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& records) {
   for (const OptionRecord& record : records) {
-    if (!record.problem.empty()) return record.problem;
+    if (record.problem) return record.problem;
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string KnownOptionKeys() {
+  std::string keys;
+  for (const std::string_view name : kKeyNames) {
+    if (!keys.empty()) keys += ", ";
+    keys += name;
+    keys += '=';
+  }
+  return keys;
 }
 
 }  // namespace corvane

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/option_key.h"
+#include "settings/refusal.h"
 #include "string_list.h"
 
 // The advanced firewall's options: with Interface "1", each field after the
@@ -28,21 +30,6 @@
 // other options, so only their keys are checked there.
 namespace corvane {
 
-enum class OptionKey {
-  kDir,
-  kDescription,
-  kService,
-  kRemotePort,
-  kAction,
-  kEdge,
-  kLocalIp,
-  kInterfaceType,
-  kEnable,
-  kIcmp,
-};
-
-inline constexpr std::size_t kOptionKeyCount = 10;
-
 // "dir", "description", "service", "remoteport", "action", ...
 std::string_view OptionKeyName(OptionKey key);
 
@@ -55,9 +42,9 @@ struct OptionRecord {
   std::optional<OptionKey> key;  // none when the field is no option
   std::string value;             // the text after the first "=", not expanded
   // Why this field refuses the settings, e.g. a key given a second time or a
-  // value that the option does not take; empty when it does not. An expanded
-  // value is checked only once expanded, by ExpandAndCheckFields.
-  std::string problem;
+  // value that the option does not take; nothing when it does not. An
+  // expanded value is checked only once expanded, by ExpandAndCheckFields.
+  std::optional<Refusal> problem;
 };
 
 // The options of the fields after the tenth, in field order; nothing when
@@ -68,7 +55,10 @@ std::vector<OptionRecord> ReadAdvancedOptions(const StringList& settings);
 // The record that gives the key, or null when none does.
 const OptionRecord* FindOption(const std::vector<OptionRecord>& records, OptionKey key);
 
-// The first record's problem, in field order; empty when there is none.
-std::string FirstOptionProblem(const std::vector<OptionRecord>& records);
+// The first record's problem, in field order; nothing when there is none.
+std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& records);
+
+// The known keys as refusals list them: "dir=, description=, ...".
+std::string KnownOptionKeys();
 
 }  // namespace corvane

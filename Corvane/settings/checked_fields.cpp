@@ -12,28 +12,22 @@
 namespace corvane {
 namespace {
 
-// The value expanded, or why not, worded for `label`.
-std::optional<std::string> Expand(const std::string& text, Expander& expander,
-                                  const std::string& label, std::string& refusal) {
+// The value expanded, or why not, as a refusal of the field (and option).
+std::optional<std::string> Expand(const std::string& text, Expander& expander, std::size_t field,
+                                  std::optional<OptionKey> option,
+                                  std::optional<Refusal>& refusal) {
   ExpansionStop stop = ExpansionStop::kNeverSettles;
   std::optional<std::string> value = expander.Expand(text, &stop);
   if (!value) {
+    RefusalKind kind = RefusalKind::kExpansionNeverSettles;
     switch (stop) {
-      case ExpansionStop::kLoop:
-        refusal =
-            label + " does not settle: a variable refers to itself, directly or through others";
-        break;
-      case ExpansionStop::kNeverSettles:
-        refusal = label + " does not settle within one pass per variable";
-        break;
-      case ExpansionStop::kTooLong:
-        refusal = label + " expands to more than " + std::to_string(kMaxExpandedLength) + " bytes";
-        break;
-      case ExpansionStop::kTooMuchWork:
-        refusal = label + " takes more than " + std::to_string(kMaxExpansionWork) +
-                  " bytes of work to expand, with the fields before it";
-        break;
+      case ExpansionStop::kLoop: kind = RefusalKind::kExpansionLoops; break;
+      case ExpansionStop::kNeverSettles: break;
+      case ExpansionStop::kTooLong: kind = RefusalKind::kExpansionTooLong; break;
+      case ExpansionStop::kTooMuchWork: kind = RefusalKind::kExpansionTooMuchWork; break;
     }
+    refusal = FieldRefusal(kind, field, text);
+    refusal->option = option;
   }
   return value;
 }
@@ -55,23 +49,20 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
       fields.option[index] = KeywordOptionValue(key, record.value).value_or(std::string());
       continue;
     }
-    const std::string label = OptionLabel(key, record.field);
     // Remote ports belong to a protocol: a program rule names one in Protocol.
     if (key == OptionKey::kRemotePort && IsProgramException(settings) &&
         settings[kProtocol].empty()) {
-      fields.refusal = label +
-                       " needs a Protocol; a program rule has remote ports only with Protocol "
-                       "0 TCP, 1 UDP or 2 TCP and UDP";
+      fields.refusal =
+          FieldRefusal(RefusalKind::kRemotePortWithoutProtocol, record.field, record.value);
+      fields.refusal->option = key;
       return;
     }
-    const std::optional<std::string> value = Expand(record.value, expander, label, fields.refusal);
+    const std::optional<std::string> value =
+        Expand(record.value, expander, record.field, key, fields.refusal);
     if (!value) return;
     fields.option[index] = FoldBackslashes(*value, encoding);
-    const std::string problem = ExpandedOptionProblem(key, fields.option[index], encoding);
-    if (!problem.empty()) {
-      fields.refusal = label + " " + problem;
-      return;
-    }
+    fields.refusal = ExpandedOptionProblem(key, record.field, fields.option[index], encoding);
+    if (fields.refusal) return;
   }
 }
 
@@ -92,16 +83,16 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
     if (icmp && (field == kPort || field == kProtocol)) continue;
     if (advanced) {
       fields.refusal = AdvancedFieldProblem(settings, field);
-      if (!fields.refusal.empty()) return fields;
+      if (fields.refusal) return fields;
     }
     if (!FieldIsExpanded(field) || !FieldIsUsed(settings, field)) continue;
     const std::optional<std::string> value =
-        Expand(settings[field], expander, std::string(FieldName(field)), fields.refusal);
+        Expand(settings[field], expander, field, std::nullopt, fields.refusal);
     if (!value) return fields;
     fields.value[field] = field == kProgramPath ? FoldProgramPath(*value, encoding)
                                                 : FoldBackslashes(*value, encoding);
     fields.refusal = ExpandedFieldProblem(field, fields.value[field], advanced, encoding);
-    if (!fields.refusal.empty()) return fields;
+    if (fields.refusal) return fields;
     if (advanced && field == kPort && EqualsIgnoringAsciiCase(fields.value[field], "any")) {
       fields.value[field] = "any";
     }
@@ -109,13 +100,13 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   if (!advanced) {
     for (std::size_t field = kInterface; field < settings.size(); ++field) {
       fields.refusal = OptionWithoutInterfaceProblem(settings, field);
-      if (!fields.refusal.empty()) break;
+      if (fields.refusal) break;
     }
     return fields;
   }
 
   fields.refusal = FirstOptionProblem(records);
-  if (fields.refusal.empty()) TakeOptions(settings, records, expander, encoding, fields);
+  if (!fields.refusal) TakeOptions(settings, records, expander, encoding, fields);
   return fields;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "expand_variables.h"
 #include "settings/advanced_options.h"
 #include "settings/firewall_settings.h"
+#include "settings/refusal.h"
 #include "string_list.h"
 
 namespace corvane {
@@ -23,7 +25,7 @@ struct CheckedFields {
   // in a delete for all but icmp.
   bool outbound = false;
   std::array<std::string, kOptionKeyCount> option;
-  std::string refusal;  // the first field's problem, in field order; empty when all pass
+  std::optional<Refusal> refusal;  // the first field's problem, in field order
 
   const std::string& Option(OptionKey key) const { return option[static_cast<std::size_t>(key)]; }
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <optional>
 
+#include "settings/refusal.h"
 #include "string_list.h"
 
 // The advanced firewall's settings are Corvane's own, so there a code that is
@@ -14,18 +15,18 @@
 namespace corvane {
 
 // Why the advanced firewall's settings may not use this field as given, or
-// empty when they may: a code field the commands use (Action, RuleKind,
+// nothing when they may: a code field the commands use (Action, RuleKind,
 // Protocol, Scope, Profile) holding no documented code (Profile may also be
 // a list of profile words), a port rule or a program rule with ports without
 // a Protocol, a custom Scope without Addresses, or Addresses beside a Scope
-// that takes none. Each reason names the field, shows its value and says
+// that takes none. The refusal's words name the field, show its value and say
 // what to write. Needs at least kRequiredFieldCount fields, Action and
 // RuleKind already accepted for the other fields; an ICMP rule's Port and
 // Protocol are the icmp option's to check.
-std::string AdvancedFieldProblem(const StringList& settings, std::size_t field);
+std::optional<Refusal> AdvancedFieldProblem(const StringList& settings, std::size_t field);
 
 // Why old-context settings may not hold this field from Interface on, or
-// empty: a field that holds "=" is an option, and options need Interface 1.
-std::string OptionWithoutInterfaceProblem(const StringList& settings, std::size_t field);
+// nothing: a field that holds "=" is an option, and options need Interface 1.
+std::optional<Refusal> OptionWithoutInterfaceProblem(const StringList& settings, std::size_t field);
 
 }  // namespace corvane

@@ -26,16 +26,21 @@ std::string CodeList(const CodeTable& table) {
   return list;
 }
 
-std::string ShiftHint(const StringList& settings, std::size_t field) {
+std::optional<std::string> ShiftedFrom(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   // An empty Protocol is a common way to write ALL, not a spilled port.
   const bool port_like =
       field == kProtocol && !code.empty() &&
       std::all_of(code.begin(), code.end(), [](char byte) { return byte >= '0' && byte <= '9'; });
   const bool address_like = field == kProfile && code.find_first_of(".:") != std::string::npos;
-  if (!port_like && !address_like) return {};
-  const std::string& before = settings[field == kProtocol ? kPort : kAddresses];
-  return "; an unquoted list shifts the fields after it: quote it, " + Quoted(before + "," + code);
+  if (!port_like && !address_like) return std::nullopt;
+  return settings[field == kProtocol ? kPort : kAddresses];
+}
+
+std::string ShiftHint(const std::optional<std::string>& shifted_from, const std::string& code) {
+  if (!shifted_from) return {};
+  return "; an unquoted list shifts the fields after it: quote it, " +
+         Quoted(*shifted_from + "," + code);
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "settings/setting_codes.h"
@@ -19,8 +20,12 @@ std::string NotACode(const StringList& settings, std::size_t field, const CodeTa
 std::string CodeList(const CodeTable& table);
 
 // A port in Protocol or an address in Profile is the second item of an
-// unquoted list that shifted the fields after it: "; an unquoted list shifts
-// ...", or empty.
-std::string ShiftHint(const StringList& settings, std::size_t field);
+// unquoted list that shifted the fields after it: the field before it (Port
+// or Addresses), or nothing.
+std::optional<std::string> ShiftedFrom(const StringList& settings, std::size_t field);
+
+// "; an unquoted list shifts the fields after it: quote it, "80,443"" for
+// the code and the field before it, or empty when there is none.
+std::string ShiftHint(const std::optional<std::string>& shifted_from, const std::string& code);
 
 }  // namespace corvane

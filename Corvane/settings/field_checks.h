@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
-#include "settings/advanced_options.h"
+#include "settings/option_key.h"
+#include "settings/refusal.h"
 #include "text_encoding.h"
 
 namespace corvane {
 
 // Why a value, expanded and folded as the commands will hold it, may not go
-// into them as this field, or empty when it may. A quoted value must not be
+// into them as this field, or nothing when it may. A quoted value must not be
 // able to end its quotes early; a port is decimal digits of a value from 1
 // to 65535. The advanced firewall also needs a rule name that is neither
 // empty nor "all", and no empty address list, and takes neither with "|".
@@ -18,17 +20,15 @@ namespace corvane {
 // HIGH, e.g. "80,443,8000-8010"; no blanks, no empty item; or "any" in any
 // letter case.
 // Characters are stepped in `encoding`, the call's.
-std::string ExpandedFieldProblem(std::size_t field, const std::string& value,
-                                 bool advanced_firewall, TextEncoding encoding);
+std::optional<Refusal> ExpandedFieldProblem(std::size_t field, const std::string& value,
+                                            bool advanced_firewall, TextEncoding encoding);
 
-// Why an expanded and folded option value may not go into the adds, or empty
-// when it may: a description is checked as a quoted value without "|"; a
-// service must also name one service (not empty, "any" or "*"); localip is
-// checked as an address list (not empty); remoteport is a port list without
-// "any".
-std::string ExpandedOptionProblem(OptionKey key, const std::string& value, TextEncoding encoding);
-
-// The option's name in refusals: "Option description (field 11)".
-std::string OptionLabel(OptionKey key, std::size_t field);
+// Why an expanded and folded option value, given in `field`, may not go into
+// the adds, or nothing when it may: a description is checked as a quoted
+// value without "|"; a service must also name one service (not empty, "any"
+// or "*"); localip is checked as an address list (not empty); remoteport is a
+// port list without "any".
+std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
+                                             const std::string& value, TextEncoding encoding);
 
 }  // namespace corvane

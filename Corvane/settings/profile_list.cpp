@@ -3,7 +3,6 @@
 #include <array>
 
 #include "settings/ascii_case.h"
-#include "settings/quoted.h"
 
 namespace corvane {
 namespace {
@@ -13,13 +12,13 @@ constexpr std::array<std::string_view, 3> kProfileWords = {"domain", "private", 
 
 struct WordsRead {
   std::array<bool, kProfileWords.size()> named = {};
-  std::string problem;
+  std::optional<ProfileListFault> problem;
 };
 
 WordsRead ReadWords(std::string_view text) {
   WordsRead read;
   if (text.find_first_of(" \t") != std::string_view::npos) {
-    read.problem = "holds a blank; a profile list takes none";
+    read.problem = ProfileListFault{RefusalKind::kProfileListBlank, {}};
     return read;
   }
   std::size_t from = 0;
@@ -27,7 +26,7 @@ WordsRead ReadWords(std::string_view text) {
     const std::size_t comma = text.find(',', from);
     const std::string_view item = text.substr(from, comma - from);
     if (item.empty()) {
-      read.problem = "holds an empty item";
+      read.problem = ProfileListFault{RefusalKind::kProfileListEmptyItem, {}};
       return read;
     }
     std::size_t word = 0;
@@ -35,11 +34,12 @@ WordsRead ReadWords(std::string_view text) {
       ++word;
     }
     if (word == kProfileWords.size()) {
-      read.problem = "holds " + Quoted(item) + ", which is none of domain, private and public";
+      read.problem = ProfileListFault{RefusalKind::kProfileListUnknownWord, std::string(item)};
       return read;
     }
     if (read.named[word]) {
-      read.problem = "names " + std::string(kProfileWords[word]) + " twice";
+      read.problem =
+          ProfileListFault{RefusalKind::kProfileListRepeated, std::string(kProfileWords[word])};
       return read;
     }
     read.named[word] = true;
@@ -52,7 +52,7 @@ WordsRead ReadWords(std::string_view text) {
 
 std::optional<std::string> ProfileWordList(std::string_view text) {
   const WordsRead read = ReadWords(text);
-  if (!read.problem.empty()) return std::nullopt;
+  if (read.problem) return std::nullopt;
   std::string list;
   for (std::size_t word = 0; word < kProfileWords.size(); ++word) {
     if (!read.named[word]) continue;
@@ -62,6 +62,8 @@ std::optional<std::string> ProfileWordList(std::string_view text) {
   return list;
 }
 
-std::string ProfileWordListProblem(std::string_view text) { return ReadWords(text).problem; }
+std::optional<ProfileListFault> ProfileWordListProblem(std::string_view text) {
+  return ReadWords(text).problem;
+}
 
 }  // namespace corvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/refusal.h"
+
 // The advanced firewall's Profile may name profiles instead of giving a code:
 // the words domain, private and public, in any ASCII letter case, separated
 // by commas, with no blank, no empty item and no word twice, e.g.
@@ -15,8 +17,13 @@ namespace corvane {
 // list (a code such as "3" is none).
 std::optional<std::string> ProfileWordList(std::string_view text);
 
-// Why `text`, which is no profile code, is no profile list either, e.g.
-// "names public twice"; empty when it is one.
-std::string ProfileWordListProblem(std::string_view text);
+struct ProfileListFault {
+  RefusalKind kind;  // one of the kProfileList kinds
+  std::string part;  // the word at fault, if any
+};
+
+// Why `text`, which is no profile code, is no profile list either; nothing
+// when it is one.
+std::optional<ProfileListFault> ProfileWordListProblem(std::string_view text);
 
 }  // namespace corvane

@@ -95,7 +95,7 @@ void WarnOfCode(const StringList& settings, std::size_t field, bool advanced,
   if (IsDocumentedCode(table, code)) return;
   warnings.push_back(NotACode(settings, field, table) + "; taken as " +
                      std::string(table.otherwise) + " (write " + CodeList(table) +
-                     ShiftHint(settings, field) + ")");
+                     ShiftHint(ShiftedFrom(settings, field), code) + ")");
 }
 
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,

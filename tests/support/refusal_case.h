@@ -21,7 +21,7 @@ struct RefusalCase {
 // command at all.
 inline void ExpectRefused(const RefusalCase& row) {
   SCOPED_TRACE(row.settings);
-  const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+  const ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
   EXPECT_TRUE(composed.Refused());
   EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
   EXPECT_TRUE(composed.commands.empty());

@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "comma_text.h"
+#include "report/refusal_words.h"
 
 namespace corvane::test {
 namespace {
@@ -19,14 +21,20 @@ std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
-FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables,
+ComposedCommands ComposeFromTexts(const std::string& settings, const std::string& variables,
                                   std::string_view active_profiles, TextEncoding encoding) {
   const StringList variable_list = ReadCommaText(variables.c_str(), encoding);
-  return ComposeFirewallCommands(ReadCommaText(settings.c_str(), encoding),
-                                 VariableIndex(variable_list, encoding), active_profiles);
+  FirewallCommands composed =
+      ComposeFirewallCommands(ReadCommaText(settings.c_str(), encoding),
+                              VariableIndex(variable_list, encoding), active_profiles);
+  ComposedCommands result;
+  result.commands = std::move(composed.commands);
+  result.record = std::move(composed.refusal);
+  if (result.record) result.refusal = RefusalText(*result.record);
+  return result;
 }
 
-std::vector<std::string> CommandLines(const FirewallCommands& commands) {
+std::vector<std::string> CommandLines(const ComposedCommands& commands) {
   std::vector<std::string> lines;
   for (const FirewallCommand& command : commands.commands) lines.push_back(command.command_line);
   return lines;

@@ -18,14 +18,24 @@ std::string ReadWholeFile(const std::string& path);
 // The folder that holds the running test program.
 std::string TestProgramDirectory();
 
+// What composing gave, with the refusal also in the words the report gives
+// it: tests that look for a text look at those words.
+struct ComposedCommands {
+  std::vector<FirewallCommand> commands;
+  std::optional<Refusal> record;
+  std::string refusal;  // RefusalText of the record; empty when composed
+
+  bool Refused() const { return record.has_value(); }
+};
+
 // The commands for a settings text and a variables text, both in the comma
 // form the engine passes, in the call's encoding.
-FirewallCommands ComposeFromTexts(const std::string& settings, const std::string& variables = "",
+ComposedCommands ComposeFromTexts(const std::string& settings, const std::string& variables = "",
                                   std::string_view active_profiles = kAllActiveProfiles,
                                   TextEncoding encoding = TextEncoding::kAnsi);
 
 // The command lines alone, in order.
-std::vector<std::string> CommandLines(const FirewallCommands& commands);
+std::vector<std::string> CommandLines(const ComposedCommands& commands);
 
 // Stands in for the system and the engine's progress callback during an
 // executing call, and records what the call did in one ordered log:

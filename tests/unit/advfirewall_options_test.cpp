@@ -103,7 +103,7 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
   };
   for (const OptionCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    const test::ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(CommandLines(composed), row.expected);
   }
@@ -294,7 +294,7 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
   };
   for (const OptionCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    const test::ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(CommandLines(composed), row.expected);
   }
@@ -397,7 +397,7 @@ TEST(AdvancedFirewallOptions, CountTowardsTheCommandLength) {
     return "0,Web,1,,80,0,0,,3,1,description=" + std::string(description_length, 'd');
   };
   const std::size_t base = ComposeFromTexts(settings(1)).commands.at(1).command_line.size() - 1;
-  const FirewallCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
+  const test::ComposedCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
   ASSERT_EQ(longest.refusal, "");
   EXPECT_EQ(longest.commands.at(1).command_line.size(), 32766u);
   EXPECT_NE(ComposeFromTexts(settings(kMaxCommandLength - base + 1))
@@ -418,7 +418,7 @@ TEST(AdvancedFirewallOptions, NewClausesCountTowardsTheCommandLength) {
       return std::string(prefix) + std::string(length, '1');
     };
     const std::size_t base = ComposeFromTexts(settings(1)).commands.at(1).command_line.size() - 1;
-    const FirewallCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
+    const test::ComposedCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
     ASSERT_EQ(longest.refusal, "");
     EXPECT_EQ(longest.commands.at(1).command_line.size(), 32766u);
     EXPECT_NE(ComposeFromTexts(settings(kMaxCommandLength - base + 1))

@@ -455,7 +455,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
 
 TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
   const DistinctList list = Distinct(2500);
-  const FirewallCommands composed =
+  const test::ComposedCommands composed =
       test::ComposeFromTexts("0,Web,1,,80,0,2,\"" + list.text + "\",3",
                              WriteCommaText(list.variables, TextEncoding::kAnsi));
   ASSERT_EQ(composed.refusal, "");

@@ -114,7 +114,7 @@ TEST(ComposeFirewallCommands, ComposesTheNetshFirewallLine) {
   };
   for (const CommandCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    const test::ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(CommandLines(composed), Lines{row.expected});
     // Only an add's exit code tells whether the change failed.
@@ -163,7 +163,7 @@ TEST(ComposeFirewallCommands, RefusesSettingsThatWouldChangeTheCommand) {
 TEST(ComposeFirewallCommands, RefusesCommandsLongerThanWindowsTakes) {
   const std::string name(20000, 'n');
   const std::string path = "C:\\" + std::string(20000, 'p') + ".exe";
-  const FirewallCommands composed = ComposeFromTexts("0," + name + ",0," + path + ",,,0,,");
+  const test::ComposedCommands composed = ComposeFromTexts("0," + name + ",0," + path + ",,,0,,");
   EXPECT_NE(composed.refusal.find("Windows takes at most 32766"), std::string::npos)
       << composed.refusal;
 
@@ -178,7 +178,7 @@ TEST(ComposeFirewallCommands, TakesACommandOfExactly32766Characters) {
   const auto settings = [](std::size_t path_length) {
     return "1,,0,C:" + std::string(path_length - 2, 'p') + ",,,,,";
   };
-  const FirewallCommands longest = ComposeFromTexts(settings(32699));
+  const test::ComposedCommands longest = ComposeFromTexts(settings(32699));
   ASSERT_EQ(longest.refusal, "");
   EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u);
   EXPECT_EQ(ComposeFromTexts(settings(32700)).refusal,
@@ -202,7 +202,7 @@ TEST(ComposeFirewallCommands, CountsAUtf8CommandInUtf16Units) {
     return "0," + name + ",0," + path + ",,,2," + std::string(addresses, 'a') + ",3";
   };
   const std::size_t fits = 32766 - 104 - 16000 - 10003;
-  const FirewallCommands longest =
+  const test::ComposedCommands longest =
       ComposeFromTexts(settings(fits), "", kAllActiveProfiles, TextEncoding::kUtf8);
   ASSERT_EQ(longest.refusal, "");
   EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u + 16000 + 20000);
@@ -295,7 +295,7 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
   };
   for (const AdvancedCase& row : cases) {
     SCOPED_TRACE(row.settings);
-    const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
+    const test::ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(composed.commands, row.expected);
   }
@@ -306,7 +306,7 @@ TEST(ComposeFirewallCommands, CurrentProfilesAreTheActiveOnes) {
       {"domain", "domain"}, {"domain,public", "domain,public"}, {"private", "private"}};
   for (const auto& [active, expected] : cases) {
     SCOPED_TRACE(active);
-    const FirewallCommands composed = ComposeFromTexts("0,Web,1,,80,0,0,,0,1", "", active);
+    const test::ComposedCommands composed = ComposeFromTexts("0,Web,1,,80,0,0,,0,1", "", active);
     ASSERT_EQ(composed.commands.size(), 2u);
     EXPECT_EQ(composed.commands[1].command_line,
               std::string("netsh.exe advfirewall firewall add rule name=\"Web\" dir=in"
@@ -356,7 +356,7 @@ TEST(ComposeFirewallCommands, ChecksCurrentProfilesAtTheLongestList) {
   const std::size_t base = add_length("0,n" + tail + "3,1");
   const std::string name(1 + kMaxCommandLength - 10 - base, 'n');
   EXPECT_EQ(add_length("0," + name + tail + "3,1"), kMaxCommandLength - 10);
-  const FirewallCommands current = ComposeFromTexts("0," + name + tail + "0,1");
+  const test::ComposedCommands current = ComposeFromTexts("0," + name + tail + "0,1");
   EXPECT_NE(current.refusal.find("Windows takes at most"), std::string::npos) << current.refusal;
   EXPECT_FALSE(ComposeFromTexts("0," + name + tail + "0,1", "", "domain").Refused());
 }

@@ -7,6 +7,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "report/refusal_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/setting_codes.h"
 #include "test_support.h"
@@ -24,7 +25,7 @@ Texts WarningsFor(const std::string& settings_text, const std::string& variables
   CheckedFields fields;
   const FirewallCommands composed =
       ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
-  EXPECT_FALSE(composed.Refused()) << composed.refusal;
+  EXPECT_FALSE(composed.Refused()) << RefusalText(composed.refusal.value_or(Refusal{}));
   return SettingsWarnings(settings, fields, index);
 }
 

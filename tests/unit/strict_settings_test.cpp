@@ -31,7 +31,7 @@ struct Refused {
 void ExpectRefusedWith(const Refused& row) {
   for (const TextEncoding encoding : kEncodings) {
     SCOPED_TRACE(std::string(row.settings) + (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
-    const FirewallCommands composed =
+    const test::ComposedCommands composed =
         ComposeFromTexts(row.settings, row.variables, kAllActiveProfiles, encoding);
     EXPECT_EQ(composed.refusal, row.reason);
     EXPECT_TRUE(composed.commands.empty());
@@ -46,7 +46,7 @@ struct Composed {
 void ExpectComposed(const Composed& row) {
   for (const TextEncoding encoding : kEncodings) {
     SCOPED_TRACE(std::string(row.settings) + (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
-    const FirewallCommands composed = ComposeFromTexts(row.settings, "", "domain", encoding);
+    const test::ComposedCommands composed = ComposeFromTexts(row.settings, "", "domain", encoding);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(CommandLines(composed), row.commands);
   }
@@ -124,7 +124,7 @@ TEST(AdvancedFirewallCodes, AreRefusedUnlessDocumented) {
     for (const char* unknown : {"7", "x", "\" 1\"", "01", "$C$", "add", "-1"}) {
       for (const TextEncoding encoding : kEncodings) {
         SCOPED_TRACE(with(unknown));
-        const FirewallCommands composed =
+        const test::ComposedCommands composed =
             ComposeFromTexts(with(unknown), "C,1", kAllActiveProfiles, encoding);
         EXPECT_EQ(composed.refusal.rfind(std::string(FieldName(row.field)) + " \"", 0), 0u)
             << composed.refusal;
@@ -242,7 +242,7 @@ TEST(AdvancedFirewallCodes, DeletesCheckWhatTheyUseAsAddsDo) {
     std::string remove = add;
     remove[0] = '1';
     SCOPED_TRACE(remove);
-    const FirewallCommands added = ComposeFromTexts(add);
+    const test::ComposedCommands added = ComposeFromTexts(add);
     EXPECT_TRUE(added.Refused());
     EXPECT_EQ(ComposeFromTexts(remove).refusal, added.refusal);
   }

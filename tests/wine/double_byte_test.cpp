@@ -30,7 +30,7 @@ class DoubleByteCodePage : public testing::Test {
 };
 
 std::string Compose(const std::string& settings) {
-  const FirewallCommands composed = test::ComposeFromTexts(settings);
+  const test::ComposedCommands composed = test::ComposeFromTexts(settings);
   return composed.Refused() ? "refused: " + composed.refusal : composed.commands.at(0).command_line;
 }
 
@@ -222,7 +222,7 @@ TEST_F(DoubleByteCodePage, AUtf8CallStepsItsTextsAsUtf8) {
   EXPECT_EQ(FoldBackslashes("C:\\ё\\\\a.exe", TextEncoding::kAnsi), "C:\\ё\\\\a.exe");
   // Names upper-cased by the table, not by the code page.
   EXPECT_EQ(ExpandVariables("$ЁA$", StringList{"ёa", "v"}, TextEncoding::kUtf8), "v");
-  const FirewallCommands composed =
+  const test::ComposedCommands composed =
       test::ComposeFromTexts("0,\"Сервер ё\",0,$дир$\\\\app.exe,,,0,,3", "ДИР,C:\\Программы\\ё",
                              kAllActiveProfiles, TextEncoding::kUtf8);
   ASSERT_EQ(composed.refusal, "");

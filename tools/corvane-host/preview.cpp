@@ -7,6 +7,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "report/refusal_words.h"
 #include "run_time_execute.h"
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
@@ -81,10 +82,10 @@ std::string FieldLine(const StringList& settings, std::size_t field,
   std::string line =
       "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(settings[field]);
   // A refused code or option shows its reason in its own row.
-  const std::string refusal = UsesAdvancedFirewall(settings)
-                                  ? AdvancedFieldProblem(settings, field)
-                                  : OptionWithoutInterfaceProblem(settings, field);
-  if (!refusal.empty()) return line + "  refused: " + refusal + "\n";
+  const std::optional<Refusal> refusal = UsesAdvancedFirewall(settings)
+                                             ? AdvancedFieldProblem(settings, field)
+                                             : OptionWithoutInterfaceProblem(settings, field);
+  if (refusal) return line + "  refused: " + RefusalText(*refusal) + "\n";
   if (!FieldIsUsed(settings, field)) return line + "  (not used by these commands)\n";
   if (FieldIsExpanded(field)) {
     // What the command carries: folded; the plain expansion too where the
@@ -124,7 +125,7 @@ std::string KeywordMeaning(OptionKey key, const std::string& written) {
 std::string OptionMeaning(const StringList& settings, const OptionRecord& record,
                           const VariableIndex& variables) {
   if (!record.key) return "not an option: refused";
-  if (!record.problem.empty()) return "refused: " + record.problem;
+  if (record.problem) return "refused: " + RefusalText(*record.problem);
   const OptionKey key = *record.key;
   const std::string name(OptionKeyName(key));
   if (key == OptionKey::kDir) {
@@ -193,9 +194,9 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
     if (UsesAdvancedFirewall(settings)) {
       out += OptionLine(settings, extra, records, variables);
     } else {
-      const std::string refusal = OptionWithoutInterfaceProblem(settings, extra);
+      const std::optional<Refusal> refusal = OptionWithoutInterfaceProblem(settings, extra);
       out += "  " + std::to_string(extra) + " (extra)      " + Quoted(settings[extra]) +
-             (refusal.empty() ? "  not read\n" : "  refused: " + refusal + "\n");
+             (refusal ? "  refused: " + RefusalText(*refusal) + "\n" : "  not read\n");
     }
   }
 }
@@ -215,9 +216,9 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
   // A UTF-8 call reads neither text unless both are UTF-8: the same refusal.
   for (const auto& [what, text] :
        {std::pair{"variables", &variables_text}, std::pair{"settings", &settings_text}}) {
-    const std::string problem = Utf8Problem(encoding, what, text->c_str());
-    if (!problem.empty()) {
-      out += "Refused, nothing would run: " + problem + "\n";
+    const std::optional<Refusal> problem = Utf8Problem(encoding, what, text->c_str());
+    if (problem) {
+      out += "Refused, nothing would run: " + RefusalText(*problem) + "\n";
       return 1;
     }
   }
@@ -235,7 +236,7 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
   const FirewallCommands composed =
       ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
   if (composed.Refused()) {
-    out += "Refused, nothing would run: " + composed.refusal + "\n";
+    out += "Refused, nothing would run: " + RefusalText(*composed.refusal) + "\n";
     return 1;
   }
   const std::size_t count = composed.commands.size();
