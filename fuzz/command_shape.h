@@ -10,7 +10,8 @@
 // the shape of a netsh firewall or advfirewall command: every quoted value one
 // argument, the keywords where they belong, the port a number from 1 to
 // 65535 (in the advanced firewall a list of ports and ranges, or any, or an
-// ICMP protocol without a port), an advanced firewall rule named and not
+// ICMP protocol without a port; a program alone or on a protocol and perhaps
+// ports), an advanced firewall rule named and not
 // "all", no "|" in what the firewall refuses it in, its options' clauses in
 // order and their values as netsh takes them.
 namespace corvane::shape {
@@ -126,8 +127,8 @@ inline bool IsIcmpProtocol(const std::string& protocol) {
 
 inline bool HoldsPipe(const std::string& value) { return value.find('|') != std::string::npos; }
 
-// domain, private or any; or the active profiles: a non-empty list of
-// domain, private and public in that order.
+// any; or a non-empty list of domain, private and public in that order (a
+// code's profile, a list of profile words, or the active profiles).
 inline bool IsProfileList(const std::string& profiles) {
   if (profiles == "any") return true;
   const char* order[] = {"domain", "private", "public"};
@@ -163,33 +164,39 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
   if (add && !tokens.TakeOneOf({"action=allow", "action=block"})) return false;
   std::string value;
   bool program = false;
-  bool icmp = false;
+  bool protocol = false;
+  bool ports = false;
   if (tokens.TakeKeyValue("program", &value)) {
     if (line.find("program=\"" + value + "\"") == std::string::npos) return false;
     program = true;
+    // A program's rule may be narrowed to one protocol, and then to ports.
+    protocol = tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"});
+    if (protocol && tokens.TakeKeyValue("localport", &value)) {
+      if (!IsPortList(value, true)) return false;
+      ports = true;
+    }
   } else if (tokens.TakeOneOf({"protocol=TCP", "protocol=UDP"})) {
     if (!tokens.TakeKeyValue("localport", &value) || !IsPortList(value, true)) return false;
-  } else if (tokens.TakeKeyValue("protocol", &value) && IsIcmpProtocol(value)) {
-    icmp = true;  // one rule, no port
-  } else {
-    return false;
+    protocol = ports = true;
+  } else if (!tokens.TakeKeyValue("protocol", &value) || !IsIcmpProtocol(value)) {
+    return false;  // an ICMP rule is one rule with no port
   }
   if (add) {
     if (!tokens.TakeOneOf({"enable=yes", "enable=no"}) || !tokens.TakeKeyValue("profile", &value) ||
         !IsProfileList(value)) {
       return false;
     }
-    if (tokens.TakeKeyValue("remoteip", &value)) {
-      const bool keyword = value == "any" || value == "localsubnet";
-      if (!keyword && (value.empty() || HoldsPipe(value) ||
-                       line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
-        return false;
-      }
-    }
-    // The options' clauses, each at most once and in this order.
-    if (tokens.TakeKeyValue("remoteport", &value) && (icmp || !IsPortList(value, false))) {
+    // Every add says which remote addresses it takes: none falls to a default.
+    if (!tokens.TakeKeyValue("remoteip", &value)) return false;
+    const bool keyword = value == "any" || value == "localsubnet";
+    if (!keyword && (value.empty() || HoldsPipe(value) ||
+                     line.find("remoteip=\"" + value + "\"") == std::string::npos)) {
       return false;
     }
+    // The options' clauses, each at most once and in this order; remote
+    // ports belong to a TCP or UDP rule.
+    const bool remote_ports = tokens.TakeKeyValue("remoteport", &value);
+    if (remote_ports && (!protocol || !IsPortList(value, false))) return false;
     if (tokens.TakeKeyValue("service", &value) &&
         (value.empty() || value == "*" || IsAnyInAnyCase(value) || HoldsPipe(value) ||
          !QuotedClauseIntact(line, "service", value))) {
@@ -210,7 +217,8 @@ inline bool IsWellFormedAdvancedCommand(const std::string& line) {
     // Edge traversal is inbound only; deferring to the program needs one.
     if (tokens.TakeKeyValue("edge", &value)) {
       const bool defers = value == "deferapp" || value == "deferuser";
-      if (outbound || (!defers && value != "yes" && value != "no") || (defers && !program)) {
+      if (outbound || (!defers && value != "yes" && value != "no") ||
+          (defers && (!program || ports || remote_ports))) {
         return false;
       }
     }

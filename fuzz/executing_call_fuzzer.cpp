@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,57 @@ std::optional<std::string> Utf8Refusal(const char* what, const std::string& text
          std::to_string(fault->offset) + ", " + fault->problem;
 }
 
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> codes) {
+  for (const char* code : codes) {
+    if (text == code) return true;
+  }
+  return false;
+}
+
+// domain, private and public in any ASCII case, each at most once.
+bool IsProfileWordList(const std::string& text) {
+  bool seen[3] = {};
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    std::string word = text.substr(from, comma - from);
+    for (char& byte : word) byte = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+    const int index = word == "domain" ? 0 : word == "private" ? 1 : word == "public" ? 2 : -1;
+    if (index < 0 || seen[index]) return false;
+    seen[index] = true;
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
+// Settings that ran, or would have: the advanced firewall's take no default
+// branch (every code a command uses is a documented one), and the old
+// context's hold no option.
+bool TakesNoDefault(const corvane::StringList& settings) {
+  if (settings.size() < 9) return false;
+  if (settings.size() < 10 || settings[9] != "1") {
+    for (std::size_t field = 9; field < settings.size(); ++field) {
+      if (settings[field].find('=') != std::string::npos) return false;
+    }
+    return true;
+  }
+  bool icmp = false;
+  for (std::size_t field = 10; field < settings.size(); ++field) {
+    const std::string& option = settings[field];
+    icmp = icmp || ((option.size() > 5 && (option[0] | 0x20) == 'i' && (option[1] | 0x20) == 'c' &&
+                     (option[2] | 0x20) == 'm' && (option[3] | 0x20) == 'p' && option[4] == '='));
+  }
+  const bool add = settings[0] == "0";
+  const bool program = settings[2] == "0";
+  if (!IsOneOf(settings[0], {"0", "1"}) || !IsOneOf(settings[2], {"0", "1"})) return false;
+  const bool has_protocol = !icmp && (!program || !settings[4].empty() || !settings[5].empty());
+  if (has_protocol && !IsOneOf(settings[5], {"0", "1", "2"})) return false;
+  if (!add) return true;
+  if (!IsOneOf(settings[6], {"0", "1", "2"})) return false;
+  if ((settings[6] == "2") == settings[7].empty()) return false;
+  return IsOneOf(settings[8], {"0", "1", "2", "3"}) || IsProfileWordList(settings[8]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -201,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++first_other;
   }
   if (status == 1 && first_other != 1) __builtin_trap();
+  if ((status == 0 || status == 2 || status == 4) && !refusal &&
+      !TakesNoDefault(corvane::ReadCommaText(settings.c_str(), encoding))) {
+    __builtin_trap();
+  }
   for (std::size_t i = first_other; i < lines.size(); ++i) {
     // A warning anywhere but straight after the call line.
     if (lines[i].rfind("Corvane: warning: ", 0) == 0) __builtin_trap();

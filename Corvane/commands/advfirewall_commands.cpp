@@ -7,9 +7,9 @@
 namespace corvane {
 namespace {
 
-std::string_view ProfileList(const StringList& settings, std::string_view active_profiles) {
-  const std::string_view fixed = AdvancedProfileKeyword(settings[kProfile]);
-  return fixed.empty() ? active_profiles : fixed;
+std::string ProfileList(const StringList& settings, std::string_view active_profiles) {
+  const std::string fixed = AdvancedProfileValue(settings[kProfile]);
+  return fixed.empty() ? std::string(active_profiles) : fixed;
 }
 
 std::string RemoteClause(const StringList& settings, const std::string& addresses) {
@@ -22,12 +22,20 @@ std::string RemoteClause(const StringList& settings, const std::string& addresse
   return {};
 }
 
+// The checks let only documented codes through: "2" gives both.
 std::vector<std::string_view> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
   if (code == "0") return {"TCP"};
   if (code == "1") return {"UDP"};
   // The advanced firewall takes a port only with one protocol.
   return {"TCP", "UDP"};
+}
+
+// The protocol clause, and the ports after it when the rule has them.
+std::string ProtocolMatch(std::string_view protocol, const std::string& ports) {
+  std::string match = " protocol=" + std::string(protocol);
+  if (!ports.empty()) match += " localport=" + ports;
+  return match;
 }
 
 }  // namespace
@@ -63,16 +71,25 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
   const std::string direction = fields.outbound ? " dir=out" : " dir=in";
   const std::string verdict = " action=" + (action.empty() ? std::string("allow") : action);
 
-  // What picks the rule out: the program, one ICMP protocol, or one protocol
-  // and the port.
+  // What picks the rule out: one ICMP protocol, the program (perhaps with a
+  // protocol and ports), or one protocol and the ports.
   std::vector<std::string> matches;
-  if (IsProgramException(settings)) {
-    matches.push_back(" program=" + Quoted(fields.value[kProgramPath]));
-  } else if (const std::string& icmp = fields.Option(OptionKey::kIcmp); !icmp.empty()) {
+  if (const std::string& icmp = fields.Option(OptionKey::kIcmp); !icmp.empty()) {
     matches.push_back(" protocol=" + icmp);
+  } else if (IsProgramException(settings)) {
+    // A program rule is the program's alone, or the program's on a protocol
+    // and perhaps ports: one rule per protocol, as for ports.
+    const std::string program = " program=" + Quoted(fields.value[kProgramPath]);
+    if (settings[kProtocol].empty()) {
+      matches.push_back(program);
+    } else {
+      for (const std::string_view protocol : Protocols(settings)) {
+        matches.push_back(program + ProtocolMatch(protocol, fields.value[kPort]));
+      }
+    }
   } else {
     for (const std::string_view protocol : Protocols(settings)) {
-      matches.push_back(" protocol=" + std::string(protocol) + " localport=" + fields.value[kPort]);
+      matches.push_back(ProtocolMatch(protocol, fields.value[kPort]));
     }
   }
 

@@ -70,7 +70,9 @@ std::string CombinedProblem(const OptionRecord& record, const StringList& settin
     }
     const bool defers = EqualsIgnoringAsciiCase(record.value, "deferapp") ||
                         EqualsIgnoringAsciiCase(record.value, "deferuser");
-    if (defers && !IsProgramException(settings)) {
+    // Deferring is the program's own decision, on whatever ports it listens.
+    if (defers && (!IsProgramException(settings) || !settings[kPort].empty() ||
+                   FindOption(records, OptionKey::kRemotePort) != nullptr)) {
       return text +
              ": the firewall defers to the program, so the rule needs a program exception"
              " (RuleKind 0) and no ports";

@@ -5,6 +5,7 @@
 
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
+#include "settings/code_checks.h"
 #include "settings/field_checks.h"
 #include "settings/option_keywords.h"
 
@@ -55,8 +56,12 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
       continue;
     }
     const std::string label = OptionLabel(key, record.field);
-    if (key == OptionKey::kRemotePort && IsProgramException(settings)) {
-      fields.refusal = label + " is for port exceptions; RuleKind makes this a program exception";
+    // Remote ports belong to a protocol: a program rule names one in Protocol.
+    if (key == OptionKey::kRemotePort && IsProgramException(settings) &&
+        settings[kProtocol].empty()) {
+      fields.refusal = label +
+                       " needs a Protocol; a program rule has remote ports only with Protocol "
+                       "0 TCP, 1 UDP or 2 TCP and UDP";
       return;
     }
     const std::optional<std::string> value = Expand(record.value, expander, label, fields.refusal);
@@ -84,8 +89,12 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
   // An ICMP rule has no port: its record says why when Port is not empty.
   const bool icmp = FindOption(records, OptionKey::kIcmp) != nullptr;
   for (std::size_t field = 0; field < kRequiredFieldCount; ++field) {
+    if (icmp && (field == kPort || field == kProtocol)) continue;
+    if (advanced) {
+      fields.refusal = AdvancedFieldProblem(settings, field);
+      if (!fields.refusal.empty()) return fields;
+    }
     if (!FieldIsExpanded(field) || !FieldIsUsed(settings, field)) continue;
-    if (icmp && field == kPort) continue;
     const std::optional<std::string> value =
         Expand(settings[field], expander, std::string(FieldName(field)), fields.refusal);
     if (!value) return fields;
@@ -97,7 +106,13 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
       fields.value[field] = "any";
     }
   }
-  if (!advanced) return fields;
+  if (!advanced) {
+    for (std::size_t field = kInterface; field < settings.size(); ++field) {
+      fields.refusal = OptionWithoutInterfaceProblem(settings, field);
+      if (!fields.refusal.empty()) break;
+    }
+    return fields;
+  }
 
   fields.refusal = FirstOptionProblem(records);
   if (fields.refusal.empty()) TakeOptions(settings, records, expander, encoding, fields);

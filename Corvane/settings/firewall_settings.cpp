@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "settings/profile_list.h"
 #include "settings/setting_codes.h"
 
 namespace corvane {
@@ -29,8 +30,10 @@ std::string_view ProfileKeyword(std::string_view code) {
   return CodeMeaning(*CodeTableOf(kProfile, false), code);
 }
 
-std::string_view AdvancedProfileKeyword(std::string_view code) {
-  return CodeMeaning(*CodeTableOf(kProfile, true), code);
+std::string AdvancedProfileValue(std::string_view profile) {
+  const CodeTable& table = *CodeTableOf(kProfile, true);
+  if (IsDocumentedCode(table, profile)) return std::string(CodeMeaning(table, profile));
+  return ProfileWordList(profile).value_or(std::string(table.otherwise));
 }
 
 std::string ActiveProfileList(std::uint32_t profile_types) {
@@ -65,8 +68,11 @@ bool FieldIsUsed(const StringList& settings, std::size_t field) {
     case kProfile: return !advanced || IsAdd(settings);
     case kScope: return IsAdd(settings);
     case kProgramPath: return IsProgramException(settings);
-    case kPort:
-    case kProtocol: return !IsProgramException(settings);
+    // An advanced program rule may also name a protocol, and with it ports.
+    case kPort: return !IsProgramException(settings) || (advanced && !settings[kPort].empty());
+    case kProtocol:
+      return !IsProgramException(settings) ||
+             (advanced && (!settings[kProtocol].empty() || !settings[kPort].empty()));
     case kAddresses: return IsAdd(settings) && ScopeOf(settings) == ScopeClause::kCustom;
     case kInterface: return settings.size() > kInterface;
     default: return false;

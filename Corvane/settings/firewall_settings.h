@@ -17,13 +17,16 @@ enum SettingsField : std::size_t {
   kRuleName = 1,     // display name; expanded
   kRuleKind = 2,     // "0" program, anything else port
   kProgramPath = 3,  // expanded; program only
-  kPort = 4,         // expanded; port only
-  kProtocol = 5,     // "0" TCP, "1" UDP, anything else ALL (both); port only
+  kPort = 4,         // expanded; port, or an advanced program rule's
+  kProtocol = 5,     // "0" TCP, "1" UDP, anything else ALL (both); port, or advanced program
   kScope = 6,        // "0" ALL, "1" SUBNET, anything else CUSTOM; add only
   kAddresses = 7,    // expanded; add with a custom scope only
   kProfile = 8,      // "0" CURRENT, "1" DOMAIN, "2" STANDARD (private), anything else ALL
   kInterface = 9,    // "1" the advanced firewall's rules; anything else, or none, netsh firewall
 };
+// With the advanced firewall every code that a command uses must be a
+// documented one, and Profile may also be a list of profile words; the
+// defaults above are the old firewall context's alone.
 
 // Settings need at least the first nine fields; Interface may be left out.
 inline constexpr std::size_t kRequiredFieldCount = 9;
@@ -40,9 +43,12 @@ bool UsesAdvancedFirewall(const StringList& settings);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL
-// The advanced firewall's profile for the code: domain, private or any; empty
-// for "0", which stands for the profiles active when the call runs.
-std::string_view AdvancedProfileKeyword(std::string_view code);
+// The advanced firewall's profile= value for the Profile field: domain,
+// private or any for a code, the list in netsh's order for profile words
+// ("public,Private" gives "private,public"); empty for "0", which stands for
+// the profiles active when the call runs. Other texts are refused before
+// anything is composed.
+std::string AdvancedProfileValue(std::string_view profile);
 
 // The advanced firewall's names of the profiles whose bits are set (0x1
 // domain, 0x2 private, 0x4 public, as the firewall gives them), in that
@@ -59,7 +65,9 @@ enum class ScopeClause { kAll, kSubnet, kCustom, kCustomWithoutAddresses };
 // received, the command carries no scope clause at all.
 ScopeClause ScopeOf(const StringList& settings);
 
-// Whether the commands that the settings ask for carry this field.
+// Whether the commands that the settings ask for carry this field. An
+// advanced program rule carries Protocol when it gives it or a Port, and
+// Port when it gives it.
 bool FieldIsUsed(const StringList& settings, std::size_t field);
 
 // Whether the field passes through ExpandVariables.

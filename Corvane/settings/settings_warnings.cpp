@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/code_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
 #include "settings/setting_codes.h"
@@ -86,44 +87,15 @@ bool IsFullPath(std::string_view path) {
   return false;
 }
 
-std::string CodeList(const CodeTable& table) {
-  std::string list;
-  for (const FieldCode& documented : table.documented) {
-    if (documented.code.empty()) continue;  // no field at all; nothing to write
-    if (!list.empty()) list += ", ";
-    list += documented.code;
-    list += ' ';
-    list += documented.meaning.empty() ? "the active profiles" : documented.meaning;
-  }
-  return list;
-}
-
-// A list left unquoted spills its second item into the next field: a port
-// into Protocol, an address into Profile.
-std::string ShiftHint(const StringList& settings, std::size_t field) {
-  const std::string& code = settings[field];
-  // An empty Protocol is a common way to write ALL, not a spilled port.
-  const bool port_like =
-      field == kProtocol && !code.empty() &&
-      std::all_of(code.begin(), code.end(), [](char byte) { return byte >= '0' && byte <= '9'; });
-  const bool address_like = field == kProfile && code.find_first_of(".:") != std::string::npos;
-  if (!port_like && !address_like) return {};
-  const std::string& before = settings[field == kProtocol ? kPort : kAddresses];
-  return "; an unquoted list shifts the fields after it: quote it, " + Quoted(before + "," + code);
-}
-
 void WarnOfCode(const StringList& settings, std::size_t field, bool advanced,
                 std::vector<std::string>& warnings) {
   if (field >= settings.size() || !FieldIsUsed(settings, field)) return;
   const CodeTable& table = *CodeTableOf(field, advanced);
   const std::string& code = settings[field];
   if (IsDocumentedCode(table, code)) return;
-  warnings.push_back(std::string(FieldName(field)) + " " + Quoted(code) + " is not " +
-                     (std::string_view("aeiou").find(table.noun.front()) != std::string_view::npos
-                          ? "an "
-                          : "a ") +
-                     std::string(table.noun) + " code; taken as " + std::string(table.otherwise) +
-                     " (write " + CodeList(table) + ShiftHint(settings, field) + ")");
+  warnings.push_back(NotACode(settings, field, table) + "; taken as " +
+                     std::string(table.otherwise) + " (write " + CodeList(table) +
+                     ShiftHint(settings, field) + ")");
 }
 
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,
@@ -131,7 +103,10 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
   const bool advanced = UsesAdvancedFirewall(settings);
   // An ICMP rule's protocol comes from icmp, and it must leave both empty.
   if ((field == kPort || field == kProtocol) && !fields.Option(OptionKey::kIcmp).empty()) return;
-  if (CodeTableOf(field, advanced) != nullptr) WarnOfCode(settings, field, advanced, warnings);
+  // The advanced firewall refuses what the old context takes as a default.
+  if (!advanced && CodeTableOf(field, advanced) != nullptr) {
+    WarnOfCode(settings, field, advanced, warnings);
+  }
   if (!FieldIsUsed(settings, field)) return;
   const std::string& value = fields.value[field];
   const bool unknown_reference =
@@ -152,7 +127,7 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
                        "program by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or "
                        "%NAME%\\, e.g. $INSTALLDIR$\\app.exe with INSTALLDIR handed over)");
   }
-  if (field == kScope && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
+  if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
     warnings.push_back("Scope " + Quoted(settings[kScope]) +
                        " is a custom scope, but Addresses is empty; taken as any remote "
                        "address, with no address clause (write Scope 0 for ALL, or give "

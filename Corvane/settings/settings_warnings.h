@@ -10,7 +10,9 @@
 // Settings that are accepted but are probably not what the author meant, in
 // words: each warning names the field, what was read and how it was taken,
 // and how to write what was probably meant. Warnings only describe: the
-// commands are the same with or without them.
+// commands are the same with or without them. The advanced firewall refuses
+// an undocumented code and a custom scope without addresses, so those two
+// are the old firewall context's warnings alone.
 //   - a code that is not documented, in a code field the commands use;
 //   - a non-empty field after the tenth when Interface is not "1";
 //   - a $NAME$ left after expansion in a used field, where NAME is ASCII

@@ -274,6 +274,29 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        1,
        {"4 Port        \"$P$\"  -> does not settle",
         "Refused, nothing would run: Port does not settle"}},
+      // A refusal stands in its field's row, and the first one is the call's.
+      {{"--preview", "0,Web,1,,8080,8443,2,,3,1"},
+       1,
+       {"5 Protocol    \"8443\"  refused: Protocol \"8443\" is not a protocol code (write 0 "
+        "TCP, 1 UDP, 2 TCP and UDP, a rule each; an unquoted list shifts the fields after it: "
+        "quote it, \"8080,8443\")\n",
+        "6 Scope       \"2\"  refused: Scope \"2\" is a custom scope, but Addresses is empty",
+        "Refused, nothing would run: Protocol \"8443\" is not a protocol code"}},
+      {{"--preview", "0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block"},
+       1,
+       {"9 Interface   \"dir=out\"  refused: Interface \"dir=out\" is written as an option; "
+        "options go after field 9 and need Interface 1 there\n",
+        "10 (extra)      \"action=block\"  refused: field 10 \"action=block\" is an option, and "
+        "options need Interface 1\n",
+        "Refused, nothing would run: Interface \"dir=out\" is written as an option"}},
+      // Profile lists, and a program's rule on its protocol and ports.
+      {{"--preview", "0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,\"public,Private\",1"},
+       0,
+       {"4 Port        \"8080\"  -> \"8080\"\n", "5 Protocol    \"0\"  protocol TCP\n",
+        "8 Profile     \"public,Private\"  profile=private,public (these profiles only)\n",
+        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+        " program=\"C:\\Acme\\server.exe\" protocol=TCP localport=8080 enable=yes"
+        " profile=private,public remoteip=any\n"}},
   };
   for (const ToolCase& row : cases) Check(row);
 }
@@ -389,8 +412,8 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
        {"Option remoteport \"443\" on an inbound rule is the connecting client's port, which "
         "is usually random; taken as written (the port this rule opens goes in Port; for a rule "
         "that reaches a server's port, add dir=out)"}},
-      {{"0,Web,1,,80,0,0,,3,0,dir=out"},
-       {"field 10 \"dir=out\" is ignored: fields after the tenth are options, read only with "
+      {{"0,Web,1,,80,0,0,,3,0,out"},
+       {"field 10 \"out\" is ignored: fields after the tenth are options, read only with "
         "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
         "stays harmless)"}},
       {{"0,Web,1,,80,0,2,,3"},

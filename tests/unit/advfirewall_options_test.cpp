@@ -91,11 +91,12 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
        {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
         kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
                " profile=any remoteip=any remoteport=9-10,80-443"}},
-      // With any other Interface, fields after the tenth are not read.
-      {"1,,1,,53,1,0,,3,0,dir=out,edge=yes",
+      // With any other Interface, fields after the tenth that are no option
+      // are not read.
+      {"1,,1,,53,1,0,,3,0,out,\"edge yes\"",
        "",
        {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}},
-      {"0,Web,1,,80,0,0,,3,,remoteport=443",
+      {"0,Web,1,,80,0,0,,3,,443",
        "",
        {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL"
         " profile = ALL"}},
@@ -127,8 +128,9 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"0,Web,1,,80,0,0,,3,1,service=Any", "", "is \"Any\", which netsh takes for every service"},
       {"0,Web,1,,80,0,0,,3,1,service=*", "", "is \"*\", which netsh takes for every service"},
       {"0,Web,1,,80,0,0,,3,1,\"service=a\"\" b\"", "", "service (field 10) holds a double quote"},
-      // Remote ports: port exceptions only, never any or empty.
-      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "", "is for port exceptions"},
+      // Remote ports: rules with a protocol only, never any or empty.
+      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "",
+       "Option remoteport (field 10) needs a Protocol"},
       {"0,Web,1,,80,0,0,,3,1,remoteport=any", "", "remoteport (field 10) is \"any\""},
       {"0,Web,1,,80,0,0,,3,1,remoteport=", "", "remoteport (field 10) is empty"},
       {"0,Web,1,,80,0,0,,3,1,remoteport=$R$", "R,$R$x", "remoteport (field 10) does not settle"},

@@ -193,14 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
                     "Corvane: status 1: settings refused, nothing run"}},
         ReportCase{"WarningsFollowTheCallLineAndPrecedeTheRuns",
-                   "0,Web,1,,80,0,2,,0,0,dir=out",
+                   "0,Web,1,,80,0,2,,0,0,out",
                    {Exited(0, 4)},
                    kAllProfiles,
                    {kCallOld,
                     "Corvane: warning: Scope \"2\" is a custom scope, but Addresses is empty; "
                     "taken as any remote address, with no address clause (write Scope 0 for ALL, "
                     "or give Addresses a list such as \"10.0.0.5,10.0.0.6\")",
-                    "Corvane: warning: field 10 \"dir=out\" is ignored: fields after the tenth "
+                    "Corvane: warning: field 10 \"out\" is ignored: fields after the tenth "
                     "are options, read only with Interface 1 (write Interface 1 to use them; an "
                     "empty field, such as a trailing comma, stays harmless)",
                     "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 "

@@ -256,19 +256,18 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
         {add + "name=\"DNS\" dir=in action=allow protocol=UDP localport=53 enable=yes"
                " profile=private remoteip=\"10.0.0.5,10.0.0.6\"",
          kCounts}}},
-      // Any other protocol code: TCP, then UDP; a custom scope without
-      // addresses: no remote clause; any other profile code: any.
-      {"0,Web,1,,80,2,2,,,1",
+      // Protocol 2: TCP, then UDP; profile 3: any.
+      {"0,Web,1,,80,2,0,,3,1",
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
         {add + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
-               " profile=any",
+               " profile=any remoteip=any",
          kCounts},
         {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread},
         {add + "name=\"Web\" dir=in action=allow protocol=UDP localport=80 enable=yes"
-               " profile=any",
+               " profile=any remoteip=any",
          kCounts}}},
-      {"1,Web,1,,80,,,,,1",
+      {"1,Web,1,,80,2,,,,1",
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread},
         {del + "name=\"Web\" dir=in protocol=UDP localport=80", kUnread}}},

@@ -87,15 +87,6 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,,0,,3",
        "",
        {"Protocol \"\" is not a protocol code; taken as ALL (write 0 TCP, 1 UDP, 2 ALL)"}},
-      {"0,Web,1,,80,,0,,3,1",
-       "",
-       {"Protocol \"\" is not a protocol code; taken as TCP and UDP, a rule each (write 0 TCP, 1 "
-        "UDP, 2 TCP and UDP, a rule each)"}},
-      {"0,Web,1,,80,3,0,,3,1",
-       "",
-       {"Protocol \"3\" is not a protocol code; taken as TCP and UDP, a rule each (write 0 TCP, 1 "
-        "UDP, 2 TCP and UDP, a rule each; an unquoted list shifts the fields after it: quote it, "
-        "\"80,3\")"}},
       {"0,Web,1,,80,0,\" 0\",,3",
        "",
        {"Scope \" 0\" is not a scope code; taken as CUSTOM (write 0 ALL, 1 SUBNET, 2 CUSTOM)",
@@ -103,10 +94,6 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,5,10.0.0.5,3",
        "",
        {"Scope \"5\" is not a scope code; taken as CUSTOM (write 0 ALL, 1 SUBNET, 2 CUSTOM)"}},
-      {"0,Web,1,,80,0,0,,all,1",
-       "",
-       {"Profile \"all\" is not a profile code; taken as any (write 0 the active profiles, 1 "
-        "domain, 2 private, 3 any)"}},
       {"1,,1,,80,0,0,,00",
        "",
        {"Profile \"00\" is not a profile code; taken as ALL (write 0 CURRENT, 1 DOMAIN, 2 "
@@ -115,10 +102,11 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
        "",
        {"Interface \"yes\" is not an interface code; taken as netsh firewall (write 0 netsh "
         "firewall, 1 advanced firewall)"}},
-      // Options need the advanced firewall.
-      {"0,Web,1,,80,0,0,,3,0,dir=out,,description=x",
+      // Fields after the tenth are read only with the advanced firewall (one
+      // holding "=" is refused as an option without it).
+      {"0,Web,1,,80,0,0,,3,0,out,,\"description x\"",
        "",
-       {"field 10 \"dir=out\"" + kIgnoredExtra, "field 12 \"description=x\"" + kIgnoredExtra}},
+       {"field 10 \"out\"" + kIgnoredExtra, "field 12 \"description x\"" + kIgnoredExtra}},
       {"0,\"Acme App\",0,$INSTDIR$\\app.exe,,,0,,3",
        "INSTALLDIR,C:\\Acme",
        {"ProgramPath \"$INSTDIR$\\app.exe\" holds \"$INSTDIR$\"" + kUnknownReference}},
@@ -136,7 +124,6 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
         " \"$LAN$\"" +
         kUnknownReference}},
       {"0,Web,1,,80,0,2,,3", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
-      {"0,Web,1,,80,0,2,,3,1", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
       {"0,Web,1,,80,0,0,,3,1,remoteport=443",
        "",
        {"Option remoteport \"443\"" + kInboundRemotePort}},
@@ -188,6 +175,9 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,\"Acme Remote\",1,,5900,0,1,,2,1,enable=no,interfacetype=lan,localip=192.168.1.10",
        "",
        {}},
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1", "", {}},
+      {"0,Web,1,,8443,0,1,,\"public,Private\",1", "", {}},
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,\"private,public\",1", "", {}},
       // Fields the commands do not carry are not read, so not warned of.
       {"1,,1,$X$,80,0,junk,,3", "", {}},
       {"0,App,0,C:\\app.exe,$X$,junk,0,$Y$,3", "", {}},
@@ -217,30 +207,22 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
   }
 }
 
-// A code that is not documented is taken as the table says: the commands are
-// those of the documented code with that meaning, and the warning says so.
+// In the old firewall context a code that is not documented is taken as the
+// table says: the commands are those of the documented code with that
+// meaning, and the warning says so. (The advanced firewall refuses it.)
 TEST(SettingsWarnings, TakeAnUnknownCodeAsTheReaderDoes) {
   struct CodeRow {
     std::size_t field;
-    bool advanced;
     const char* base;  // settings with the field's text as %
     const char* documented_for_otherwise;
   };
   const CodeRow rows[] = {
-      {kAction, false, "%,Web,1,,80,0,0,,3", "1"},
-      {kAction, true, "%,Web,1,,80,0,0,,3,1", "1"},
-      {kRuleKind, false, "0,Web,%,C:\\a.exe,80,0,0,,3", "1"},
-      {kRuleKind, true, "0,Web,%,C:\\a.exe,80,0,0,,3,1", "1"},
-      {kProtocol, false, "0,Web,1,,80,%,0,,3", "2"},
-      {kProtocol, true, "0,Web,1,,80,%,0,,3,1", "2"},
-      {kScope, false, "0,Web,1,,80,0,%,10.0.0.1,3", "2"},
-      {kScope, true, "0,Web,1,,80,0,%,10.0.0.1,3,1", "2"},
-      {kProfile, false, "0,Web,1,,80,0,0,,%", "3"},
-      {kProfile, true, "0,Web,1,,80,0,0,,%,1", "3"},
-      {kInterface, false, "0,Web,1,,80,0,0,,3,%", "0"},
+      {kAction, "%,Web,1,,80,0,0,,3", "1"},   {kRuleKind, "0,Web,%,C:\\a.exe,80,0,0,,3", "1"},
+      {kProtocol, "0,Web,1,,80,%,0,,3", "2"}, {kScope, "0,Web,1,,80,0,%,10.0.0.1,3", "2"},
+      {kProfile, "0,Web,1,,80,0,0,,%", "3"},  {kInterface, "0,Web,1,,80,0,0,,3,%", "0"},
   };
   for (const CodeRow& row : rows) {
-    const CodeTable& table = *CodeTableOf(row.field, row.advanced);
+    const CodeTable& table = *CodeTableOf(row.field, false);
     const auto with = [&](std::string_view code) {
       std::string settings = row.base;
       settings.replace(settings.find('%'), 1, code);

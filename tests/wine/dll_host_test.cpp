@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_call.h"
@@ -605,8 +606,61 @@ TEST_P(DllHost, RunsTheRulesEveryOptionAsks) {
         kAddRule + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" enable=yes"
                    " profile=domain remoteip=localsubnet interfacetype=wireless edge=deferuser"},
        ""},
+      // A program's rule on its protocol and port, and a profile list.
+      {"",
+       "0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1",
+       {kDeleteRule + "name=\"Acme Server\" dir=in program=\"C:\\Acme\\server.exe\" protocol=TCP"
+                      " localport=8080",
+        kAddRule + "name=\"Acme Server\" dir=in action=allow program=\"C:\\Acme\\server.exe\""
+                   " protocol=TCP localport=8080 enable=yes profile=any remoteip=any"},
+       ""},
+      {"",
+       "0,Web,1,,\"8080-8090\",0,1,,\"public,Private\",1",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=8080-8090",
+        kAddRule + "name=\"Web\" dir=in action=allow protocol=TCP localport=8080-8090 enable=yes"
+                   " profile=private,public remoteip=localsubnet"},
+       ""},
   };
   for (const RunCase& row : cases) ExpectRuns(row);
+}
+
+// A slip that would install another rule is refused, nothing run, and the
+// report says which field and what to write.
+TEST_P(DllHost, RefusesSettingsThatAreNoDocumentedForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block",
+       "Interface \"dir=out\" is written as an option; options go after field 9 and need "
+       "Interface 1 there"},
+      {"0,Web,1,,8080,8443,0,,3,1",
+       "Protocol \"8443\" is not a protocol code (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule "
+       "each; an unquoted list shifts the fields after it: quote it, \"8080,8443\")"},
+      {"0,Web,1,,80,0,2,,3,1",
+       "Scope \"2\" is a custom scope, but Addresses is empty (write Scope 0 for any remote "
+       "address or 1 for the local subnet, or give Addresses a list such as "
+       "\"10.0.0.5,10.0.0.6\")"},
+      {"1,Web,1,,80,,,,,1",
+       "Protocol is empty; a port rule needs a protocol (write 0 TCP, 1 UDP, 2 TCP and UDP, a "
+       "rule each)"},
+      {"0,Web,1,,80,0,0,,\"Public,public\",1",
+       "Profile \"Public,public\" is not a profile code nor a profile list: it names public "
+       "twice (write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, "
+       "private and public such as \"private,public\")"},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443",
+       "Option remoteport (field 10) needs a Protocol; a program rule has remote ports only with "
+       "Protocol 0 TCP, 1 UDP or 2 TCP and UDP"},
+  };
+  for (const auto& [settings, reason] : cases) {
+    SCOPED_TRACE(settings);
+    Restart();
+    std::uint32_t status = 0;
+    const std::uint32_t length = Call("A,1", settings, &status, nullptr);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(CopyOut(length), "A,1");
+    EXPECT_EQ(ReadAll(log_), "");
+    EXPECT_NE(KeptReport(*plugin_).find(std::string("\r\nCorvane: refused: ") + reason + "\r\n"),
+              std::string::npos)
+        << KeptReport(*plugin_);
+  }
 }
 
 TEST_P(DllHost, RefusesRulesTheFirewallWouldNotTake) {

@@ -41,8 +41,10 @@ SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
 options may follow), as the setup engine passes it. Blanks around fields are
 dropped and also separate fields, so put a field holding blanks or commas in
 double quotes ("My App"); "" inside quotes is one double quote. Codes are
-compared exactly: "0" is not " 0"; any other code is taken as the field's
-last meaning below, with a warning.
+compared exactly: "0" is not " 0". In netsh's firewall context any other
+code is taken as the field's last meaning below, with a warning; with
+Interface 1 it is refused (status 1, nothing run), as is every other text
+that is not one of a field's documented forms.
 
   #  Field        Meaning
   0  Action       0 add; 1 delete
@@ -51,36 +53,49 @@ last meaning below, with a warning.
   2  RuleKind     0 program exception; 1 port exception
   3  ProgramPath  the program's path (program only; expanded)
   4  Port         port number 1 to 65535 (port only; expanded); with
-                  Interface 1 also a list such as "80,443,8000-8010", or any
-  5  Protocol     0 TCP; 1 UDP; 2 ALL (port only)
+                  Interface 1 also a list such as "80,443,8000-8010", or any,
+                  and a program rule's ports (with a Protocol)
+  5  Protocol     0 TCP; 1 UDP; 2 ALL (port only; with Interface 1 also a
+                  program rule's, and needed by every port rule)
   6  Scope        0 ALL; 1 SUBNET; 2 CUSTOM (add only); a custom scope with
-                  an empty Addresses field gives no address clause
+                  an empty Addresses field gives no address clause (with
+                  Interface 1 it is refused)
   7  Addresses    the custom scope's address list (expanded)
-  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL
+  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL; with Interface 1
+                  also a list of domain, private and public: "private,public"
   9  Interface    1 the advanced firewall's rules (netsh advfirewall
                   firewall); 0, or no tenth field, netsh firewall
 
 With Interface 1 each add first deletes the rule of the same name and
-program or port, then adds it; Protocol other than 0 or 1 gives a rule for
-TCP and one for UDP; Profile 0 is the profiles active when the call runs,
-1 domain, 2 private, anything else any (Domain, Private and Public); the
-name is needed by every command, deletes included. The netsh firewall
-context's ALL is Domain and Private only: it does not reach Public networks.
+program, ports or ICMP protocol, then adds it; Protocol 2 gives a rule for
+TCP and one for UDP; a program rule may name a Protocol, and then a Port,
+for one rule that matches both (program="..." protocol=TCP localport=8080);
+Profile 0 is the profiles active when the call runs, 1 domain, 2 private,
+3 any (Domain, Private and Public), and a list of the words domain, private
+and public (any letter case, no blanks, none twice) is those profiles in
+that order, so "public" alone is the Public profile; the name is needed by
+every command, deletes included. Scope 2 needs Addresses, and Scope 0 or 1
+takes none. The netsh firewall context's ALL is Domain and Private only: it
+does not reach Public networks.
 
 Options (Interface 1 only): each field after the tenth is empty (ignored) or
 KEY=VALUE, the key in any letter case, nothing trimmed; anything else, or a
 key given twice, refuses the settings. Words in any letter case are written
-in lower case.
+in lower case. Without Interface 1, a field from the tenth on that holds "="
+refuses the settings (options need Interface 1; a forgotten tenth field
+would otherwise turn the rule into another); other extra fields are not
+read.
   dir=in|out          inbound (the default) or outbound rules; every command
   description=TEXT    expanded; each add carries description="TEXT"
   service=NAME        a Windows service's short name; expanded; each add
                       carries service="NAME" (not empty, any or *)
-  remoteport=LIST     port exceptions only; expanded; ports and ranges, not
+  remoteport=LIST     rules with a protocol only (a port rule, or a program
+                      rule with a Protocol); expanded; ports and ranges, not
                       any; each add carries remoteport=LIST
   action=allow|block  allow (the default) or block what the rule matches
   edge=yes|no|deferapp|deferuser
                       edge traversal, inbound rules only; deferapp and
-                      deferuser need a program exception
+                      deferuser need a program exception without ports
   localip=LIST        the local addresses; expanded and checked like
                       Addresses; each add carries localip="LIST"
   interfacetype=any|wireless|lan|ras
@@ -108,8 +123,11 @@ not the folder ends in a backslash; a network path keeps its two.
 Settings are refused (status 1, nothing run) when a name, path or address
 list holds a double quote or a control character or ends in a backslash,
 when the port is not a number from 1 to 65535, when fewer than nine fields
-are given, or when an expansion does not settle; with Interface 1 also when
-the name is empty or "all", the addresses expand to nothing, a name,
+are given, when an expansion does not settle, or when a field from the
+tenth on holds "=" without Interface 1; with Interface 1 also when a code is
+not a documented one (a port rule's Protocol included), a custom scope has
+no addresses or another scope has some, a profile list is malformed, the
+name is empty or "all", the addresses expand to nothing, a name,
 description, service or address list holds "|", a port list is malformed, a
 field after the tenth is no option, or an option's value would change what
 the command does or is one netsh does not take.
@@ -185,6 +203,12 @@ Examples:
   gives
     netsh.exe advfirewall firewall delete rule name="Acme P2P" dir=in protocol=TCP localport=6881-6889
     netsh.exe advfirewall firewall add rule name="Acme P2P" dir=in action=allow protocol=TCP localport=6881-6889 enable=yes profile=any remoteip=any edge=yes
+
+  A server's own port only, on private and public networks:
+    corvane-host --preview '0,"Acme Server",0,C:\Acme\server.exe,8080,0,0,,"private,public",1'
+  gives
+    netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\server.exe" protocol=TCP localport=8080
+    netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" protocol=TCP localport=8080 enable=yes profile=private,public remoteip=any
 
   A rule added disabled, for the user to turn on:
     corvane-host --preview '0,"Acme Remote",1,,5900,0,1,,2,1,enable=no'

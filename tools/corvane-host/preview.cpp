@@ -11,6 +11,7 @@
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
+#include "settings/code_checks.h"
 #include "settings/firewall_settings.h"
 #include "settings/option_keywords.h"
 #include "settings/quoted.h"
@@ -37,10 +38,13 @@ std::string ScopeMeaning(const StringList& settings) {
 std::string ProfileMeaning(const StringList& settings) {
   const std::string& code = settings[kProfile];
   if (!UsesAdvancedFirewall(settings)) return "profile " + std::string(ProfileKeyword(code));
-  const std::string_view keyword = AdvancedProfileKeyword(code);
-  if (keyword.empty()) return "CURRENT: the profiles active when the call runs, read then";
-  if (keyword == "any") return "profile=any (domain, private and public)";
-  return "profile=" + std::string(keyword);
+  const std::string value = AdvancedProfileValue(code);
+  if (value.empty()) return "CURRENT: the profiles active when the call runs, read then";
+  if (value == "any") return "profile=any (domain, private and public)";
+  if (value.find(',') != std::string::npos || value == "public") {
+    return "profile=" + value + " (these profiles only)";
+  }
+  return "profile=" + value;
 }
 
 std::string ProtocolMeaning(const StringList& settings) {
@@ -76,6 +80,11 @@ std::string FieldLine(const StringList& settings, std::size_t field,
                       const VariableIndex& variables) {
   std::string line =
       "  " + std::to_string(field) + " " + PaddedName(field) + Quoted(settings[field]);
+  // A refused code or option shows its reason in its own row.
+  const std::string refusal = UsesAdvancedFirewall(settings)
+                                  ? AdvancedFieldProblem(settings, field)
+                                  : OptionWithoutInterfaceProblem(settings, field);
+  if (!refusal.empty()) return line + "  refused: " + refusal + "\n";
   if (!FieldIsUsed(settings, field)) return line + "  (not used by these commands)\n";
   if (FieldIsExpanded(field)) {
     // What the command carries: folded; the plain expansion too where the
@@ -184,8 +193,9 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
     if (UsesAdvancedFirewall(settings)) {
       out += OptionLine(settings, extra, records, variables);
     } else {
+      const std::string refusal = OptionWithoutInterfaceProblem(settings, extra);
       out += "  " + std::to_string(extra) + " (extra)      " + Quoted(settings[extra]) +
-             "  not read\n";
+             (refusal.empty() ? "  not read\n" : "  refused: " + refusal + "\n");
     }
   }
 }

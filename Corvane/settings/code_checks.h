@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "string_list.h"
+
+// The advanced firewall's settings are Corvane's own, so there a code that is
+// not a documented one is a mistake to refuse, never a default to take: a
+// slip such as an unquoted port list would otherwise install another, often
+// wider, rule. The old firewall context keeps its defaults, the original
+// contract, but refuses an option that could only have been meant for the
+// advanced firewall.
+namespace corvane {
+
+// Why the advanced firewall's settings may not use this field as given, or
+// empty when they may: a code field the commands use (Action, RuleKind,
+// Protocol, Scope, Profile) holding no documented code (Profile may also be
+// a list of profile words), a port rule or a program rule with ports without
+// a Protocol, a custom Scope without Addresses, or Addresses beside a Scope
+// that takes none. Each reason names the field, shows its value and says
+// what to write. Needs at least kRequiredFieldCount fields, Action and
+// RuleKind already accepted for the other fields; an ICMP rule's Port and
+// Protocol are the icmp option's to check.
+std::string AdvancedFieldProblem(const StringList& settings, std::size_t field);
+
+// Why old-context settings may not hold this field from Interface on, or
+// empty: a field that holds "=" is an option, and options need Interface 1.
+std::string OptionWithoutInterfaceProblem(const StringList& settings, std::size_t field);
+
+}  // namespace corvane

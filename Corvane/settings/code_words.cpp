@@ -1,0 +1,41 @@
+#include "settings/code_words.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "settings/firewall_settings.h"
+#include "settings/quoted.h"
+
+namespace corvane {
+
+std::string NotACode(const StringList& settings, std::size_t field, const CodeTable& table) {
+  const bool vowel = std::string_view("aeiou").find(table.noun.front()) != std::string_view::npos;
+  return std::string(FieldName(field)) + " " + Quoted(settings[field]) + " is not " +
+         (vowel ? "an " : "a ") + std::string(table.noun) + " code";
+}
+
+std::string CodeList(const CodeTable& table) {
+  std::string list;
+  for (const FieldCode& documented : table.documented) {
+    if (documented.code.empty()) continue;  // no field at all; nothing to write
+    if (!list.empty()) list += ", ";
+    list += documented.code;
+    list += ' ';
+    list += documented.meaning.empty() ? "the active profiles" : documented.meaning;
+  }
+  return list;
+}
+
+std::string ShiftHint(const StringList& settings, std::size_t field) {
+  const std::string& code = settings[field];
+  // An empty Protocol is a common way to write ALL, not a spilled port.
+  const bool port_like =
+      field == kProtocol && !code.empty() &&
+      std::all_of(code.begin(), code.end(), [](char byte) { return byte >= '0' && byte <= '9'; });
+  const bool address_like = field == kProfile && code.find_first_of(".:") != std::string::npos;
+  if (!port_like && !address_like) return {};
+  const std::string& before = settings[field == kProtocol ? kPort : kAddresses];
+  return "; an unquoted list shifts the fields after it: quote it, " + Quoted(before + "," + code);
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "settings/setting_codes.h"
+#include "string_list.h"
+
+// How the warnings and the refusals word a code that is not one of its
+// field's, so that both say what to write in the same words.
+namespace corvane {
+
+// "Protocol \"443\" is not a protocol code": the field, its value as given,
+// and the table's noun with its article.
+std::string NotACode(const StringList& settings, std::size_t field, const CodeTable& table);
+
+// The documented codes with their meanings, for "write ...": "0 TCP, 1 UDP,
+// 2 ALL".
+std::string CodeList(const CodeTable& table);
+
+// A port in Protocol or an address in Profile is the second item of an
+// unquoted list that shifted the fields after it: "; an unquoted list shifts
+// ...", or empty.
+std::string ShiftHint(const StringList& settings, std::size_t field);
+
+}  // namespace corvane

@@ -1,0 +1,366 @@
+// The advanced firewall's settings take only their documented forms: a
+// mistake is refused, never installed as another rule. The old firewall
+// context keeps its defaults, but refuses options without Interface 1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/compose_firewall_commands.h"
+#include "settings/firewall_settings.h"
+#include "settings/setting_codes.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+using test::CommandLines;
+using test::ComposeFromTexts;
+using Lines = std::vector<std::string>;
+
+const std::string kDelete = "netsh.exe advfirewall firewall delete rule ";
+const std::string kAdd = "netsh.exe advfirewall firewall add rule ";
+constexpr TextEncoding kEncodings[] = {TextEncoding::kAnsi, TextEncoding::kUtf8};
+
+struct Refused {
+  const char* settings;
+  const char* variables;
+  std::string reason;  // the whole refusal
+};
+
+void ExpectRefusedWith(const Refused& row) {
+  for (const TextEncoding encoding : kEncodings) {
+    SCOPED_TRACE(std::string(row.settings) + (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+    const FirewallCommands composed =
+        ComposeFromTexts(row.settings, row.variables, kAllActiveProfiles, encoding);
+    EXPECT_EQ(composed.refusal, row.reason);
+    EXPECT_TRUE(composed.commands.empty());
+  }
+}
+
+struct Composed {
+  const char* settings;
+  Lines commands;
+};
+
+void ExpectComposed(const Composed& row) {
+  for (const TextEncoding encoding : kEncodings) {
+    SCOPED_TRACE(std::string(row.settings) + (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+    const FirewallCommands composed = ComposeFromTexts(row.settings, "", "domain", encoding);
+    EXPECT_EQ(composed.refusal, "");
+    EXPECT_EQ(CommandLines(composed), row.commands);
+  }
+}
+
+const char kWriteProtocol[] = "(write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each";
+const char kWriteProfile[] =
+    "(write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, private and "
+    "public such as \"private,public\"";
+
+TEST(OptionsWithoutInterfaceOne, AreRefusedWhereverTheyStand) {
+  const Refused cases[] = {
+      // The tenth field forgotten: the options slide into Interface.
+      {"0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block", "",
+       "Interface \"dir=out\" is written as an option; options go after field 9 and need "
+       "Interface 1 there"},
+      {"1,,1,,53,1,0,,3,0,dir=out", "",
+       "field 10 \"dir=out\" is an option, and options need Interface 1"},
+      {"0,Web,1,,80,0,0,,3,,out,remoteport=443", "",
+       "field 11 \"remoteport=443\" is an option, and options need Interface 1"},
+      {"0,Web,1,,80,0,0,,3,2,=", "", "field 10 \"=\" is an option, and options need Interface 1"},
+      {"0,Web,1,,80,0,0,,3,\" 1\",\"description=a b\"", "",
+       "field 10 \"description=a b\" is an option, and options need Interface 1"},
+      // The fields before them are checked first.
+      {"0,Web,1,,80x,0,0,,3,0,dir=out", "", "Port \"80x\" is not a decimal port number"},
+  };
+  for (const Refused& row : cases) ExpectRefusedWith(row);
+}
+
+TEST(OptionsWithoutInterfaceOne, LeaveOtherExtraFieldsUnread) {
+  const Composed cases[] = {
+      {"1,,1,,53,1,0,,3,0,out,\"x y\",",
+       {"netsh.exe firewall delete portopening protocol = UDP"
+        " port = 53 profile = ALL"}},
+      {"1,,1,,53,1,0,,3,01",
+       {"netsh.exe firewall delete portopening protocol = UDP port = 53"
+        " profile = ALL"}},
+      {"1,,1,,53,1,0,,3,",
+       {"netsh.exe firewall delete portopening protocol = UDP port = 53"
+        " profile = ALL"}},
+  };
+  for (const Composed& row : cases) ExpectComposed(row);
+}
+
+// Every code field the commands use, with each undocumented text a slip gives.
+TEST(AdvancedFirewallCodes, AreRefusedUnlessDocumented) {
+  struct CodeRow {
+    std::size_t field;
+    const char* base;  // settings with the field's text as %
+    // Whether every documented code is accepted there (a custom scope needs
+    // addresses that the others refuse).
+    bool documented_accepted = true;
+  };
+  const CodeRow rows[] = {
+      {kAction, "%,Web,1,,80,0,0,,3,1"},
+      {kRuleKind, "0,Web,%,C:\\a.exe,80,0,0,,3,1"},
+      {kProtocol, "0,Web,1,,80,%,0,,3,1"},
+      {kProtocol, "1,Web,1,,80,%,,,,1"},
+      {kProtocol, "0,App,0,C:\\a.exe,80,%,0,,3,1"},
+      {kProtocol, "1,App,0,C:\\a.exe,,%,,,,1"},
+      {kScope, "0,Web,1,,80,0,%,,3,1", false},
+      {kProfile, "0,Web,1,,80,0,0,,%,1"},
+  };
+  for (const CodeRow& row : rows) {
+    const auto with = [&](std::string_view code) {
+      std::string settings = row.base;
+      settings.replace(settings.find('%'), 1, code);
+      return settings;
+    };
+    for (const FieldCode& documented : CodeTableOf(row.field, true)->documented) {
+      if (!row.documented_accepted) break;
+      SCOPED_TRACE(with(documented.code));
+      EXPECT_FALSE(ComposeFromTexts(with(documented.code)).Refused());
+    }
+    for (const char* unknown : {"7", "x", "\" 1\"", "01", "$C$", "add", "-1"}) {
+      for (const TextEncoding encoding : kEncodings) {
+        SCOPED_TRACE(with(unknown));
+        const FirewallCommands composed =
+            ComposeFromTexts(with(unknown), "C,1", kAllActiveProfiles, encoding);
+        EXPECT_EQ(composed.refusal.rfind(std::string(FieldName(row.field)) + " \"", 0), 0u)
+            << composed.refusal;
+        EXPECT_NE(composed.refusal.find("(write 0 "), std::string::npos) << composed.refusal;
+        EXPECT_TRUE(composed.commands.empty());
+      }
+    }
+  }
+}
+
+TEST(AdvancedFirewallCodes, SayWhatToWriteAndWhatWentWrong) {
+  const Refused cases[] = {
+      {"add,Web,1,,80,0,0,,3,1", "",
+       "Action \"add\" is not an action code (write 0 add, 1 delete)"},
+      {"0,Web,,,80,0,0,,3,1", "",
+       "RuleKind is empty (write 0 program exception, 1 port exception)"},
+      // An unquoted port list shifts the fields after Port.
+      {"0,Web,1,,8080,8443,0,,3,1", "",
+       std::string("Protocol \"8443\" is not a protocol code ")
+           .append(kWriteProtocol)
+           .append("; an unquoted list shifts the fields after it: quote it, \"8080,8443\")")},
+      {"0,Web,1,,80,,0,,3,1", "",
+       std::string("Protocol is empty; a port rule needs a protocol ")
+           .append(kWriteProtocol)
+           .append(")")},
+      {"1,Web,1,,80,,,,,1", "",
+       std::string("Protocol is empty; a port rule needs a protocol ")
+           .append(kWriteProtocol)
+           .append(")")},
+      {"0,App,0,C:\\a.exe,8080,,0,,3,1", "",
+       std::string("Protocol is empty, but Port \"8080\" is given; a program rule with ports "
+                   "needs a protocol ")
+           .append(kWriteProtocol)
+           .append(")")},
+      // A code is never expanded, whatever the variables hold.
+      {"0,Web,1,,80,$PROTO$,0,,3,1", "PROTO,0",
+       std::string("Protocol \"$PROTO$\" is not a protocol code ")
+           .append(kWriteProtocol)
+           .append("; a code field is never expanded, so a $NAME$ there stays as written)")},
+      {"0,Web,1,,80,0,2,,3,1", "",
+       "Scope \"2\" is a custom scope, but Addresses is empty (write Scope 0 for any remote "
+       "address or 1 for the local subnet, or give Addresses a list such as "
+       "\"10.0.0.5,10.0.0.6\")"},
+      {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"",
+       "Addresses expands to an empty text; the advanced firewall takes no empty address list"},
+      {"0,Web,1,,80,0,0,10.0.0.5,3,1", "",
+       "Addresses \"10.0.0.5\" is given, but Scope \"0\" takes no address list (write Scope 2 "
+       "for a custom scope, or leave Addresses empty)"},
+      {"0,Web,1,,80,0,1,$LAN$,3,1", "LAN,\"\"",
+       "Addresses \"$LAN$\" is given, but Scope \"1\" takes no address list (write Scope 2 for "
+       "a custom scope, or leave Addresses empty)"},
+      {"0,Web,1,,80,0,0,,9,1", "",
+       std::string("Profile \"9\" is not a profile code nor a profile list: it holds \"9\", which "
+                   "is none of domain, private and public ")
+           .append(kWriteProfile)
+           .append(")")},
+      {"0,Web,1,,80,0,0,,,1", "",
+       std::string("Profile is empty ").append(kWriteProfile).append(")")},
+      // An unquoted address list shifts the fields after Addresses.
+      {"0,Web,1,,80,0,2,10.0.0.5,10.0.0.6,1", "",
+       std::string("Profile \"10.0.0.6\" is not a profile code nor a profile list: it holds "
+                   "\"10.0.0.6\", which is none of domain, private and public ")
+           .append(kWriteProfile)
+           .append("; an unquoted list shifts the fields after it: quote it, "
+                   "\"10.0.0.5,10.0.0.6\")")},
+  };
+  for (const Refused& row : cases) ExpectRefusedWith(row);
+}
+
+TEST(AdvancedFirewallCodes, TheFirstFaultInFieldOrderIsReported) {
+  const Refused cases[] = {
+      {"x,$LOOP$,1,,80,9,9,,9,1", "LOOP,$LOOP$$LOOP$",
+       "Action \"x\" is not an action code (write 0 add, 1 delete)"},
+      {"0,\"a\"\"b\",1,,80,9,0,,3,1", "",
+       "RuleName holds a double quote, which would end its quotes"},
+      {"0,Web,1,,80x,9,0,,3,1", "", "Port \"80x\" is not a decimal port number"},
+      {"0,Web,1,,80,0,0,,9,1,group=x", "",
+       std::string("Profile \"9\" is not a profile code nor a profile list: it holds \"9\", "
+                   "which is none of domain, private and public ")
+           .append(kWriteProfile)
+           .append(")")},
+      {"0,Web,1,,80,0,0,,3,1,dir=up", "", "field 10 \"dir=up\": dir takes in or out"},
+  };
+  for (const Refused& row : cases) ExpectRefusedWith(row);
+}
+
+// A delete checks what it uses as strictly as an add, so the uninstall line
+// that repeats an accepted add with Action 1 is accepted, and one whose rule
+// an add would refuse is refused for the same reason.
+TEST(AdvancedFirewallCodes, DeletesCheckWhatTheyUseAsAddsDo) {
+  const char* accepted[] = {
+      "0,Web,1,,80,0,0,,3,1",
+      "0,Web,1,,\"80,443\",2,2,\"10.0.0.5,10.0.0.6\",\"private,public\",1,dir=out",
+      "0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1",
+      "0,\"Acme Server\",0,C:\\Acme\\server.exe,,2,0,,public,1,remoteport=443",
+      "0,Ping,1,,,,1,,3,1,\"icmp=v4:8,any\"",
+  };
+  for (const char* add : accepted) {
+    std::string remove = add;
+    remove[0] = '1';
+    SCOPED_TRACE(remove);
+    EXPECT_FALSE(ComposeFromTexts(add).Refused()) << ComposeFromTexts(add).refusal;
+    EXPECT_FALSE(ComposeFromTexts(remove).Refused()) << ComposeFromTexts(remove).refusal;
+  }
+  const char* refused[] = {
+      "0,Web,1,,80,,0,,3,1",
+      "0,Web,1,,80,3,0,,3,1",
+      "0,Web,2,,80,0,0,,3,1",
+      "0,App,0,C:\\a.exe,80,,0,,3,1",
+      "0,App,0,C:\\a.exe,,x,0,,3,1",
+      "0,Web,1,,80,tcp,0,,3,1",
+      "0,Ping,0,C:\\a.exe,,,0,,3,1,icmp=v4",
+  };
+  for (const char* add : refused) {
+    std::string remove = add;
+    remove[0] = '1';
+    SCOPED_TRACE(remove);
+    const FirewallCommands added = ComposeFromTexts(add);
+    EXPECT_TRUE(added.Refused());
+    EXPECT_EQ(ComposeFromTexts(remove).refusal, added.refusal);
+  }
+}
+
+TEST(ProfileLists, NameTheirProfilesInNetshsOrder) {
+  const Composed cases[] = {
+      {"0,Web,1,,80,0,0,,\"public,Private\",1",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=private,public remoteip=any"}},
+      {"0,Web,1,,80,0,0,,public,1",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=public remoteip=any"}},
+      {"0,Web,1,,80,0,0,,\"PUBLIC,domain,PrIvAtE\",1",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=domain,private,public remoteip=any"}},
+      {"0,Web,1,,80,0,0,,Domain,1",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+               " profile=domain remoteip=any"}},
+      // A delete matches whatever the profiles: the list is not read there.
+      {"1,Web,1,,80,0,,,\"public, x\",1",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80"}},
+  };
+  for (const Composed& row : cases) ExpectComposed(row);
+}
+
+TEST(ProfileLists, TakeTheThreeWordsOnceEachAndNothingElse) {
+  const auto refusal = [](const char* profile, const char* problem) {
+    return Refused{"", "",
+                   std::string("Profile \"") + profile +
+                       "\" is not a profile code nor a profile list: it " + problem + " " +
+                       kWriteProfile + ")"};
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"any", "holds \"any\", which is none of domain, private and public"},
+      {"private, public", "holds a blank; a profile list takes none"},
+      {"private,,public", "holds an empty item"},
+      {"private,", "holds an empty item"},
+      {",public", "holds an empty item"},
+      {"Public,public", "names public twice"},
+      {"domain,private,public,domain", "names domain twice"},
+      {"private,3", "holds \"3\", which is none of domain, private and public"},
+      {"home", "holds \"home\", which is none of domain, private and public"},
+      {"$P$", "holds \"$P$\", which is none of domain, private and public"},
+  };
+  for (const auto& [profile, problem] : cases) {
+    Refused row = refusal(profile, problem);
+    const std::string settings = std::string("0,Web,1,,80,0,0,,\"") + profile + "\",1";
+    row.settings = settings.c_str();
+    if (std::string(profile) == "$P$") {
+      row.reason.insert(row.reason.size() - 1,
+                        "; a code field is never expanded, so a $NAME$ there stays as written");
+    }
+    ExpectRefusedWith(row);
+  }
+}
+
+TEST(ProgramRulesWithPorts, MatchTheProgramOnItsProtocolAndPorts) {
+  const Composed cases[] = {
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1",
+       {"netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in"
+        " program=\"C:\\Acme\\server.exe\" protocol=TCP localport=8080",
+        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+        " program=\"C:\\Acme\\server.exe\" protocol=TCP localport=8080 enable=yes profile=any"
+        " remoteip=any"}},
+      // A protocol alone; both protocols, a rule each.
+      {"0,App,0,C:\\a.exe,,1,1,,2,1",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\" protocol=UDP",
+        kAdd + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" protocol=UDP enable=yes"
+               " profile=private remoteip=localsubnet"}},
+      {"0,App,0,C:\\a.exe,\"80,8000-8010\",2,0,,3,1,dir=out,remoteport=443",
+       {kDelete + "name=\"App\" dir=out program=\"C:\\a.exe\" protocol=TCP localport=80,8000-8010",
+        kAdd + "name=\"App\" dir=out action=allow program=\"C:\\a.exe\" protocol=TCP"
+               " localport=80,8000-8010 enable=yes profile=any remoteip=any remoteport=443",
+        kDelete + "name=\"App\" dir=out program=\"C:\\a.exe\" protocol=UDP localport=80,8000-8010",
+        kAdd + "name=\"App\" dir=out action=allow program=\"C:\\a.exe\" protocol=UDP"
+               " localport=80,8000-8010 enable=yes profile=any remoteip=any remoteport=443"}},
+      {"1,App,0,C:\\a.exe,ANY,0,,,,1",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\" protocol=TCP localport=any"}},
+      // Edge traversal yes or no goes with ports too.
+      {"0,App,0,C:\\a.exe,5000,1,0,,3,1,edge=yes",
+       {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\" protocol=UDP localport=5000",
+        kAdd + "name=\"App\" dir=in action=allow program=\"C:\\a.exe\" protocol=UDP"
+               " localport=5000 enable=yes profile=any remoteip=any edge=yes"}},
+      // The old context's program exception still reads neither field.
+      {"0,App,0,C:\\a.exe,8080,0,0,,3",
+       {"netsh.exe firewall add allowedprogram program = \"C:\\a.exe\" name = \"App\""
+        " scope = ALL profile = ALL"}},
+  };
+  for (const Composed& row : cases) ExpectComposed(row);
+}
+
+TEST(ProgramRulesWithPorts, RefuseWhatNetshCouldNotMatch) {
+  const Refused cases[] = {
+      {"0,App,0,C:\\a.exe,80x,0,0,,3,1", "", "Port \"80x\" is not a decimal port number"},
+      {"0,App,0,C:\\a.exe,\"80, 443\",0,0,,3,1", "",
+       "Port \"80, 443\" holds a blank; a port list takes none"},
+      {"0,App,0,C:\\a.exe,$P$,0,0,,3,1", "P,\"\"",
+       "Port is empty; a port number from 1 to 65535 is needed"},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "",
+       "Option remoteport (field 10) needs a Protocol; a program rule has remote ports only with "
+       "Protocol 0 TCP, 1 UDP or 2 TCP and UDP"},
+      {"0,App,0,C:\\a.exe,80,0,0,,3,1,edge=deferapp", "",
+       "field 10 \"edge=deferapp\": the firewall defers to the program, so the rule needs a "
+       "program exception (RuleKind 0) and no ports"},
+      {"0,App,0,C:\\a.exe,,0,0,,3,1,edge=DeferUser,remoteport=443", "",
+       "field 10 \"edge=DeferUser\": the firewall defers to the program, so the rule needs a "
+       "program exception (RuleKind 0) and no ports"},
+      {"0,App,0,C:\\a.exe,,0,0,,3,1,icmp=v4", "",
+       "field 10 \"icmp=v4\": icmp is for port exceptions; RuleKind makes this a program "
+       "exception"},
+  };
+  for (const Refused& row : cases) ExpectRefusedWith(row);
+}
+
+}  // namespace
+}  // namespace corvane
