@@ -219,6 +219,26 @@ TEST(NsisRuleSettings, MakesTheEnginesCallsCommands) {
   EXPECT_EQ(status, 1u);
 }
 
+// A profile list and a program's protocol and ports reach the commands as
+// asked, never as a wider rule.
+TEST(NsisRuleSettings, AProfileListAndAProgramsPortsNarrowTheRule) {
+  test::CallRecorder recorder;
+  std::uint32_t status = 99;
+  const RuleSettings built =
+      Build(RuleAction::kAdd, {"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PORT",
+                               "8443", "/PROTOCOL", "tcp", "/PROFILE", "private,public"});
+  RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", built.settings.c_str(),
+                     test::CallRecorder::Progress(), &status, nullptr);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(recorder.Starts(),
+            (std::vector<std::string>{
+                "netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in"
+                " program=\"C:\\Acme\\server.exe\" protocol=TCP localport=8443",
+                "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+                " program=\"C:\\Acme\\server.exe\" protocol=TCP localport=8443 enable=yes"
+                " profile=private,public remoteip=any"}));
+}
+
 TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
   struct Row {
     Items switches;
