@@ -212,10 +212,10 @@ TEST_F(DllCallReport, WarnsAfterTheCallLineAndRunsAsItWould) {
     Lines report;
   };
   const Row rows[] = {
-      {"1,,1,,53,1,0,,3,0,dir=out",
+      {"1,,1,,53,1,0,,3,0,out",
        0,
        {"Corvane: call firewall at <time>",
-        "Corvane: warning: field 10 \"dir=out\" is ignored: fields after the tenth are options, "
+        "Corvane: warning: field 10 \"out\" is ignored: fields after the tenth are options, "
         "read only with Interface 1 (write Interface 1 to use them; an empty field, such as a "
         "trailing comma, stays harmless)",
         kOldDelete, "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"}},
