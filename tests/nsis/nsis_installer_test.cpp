@@ -319,6 +319,53 @@ std::string TargetName(const testing::TestParamInfo<std::string>& target) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, NsisPlugin, testing::ValuesIn(Targets()), TargetName);
 
+// Each target's Corvane.dll as a file and a loaded image: Add and Remove by
+// name and nothing the engine calls, system DLLs alone, under 256 KB.
+class NsisPluginImage : public testing::TestWithParam<std::string> {};
+
+TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) {
+  const std::string path = TestProgramDirectory() + "\\..\\nsis\\" + GetParam() + "\\Corvane.dll";
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
+
+  const HMODULE module = LoadLibraryA(path.c_str());
+  ASSERT_NE(module, nullptr);
+  const auto* base = reinterpret_cast<const BYTE*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& export_entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  ASSERT_NE(export_entry.VirtualAddress, 0u);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + export_entry.VirtualAddress);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  std::vector<std::string> named;
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    named.push_back(reinterpret_cast<const char*>(base + names[i]));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"Add", "Remove"}));
+  EXPECT_EQ(exports->NumberOfFunctions, 2u);
+  EXPECT_EQ(GetProcAddress(module, "RunTimeExecute"), nullptr);
+
+  const IMAGE_DATA_DIRECTORY& import_entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  ASSERT_NE(import_entry.VirtualAddress, 0u);
+  for (const auto* import =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + import_entry.VirtualAddress);
+       import->Name != 0; ++import) {
+    const std::string name = Lower(reinterpret_cast<const char*>(base + import->Name));
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name == "kernel32.dll" || name == "user32.dll" || name == "msvcrt.dll" ||
+                name == "ole32.dll" || name == "oleaut32.dll" ||
+                name.rfind("api-ms-win-crt-", 0) == 0);
+  }
+  FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, NsisPluginImage, testing::ValuesIn(Targets()), TargetName);
+
 // The worked example, for each target.
 class NsisExample : public NsisRun, public testing::WithParamInterface<std::string> {
  protected:
