@@ -1,19 +1,29 @@
 ; A small installer that opens the Windows Firewall for the program it
-; installs, through Corvane, and closes it again on uninstall.
+; installs, through the Corvane plug-in, and closes it again on uninstall.
 ;
-;   makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi
-;   makensis -NOCD '-XTarget amd64-unicode' -DCORVANE_DLL64=build/win64/bin/Corvane.dll -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi
+;   makensis -NOCD -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi
+;   makensis -NOCD -DTARGET=x86-ansi -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-ansi.exe nsis/example.nsi
+;   makensis -NOCD -DTARGET=amd64-unicode -DCORVANE_PLUGINS=build/win64/nsis -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi
 ;
-; from the repository root: the first a 32-bit installer (x86-unicode)
-; around the 32-bit DLL, the second a 64-bit one around the 64-bit DLL,
-; which is the only one a 64-bit installer can load. -NOCD keeps makensis
-; in the current folder, so the paths are taken from there; without it
-; makensis first changes into the script's folder (nsis/), and relative
-; paths miss. Corvane.nsh is found beside this script either way.
+; from the repository root, after the win32 and win64 builds: an
+; x86-unicode installer (without TARGET), an x86-ansi one and an
+; amd64-unicode one. CORVANE_PLUGINS names the folder that holds a
+; Corvane.dll for each target in <target>/; without it makensis finds the
+; plug-in where its own are (Plugins\<target>\ of an NSIS installation
+; that the plug-in was copied over). -NOCD keeps makensis in the current
+; folder, so the paths are taken from there. Corvane.nsh is found beside
+; this script, or in NSIS's Include folder.
 ;
 ; The program here is a stand-in (a copy of the uninstaller); a real
 ; installer puts its own program there.
-Unicode true
+!ifdef TARGET
+  Target ${TARGET}
+!else
+  Unicode true
+!endif
+!ifndef OUTFILE
+  !define OUTFILE "acme-server-setup.exe"
+!endif
 Name "Acme Server"
 OutFile "${OUTFILE}"
 !if ${NSIS_PTR_SIZE} > 4
@@ -25,72 +35,59 @@ RequestExecutionLevel admin ; changing the firewall needs an administrator
 ShowInstDetails show
 ShowUninstDetails show
 
-; The DLL of the installer's own width: Corvane.nsh loads whichever DLL the
-; installer ships, and a 64-bit installer cannot load a 32-bit one.
-!if ${NSIS_PTR_SIZE} > 4
-  !ifndef CORVANE_DLL64
-    !define CORVANE_DLL64 "build/win64/bin/Corvane.dll"
+; The plug-in of this installer's target.
+!ifdef CORVANE_PLUGINS
+  !if ${NSIS_PTR_SIZE} > 4
+    !addplugindir /amd64-unicode "${CORVANE_PLUGINS}/amd64-unicode"
+  !else if ${NSIS_CHAR_SIZE} > 1
+    !addplugindir /x86-unicode "${CORVANE_PLUGINS}/x86-unicode"
+  !else
+    !addplugindir /x86-ansi "${CORVANE_PLUGINS}/x86-ansi"
   !endif
-  !define ACME_CORVANE_DLL "${CORVANE_DLL64}"
-!else
-  !ifndef CORVANE_DLL
-    !define CORVANE_DLL "build/win32/bin/Corvane.dll"
-  !endif
-  !define ACME_CORVANE_DLL "${CORVANE_DLL}"
-!endif
-!ifndef OUTFILE
-  !define OUTFILE "acme-server-setup.exe"
 !endif
 
+!include "LogicLib.nsh"
 !addincludedir "${__FILEDIR__}"
 !include "Corvane.nsh"
 
-; The rule: an inbound program exception named "Acme Server" for the
-; program in the installation folder, open to the local subnet on every
-; profile, in the advanced firewall (the tenth field, 1). $$INSTALLDIR$$ is
-; Corvane's reference $INSTALLDIR$, which the variables text below fills in.
-!define ACME_RULE ',"Acme Server",0,$$INSTALLDIR$$\acme-server.exe,,,1,,3,1'
-
-; Turns Corvane's status into a message for the person installing.
-!macro AcmeReportFirewall STATUS
-  ${If} ${STATUS} <> 0
-    ${Select} ${STATUS}
-      ${Case} 1
-        StrCpy $R0 "the firewall settings were refused, nothing was changed"
-      ${Case} 2
-        StrCpy $R0 "netsh.exe could not be started"
-      ${Case} 4
-        StrCpy $R0 "Windows did not accept the change (is the setup running as an administrator?)"
-      ${Case} ${CORVANE_STATUS_NOT_LOADED}
-        StrCpy $R0 "Corvane.dll could not be loaded (the details say why)"
-      ${Case} ${CORVANE_STATUS_NOT_CONVERTIBLE}
-        StrCpy $R0 "the firewall settings or the installation folder hold a character that cannot be handed over (the details say which)"
+; Turns the status on the stack into a message for the person installing.
+!macro AcmeReportFirewall
+  Pop $0
+  ${If} $0 <> ${CORVANE_STATUS_DONE}
+    ${Select} $0
+      ${Case} ${CORVANE_STATUS_REFUSED}
+        StrCpy $1 "the firewall rule was refused, nothing was changed (the details say why)"
+      ${Case} ${CORVANE_STATUS_NOT_STARTED}
+        StrCpy $1 "netsh.exe could not be started"
+      ${Case} ${CORVANE_STATUS_CHANGE_FAILED}
+        StrCpy $1 "Windows did not accept the change (is the setup running as an administrator?)"
       ${CaseElse}
-        StrCpy $R0 "an internal failure"
+        StrCpy $1 "an internal failure"
     ${EndSelect}
-    DetailPrint "Firewall: status ${STATUS}: $R0"
-    MessageBox MB_ICONEXCLAMATION|MB_OK "The Windows Firewall was not configured: $R0 (status ${STATUS})." /SD IDOK
+    DetailPrint "Firewall: status $0: $1"
+    MessageBox MB_ICONEXCLAMATION|MB_OK "The Windows Firewall was not configured: $1 (status $0)." /SD IDOK
   ${EndIf}
 !macroend
 
+; The rules: the program, inbound from the local subnet on every profile,
+; and its discovery port, UDP 5353, from the same.
 Section "Acme Server"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CopyFiles /SILENT "$INSTDIR\uninstall.exe" "$INSTDIR\acme-server.exe"
 
-  InitPluginsDir
-  File "/oname=$PLUGINSDIR\Corvane.dll" "${ACME_CORVANE_DLL}"
-  ; 0 adds the exception.
-  !insertmacro CorvaneRun `0${ACME_RULE}` 'INSTALLDIR,"$INSTDIR"' $0 $1
-  !insertmacro AcmeReportFirewall $0
+  Corvane::Add /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet /END
+  !insertmacro AcmeReportFirewall
+  Corvane::Add /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet /END
+  !insertmacro AcmeReportFirewall
 SectionEnd
 
+; The same lines remove them; a rule that is already gone is no failure.
 Section "Uninstall"
-  InitPluginsDir
-  File "/oname=$PLUGINSDIR\Corvane.dll" "${ACME_CORVANE_DLL}"
-  ; 1 deletes it; a rule that is already gone is no failure.
-  !insertmacro CorvaneRun `1${ACME_RULE}` 'INSTALLDIR,"$INSTDIR"' $0 $1
-  !insertmacro AcmeReportFirewall $0
+  Corvane::Remove /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet /END
+  !insertmacro AcmeReportFirewall
+  Corvane::Remove /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet /END
+  !insertmacro AcmeReportFirewall
   Delete "$INSTDIR\acme-server.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

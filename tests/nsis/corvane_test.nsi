@@ -1,23 +1,19 @@
-; A test installer: runs CorvaneRun once with the settings and
-; variables that the environment gives (CORVANE_NSIS_SETTINGS,
-; CORVANE_NSIS_VARIABLES) and writes what it got, and whether it carried on
-; with every other register and the stack intact, to the file
-; CORVANE_NSIS_RESULT names.
-; CORVANE_NSIS_NO_DLL leaves Corvane.dll out of $PLUGINSDIR;
-; CORVANE_NSIS_OLDER_DLL puts a plug-in from before CorvaneReport there
-; instead. Each line that the include puts in the details is appended to the
-; file CORVANE_NSIS_DETAILS names, and the result says what CORVANE_LOG is
-; after the call. A Unicode installer writes both files in UTF-16LE, so that
-; every character it holds shows; an ANSI one in its code page.
+; A test installer: makes one call of the Corvane plug-in, chosen by
+; CORVANE_NSIS_CALL, with the rule's name and program from
+; CORVANE_NSIS_NAME and CORVANE_NSIS_PROGRAM, and writes what it got to the
+; file CORVANE_NSIS_RESULT names: the status popped, the error flag, the
+; value pushed under the call (popped intact, or not), and whether every
+; register kept its value. A Unicode installer writes it in UTF-16LE, so
+; that every character it holds shows; an ANSI one in its code page.
 ;
 ; Run silently (/S) it shows nothing. Run with its window (the tests give it
-; a desktop of its own), it also writes the lines of its details list, as
-; shown, to the file CORVANE_NSIS_SHOWN names, UTF-16LE, when its section
+; a desktop of its own), CORVANE_NSIS_CALL=details makes three calls (an
+; add, a call mistake, a quiet add) and writes the lines of its details
+; list, as shown, to the file CORVANE_NSIS_SHOWN names, when its section
 ; ends.
 ;
-; Built for a target, and with the report quiet or not:
-;   makensis -DTARGET=x86-ansi|x86-unicode|amd64-unicode [-DQUIET_INSTALLER]
-;   -DCORVANE_DLL=... -DOLDER_DLL=... -DOUTFILE=...
+;   makensis -DTARGET=x86-ansi|x86-unicode|amd64-unicode -DOUTFILE=...
+;            "-X!addplugindir /TARGET <the target's plug-in folder>"
 Target ${TARGET}
 Name "Corvane test"
 OutFile "${OUTFILE}"
@@ -26,14 +22,7 @@ AutoCloseWindow true
 ShowInstDetails show
 Page instfiles
 
-; A 64-bit installer calls no progress hook.
-!if ${NSIS_PTR_SIZE} <= 4
-  !define CORVANE_ON_PROGRESS RecordProgress
-!endif
-!ifdef QUIET_INSTALLER
-  !define CORVANE_QUIET
-!endif
-!define CORVANE_ON_DETAIL RecordDetail
+!include "LogicLib.nsh"
 !include "Corvane.nsh"
 
 ; The instfiles page's details list, and how to read its lines.
@@ -52,14 +41,13 @@ Page instfiles
 !endif
 !define LVITEM_BYTES 80
 
-Var progress
+Var call
 Var errors
 Var registers
-Var settings
-Var variables
+Var stack
+Var left
 Var result
 Var handle
-Var log_variable
 
 !macro TestFileWrite HANDLE TEXT
   !ifdef NSIS_UNICODE
@@ -69,63 +57,23 @@ Var log_variable
   !endif
 !macroend
 
-!if ${NSIS_PTR_SIZE} <= 4
-; Keeps every progress notification, to be written with the results.
-Function RecordProgress
-  Exch $0 ; the value
-  Exch
-  Exch $1 ; the caption
-  StrCpy $progress "$progress$0 $1;"
-  Pop $1
-  Pop $0
-FunctionEnd
-!endif
-
-; Appends the line to the details file.
-Function RecordDetail
-  Exch $0 ; the line
-  Push $1
-  Push $2
-  ReadEnvStr $1 CORVANE_NSIS_DETAILS
-  FileOpen $2 $1 a
-  FileSeek $2 0 END
-  ; The line may fill a whole NSIS string: its line end goes on its own.
-  !insertmacro TestFileWrite $2 $0
-  !insertmacro TestFileWrite $2 "$\n"
-  FileClose $2
-  Pop $2
-  Pop $1
-  Pop $0
-FunctionEnd
-
 Section
-  ; The details show what the include writes, nothing of the test's own.
   SetDetailsPrint none
-  StrCpy $progress "" ; none at all in a 64-bit installer
-  InitPluginsDir
-  ; CORVANE_NSIS_NO_DLL: an installer that forgot to extract the DLL.
-  ReadEnvStr $8 CORVANE_NSIS_NO_DLL
-  ReadEnvStr $9 CORVANE_NSIS_OLDER_DLL
-  ${If} $9 != ""
-    File "/oname=$PLUGINSDIR\Corvane.dll" "${OLDER_DLL}"
-  ${ElseIf} $8 == ""
-    File "/oname=$PLUGINSDIR\Corvane.dll" "${CORVANE_DLL}"
-  ${EndIf}
-  ; Every register but STATUS ($3) and TEXT ($4) holds a known value, and
-  ; what the checks need afterwards is kept in variables and the
-  ; environment, which the include does not touch: a register it failed to
-  ; restore shows as "registers=changed" and nothing else.
-  ReadEnvStr $R0 CORVANE_NSIS_SETTINGS
-  ReadEnvStr $R1 CORVANE_NSIS_VARIABLES
-  StrCpy $0 "r0"
+  ReadEnvStr $call CORVANE_NSIS_CALL
+  ; Every register but $0 (the status) holds a known value; the name and
+  ; the program are in $R1 and $R2, kept as they were.
+  ReadEnvStr $R1 CORVANE_NSIS_NAME
+  ReadEnvStr $R2 CORVANE_NSIS_PROGRAM
   StrCpy $1 "r1"
   StrCpy $2 "r2"
+  StrCpy $3 "r3"
+  StrCpy $4 "r4"
   StrCpy $5 "r5"
   StrCpy $6 "r6"
   StrCpy $7 "r7"
   StrCpy $8 "r8"
   StrCpy $9 "r9"
-  StrCpy $R2 "rR2"
+  StrCpy $R0 "rR0"
   StrCpy $R3 "rR3"
   StrCpy $R4 "rR4"
   StrCpy $R5 "rR5"
@@ -133,49 +81,90 @@ Section
   StrCpy $R7 "rR7"
   StrCpy $R8 "rR8"
   StrCpy $R9 "rR9"
+  StrCpy $left ""
   ClearErrors
   SetDetailsPrint both
-  ; A value under the call's own: the include must leave the stack as it
-  ; found it, neither a value more nor one less.
-  Push "stack"
-  !insertmacro CorvaneRun $R0 $R1 $3 $4
+  ; A value under the call's own: the plug-in must leave it where it is.
+  Push "sentinel"
+  ${Select} $call
+    ${Case} "program-add"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" /END
+    ${Case} "program-remove"
+      Corvane::Remove /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" /END
+    ${Case} "port-add"
+      Corvane::Add /NAME "Acme Web" /PORT 8080-8090 /PROTOCOL tcp /REMOTEIP localsubnet \
+          /PROFILE "domain,private" /END
+    ${Case} "port-remove"
+      Corvane::Remove /NAME "Acme Web" /PORT 8080-8090 /PROTOCOL tcp /REMOTEIP localsubnet \
+          /PROFILE "domain,private" /END
+    ${Case} "icmp-add"
+      Corvane::Add /NAME "Acme Ping" /ICMP v4:8,any /END
+    ${Case} "icmp-remove"
+      Corvane::Remove /NAME "Acme Ping" /ICMP v4:8,any /END
+    ${Case} "block-add"
+      Corvane::Add /NAME "Acme Helper" /PROGRAM $R2 /DIR out /ACTION block /END
+    ${Case} "block-remove"
+      Corvane::Remove /NAME "Acme Helper" /PROGRAM $R2 /DIR out /ACTION block /END
+    ${Case} "quiet-add"
+      Corvane::Add /QUIET /NAME $R1 /PROGRAM $R2 /END
+    ${Case} "refused"
+      ; The executing call's own refusal: a name that reaches every rule.
+      Corvane::Add /NAME All /PROGRAM $R2 /END
+    ${Case} "unknown-switch"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /COLOR red /END
+    ${Case} "switch-twice"
+      Corvane::Add /NAME $R1 /program $R2 /PROGRAM $R2 /END
+    ${Case} "missing-value"
+      Corvane::Add /NAME /PROGRAM $R2 /END
+    ${Case} "no-end"
+      Corvane::Add /NAME $R1 /PROGRAM $R2
+    ${Case} "no-rule-kind"
+      Corvane::Add /NAME $R1 /END
+    ${Case} "two-rule-kinds"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /ICMP v4 /END
+    ${Case} "bad-word"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /DIR sideways /END
+    ${Case} "details"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /END
+      Pop $0
+      Corvane::Remove /NAME $R1 /PROGRAM $R2 /PROTOCOL ftp /END
+      Pop $0
+      Corvane::Add /QUIET /NAME $R1 /PROGRAM $R2 /END
+  ${EndSelect}
   SetDetailsPrint none
-  Pop $registers
   StrCpy $errors "no"
   ${If} ${Errors}
     StrCpy $errors "yes"
   ${EndIf}
-  ReadEnvStr $settings CORVANE_NSIS_SETTINGS
-  ReadEnvStr $variables CORVANE_NSIS_VARIABLES
-  ${If} $registers == "stack"
-  ${AndIf} "$0$1$2$5$6$7$8$9" == "r0r1r2r5r6r7r8r9"
-  ${AndIf} "$R2$R3$R4$R5$R6$R7$R8$R9" == "rR2rR3rR4rR5rR6rR7rR8rR9"
-  ${AndIf} $R0 == $settings
-  ${AndIf} $R1 == $variables
+  Pop $0 ; the status
+  ; Without /END the call's own items stay on the stack, above the sentinel.
+  ${If} $call == "no-end"
+    Pop $left
+    Pop $stack
+    StrCpy $left "$left|$stack"
+    Pop $stack
+    StrCpy $left "$left|$stack"
+    Pop $stack
+    StrCpy $left "$left|$stack"
+  ${EndIf}
+  Pop $stack
+  ReadEnvStr $result CORVANE_NSIS_NAME
+  ReadEnvStr $handle CORVANE_NSIS_PROGRAM
+  ${If} "$1$2$3$4$5$6$7$8$9" == "r1r2r3r4r5r6r7r8r9"
+  ${AndIf} "$R0$R3$R4$R5$R6$R7$R8$R9" == "rR0rR3rR4rR5rR6rR7rR8rR9"
+  ${AndIf} $R1 == $result
+  ${AndIf} $R2 == $handle
     StrCpy $registers "kept"
   ${Else}
     StrCpy $registers "changed"
   ${EndIf}
-  ; CORVANE_LOG as the include left it: unset is told from empty by the
-  ; last error.
-  System::Call 'kernel32::GetEnvironmentVariable(t "CORVANE_LOG", t .s, i ${NSIS_MAX_STRLEN}) i .s ?e'
-  Pop $log_variable ; the last error
-  Pop $handle ; the length
-  Pop $result ; the value
-  ${If} $handle = 0
-  ${AndIf} $log_variable = 203
-    StrCpy $log_variable " unset"
-  ${Else}
-    StrCpy $log_variable "=$result"
-  ${EndIf}
   ReadEnvStr $result CORVANE_NSIS_RESULT
   FileOpen $handle $result w
-  !insertmacro TestFileWrite $handle "status=$3$\n"
-  !insertmacro TestFileWrite $handle "variables=$4$\n"
+  !insertmacro TestFileWrite $handle "status=$0$\n"
   !insertmacro TestFileWrite $handle "errors=$errors$\n"
+  !insertmacro TestFileWrite $handle "stack=$stack$\n"
+  !insertmacro TestFileWrite $handle "left=$left$\n"
   !insertmacro TestFileWrite $handle "registers=$registers$\n"
-  !insertmacro TestFileWrite $handle "progress=$progress$\n"
-  !insertmacro TestFileWrite $handle "log_variable$log_variable$\n"
   FileClose $handle
   IfSilent done
   ; The details list's lines, read back from the list itself.

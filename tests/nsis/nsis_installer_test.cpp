@@ -1,19 +1,22 @@
-// NSIS installers built around the real Corvane.dll with nsis/Corvane.nsh,
-// run under Wine with the recording netsh.exe as the system's, for each
-// target of the build's width (x86-ansi and x86-unicode around the 32-bit
-// DLL, amd64-unicode around the 64-bit one): the exact commands, the status,
-// the variables handed back, the progress reported, the details, and an
-// installer that carries on normally afterwards; and the worked example's
-// install and uninstall.
+// The NSIS plug-in under Wine: installers built with makensis -WX around
+// the preset's plug-ins (x86-ansi and x86-unicode on i686, amd64-unicode on
+// x86-64), with the recording netsh.exe as the system's. What netsh receives
+// from each call is compared byte for byte with what the engine's call of
+// the equivalent settings gives it (the preset's Corvane.dll, through
+// RunTimeExecuteUtf8 for a Unicode installer and RunTimeExecute for an ANSI
+// one); then the status pushed, the error flag, the stack and the registers,
+// the call's mistakes, the details read back from the installer's window,
+// and the worked example's install and uninstall.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "corvane_plugin.h"
+#include "plugin_module_win32.h"
 #include "process_run_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
@@ -24,10 +27,8 @@ namespace corvane::test {
 namespace {
 
 std::string Installer(const std::string& name) {
-  return TestProgramDirectory() + "\\..\\nsis\\" + name;
+  return TestProgramDirectory() + "\\..\\nsis-installers\\" + name;
 }
-
-std::string Records(const std::vector<std::string>& commands) { return StandInRecords(commands); }
 
 // The targets of this build's width.
 std::vector<std::string> Targets() {
@@ -36,28 +37,29 @@ std::vector<std::string> Targets() {
 }
 
 bool IsUnicode(const std::string& target) { return target.find("unicode") != std::string::npos; }
-bool Is64Bit(const std::string& target) { return target.rfind("amd64", 0) == 0; }
-
-// What the progress hook saw: both notifications, or nothing at all in a
-// 64-bit installer, which calls no hook.
-std::string ProgressLine(const std::string& target) {
-  return Is64Bit(target) ? "progress=\n"
-                         : "progress=0 Configure Firewall;100 Configure Firewall;\n";
-}
 
 // The command lines that the recording netsh.exe received, in order, as
 // UTF-8 (the record of its wide command line).
-std::vector<std::string> RecordedCommands(const std::string& log) {
+std::vector<std::string> RecordedCommands(const std::string& log, const std::string& key) {
   std::vector<std::string> commands;
-  const std::string key = "command=";
   for (std::size_t from = 0; (from = log.find(key, from)) != std::string::npos;) {
     if (from == 0 || log[from - 1] == '\n') {
-      const std::size_t end = log.find('\n', from);
+      const std::size_t end = log.find_first_of("\r\n", from);
       commands.push_back(log.substr(from + key.size(), end - from - key.size()));
     }
     from += key.size();
   }
   return commands;
+}
+
+std::string AnsiFromWide(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int units = static_cast<int>(wide.size());
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, ansi.data(), bytes, nullptr, nullptr);
+  return ansi;
 }
 
 // Texts outside code page 1252, as a Unicode installer holds them.
@@ -67,13 +69,38 @@ const std::wstring kWideName = L"\u03A9\u03BC\u03AD\u03B3\u03B1 \u674E\u660E";
 const std::wstring kWideFolder =
     L"C:\\Users\\\u674E\u660E\\\u041F\u0440\u0438\u043B\u043E\u0436\u0435\u043D\u0438\u0435 "
     L"\u03A9\u03BC\u03AD\u03B3\u03B1";
-// "Правило 😀": Cyrillic, and a character outside the Basic Multilingual
-// Plane (a surrogate pair in UTF-16).
-const std::wstring kWidePortName = L"\u041F\u0440\u0430\u0432\u0438\u043B\u043E \U0001F600";
+// What code page 1252 holds, for an ANSI installer: "Acme Café" under
+// "C:\Program Files\Café Acme".
+const std::wstring kAnsiName = L"Acme Caf\u00E9";
+const std::wstring kAnsiFolder = L"C:\\Program Files\\Caf\u00E9 Acme";
+
+const char kDone[] = "status=0\nerrors=no\nstack=sentinel\nleft=\nregisters=kept\n";
+const char kRefused[] = "status=1\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n";
+
+std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t /*value*/, const char* /*caption*/) {
+  return 0;
+}
+
+// The lines with the time as <time> and the milliseconds as <M>.
+std::vector<std::string> Shapes(const std::string& text) {
+  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
+  static const std::regex elapsed(" after \\d+ ms$");
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = std::regex_replace(line, time, "<time>");
+    lines.push_back(std::regex_replace(line, elapsed, " after <M> ms"));
+    from = end + 1;
+  }
+  return lines;
+}
 
 // The recording netsh.exe as the system's, and the environment through which
-// the test installer learns its settings and where to write its result; all
-// of it put back when a test ends, passed or failed.
+// the test installer learns its call and where to write its result; all of
+// it put back when a test ends, passed or failed.
 class NsisRun : public testing::Test {
  protected:
   NsisRun()
@@ -82,23 +109,21 @@ class NsisRun : public testing::Test {
         result_(TempDirectory() + "\\corvane-nsis-result-" + std::to_string(GetCurrentProcessId()) +
                 ".txt"),
         result_variable_("CORVANE_NSIS_RESULT", result_),
-        settings_("CORVANE_NSIS_SETTINGS", std::nullopt),
-        variables_("CORVANE_NSIS_VARIABLES", std::nullopt),
-        no_dll_("CORVANE_NSIS_NO_DLL", std::nullopt),
-        older_dll_("CORVANE_NSIS_OLDER_DLL", std::nullopt),
-        details_(result_ + ".details"),
-        details_variable_("CORVANE_NSIS_DETAILS", details_),
+        call_("CORVANE_NSIS_CALL", std::nullopt),
+        name_("CORVANE_NSIS_NAME", std::nullopt),
+        program_("CORVANE_NSIS_PROGRAM", std::nullopt),
         shown_(result_ + ".shown"),
         shown_variable_("CORVANE_NSIS_SHOWN", shown_),
-        report_log_("CORVANE_LOG", std::nullopt) {
+        report_log_(result_ + ".log"),
+        report_log_variable_("CORVANE_LOG", std::nullopt) {
     DeleteFileA(result_.c_str());
-    DeleteFileA(details_.c_str());
     DeleteFileA(shown_.c_str());
+    DeleteFileA(report_log_.c_str());
   }
   ~NsisRun() override {
     DeleteFileA(result_.c_str());
-    DeleteFileA(details_.c_str());
     DeleteFileA(shown_.c_str());
+    DeleteFileA(report_log_.c_str());
   }
 
   void SetUp() override { ASSERT_TRUE(netsh_.Installed()); }
@@ -107,511 +132,180 @@ class NsisRun : public testing::Test {
   const std::string log_;
   const std::string result_;
   ScopedEnvironmentVariable result_variable_;
-  ScopedEnvironmentVariable settings_;
-  ScopedEnvironmentVariable variables_;
-  ScopedEnvironmentVariable no_dll_;
-  ScopedEnvironmentVariable older_dll_;
-  const std::string details_;
-  ScopedEnvironmentVariable details_variable_;
+  ScopedEnvironmentVariable call_;
+  ScopedEnvironmentVariable name_;
+  ScopedEnvironmentVariable program_;
   const std::string shown_;
   ScopedEnvironmentVariable shown_variable_;
-  ScopedEnvironmentVariable report_log_;
+  const std::string report_log_;
+  ScopedEnvironmentVariable report_log_variable_;
 };
 
-// The test installer, for each target.
-class NsisInstaller : public NsisRun, public testing::WithParamInterface<std::string> {
+// The test installer, for each target, with a rule name and a program
+// under a folder with blanks: outside code page 1252 for a Unicode
+// installer, within it for an ANSI one.
+class NsisPlugin : public NsisRun, public testing::WithParamInterface<std::string> {
  protected:
-  // Runs the test installer once (`variant` "quiet-" for the one built
-  // with CORVANE_QUIET); returns what it wrote up to the line that says
-  // what CORVANE_LOG is afterwards, which goes to log_variable_, with the
-  // report's details in details_lines_. A Unicode installer's files are
-  // read as UTF-8.
-  std::string RunTestInstaller(const char* settings, const char* variables,
-                               const std::string& variant = "") {
-    settings_.Set(settings);
-    variables_.Set(variables);
-    return RunInstallerAsSet(variant);
+  void SetUp() override {
+    NsisRun::SetUp();
+    if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
+    name_text_ = IsUnicode(GetParam()) ? kWideName : kAnsiName;
+    program_text_ = (IsUnicode(GetParam()) ? kWideFolder : kAnsiFolder) + L"\\app.exe";
+    SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", name_text_.c_str());
+    SetEnvironmentVariableW(L"CORVANE_NSIS_PROGRAM", program_text_.c_str());
   }
-  std::string RunTestInstaller(const std::wstring& settings, const std::wstring& variables,
-                               const std::string& variant = "") {
-    SetEnvironmentVariableW(L"CORVANE_NSIS_SETTINGS", settings.c_str());
-    SetEnvironmentVariableW(L"CORVANE_NSIS_VARIABLES", variables.c_str());
-    return RunInstallerAsSet(variant);
+
+  // A text of the installer's in the engine's encoding for this target.
+  std::string EngineText(const std::wstring& text) const {
+    return IsUnicode(GetParam()) ? Utf8FromWide(text) : AnsiFromWide(text);
   }
-  std::string RunInstallerAsSet(const std::string& variant = "") {
-    DeleteFileA(details_.c_str());
-    const std::string installer = Installer("corvane-test-" + variant + GetParam() + ".exe");
+  // The same as the test compares it, in UTF-8.
+  std::string Shown(const std::wstring& text) const { return Utf8FromWide(text); }
+  std::string InstallerFile(const std::string& path) const {
+    const std::string bytes = ReadWholeFile(path);
+    return IsUnicode(GetParam()) ? Utf8FromUtf16Bytes(bytes) : AnsiToUtf8(bytes);
+  }
+
+  // Runs the test installer silently for one call; what it wrote.
+  std::string RunCall(const std::string& call) {
+    DeleteFileA(result_.c_str());
+    call_.Set(call);
+    const std::string installer = Installer("corvane-test-" + GetParam() + ".exe");
     const CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S");
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    return ReadResults();
-  }
-  // With its window, on a desktop of its own with Wine's null display
-  // driver (nothing to show it on here), so that its details list is
-  // filled and read back into shown_lines_.
-  std::string RunInstallerWithItsWindow() {
-    DeleteFileA(details_.c_str());
-    DeleteFileA(shown_.c_str());
-    const std::wstring installer = WideFromUtf8(Installer("corvane-test-" + GetParam() + ".exe"));
-    const std::wstring explorer = WideFromUtf8(SystemDirectory()) + L"\\explorer.exe";
-    EXPECT_EQ(RunWide(explorer,
-                      L"explorer.exe /desktop=corvane-nsis,800x600,null \"" + installer + L"\""),
-              0);
-    shown_lines_ = InstallerFile(shown_);
-    return ReadResults();
-  }
-  std::string InstallerFile(const std::string& path) const {
-    return IsUnicode(GetParam()) ? Utf8FromUtf16Bytes(ReadWholeFile(path)) : ReadWholeFile(path);
-  }
-  std::string ReadResults() {
-    std::string written = InstallerFile(result_);
-    const std::size_t log_line = written.find("log_variable");
-    log_variable_ = log_line == std::string::npos ? "(missing)" : written.substr(log_line);
-    if (log_line != std::string::npos) written.resize(log_line);
-    details_lines_ = InstallerFile(details_);
-    return written;
+    return InstallerFile(result_);
   }
 
-  std::string log_variable_;
-  std::string details_lines_;
-  std::string shown_lines_;
-};
-
-struct InstallerCase {
-  const char* settings;
-  const char* variables;
-  const char* netsh_exit_codes;
-  const char* status;
-  std::vector<std::string> commands;
-};
-
-TEST_P(NsisInstaller, RunsCorvaneAndCarriesOn) {
-  const InstallerCase cases[] = {
-      // An add in the advanced firewall, a folder variable with blanks.
-      {"0,\"Acme Server\",0,$INSTALLDIR$\\server.exe,,,1,,3,1",
-       "INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
-       "",
-       "0",
-       {"netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in"
-        " program=\"C:\\Program Files\\Acme\\server.exe\"",
-        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
-        " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
-        " remoteip=localsubnet"}},
-      // A delete in the netsh firewall context; its exit code is not read.
-      {"1,,1,,53,1,0,,3",
-       "PORT,53",
-       "1",
-       "0",
-       {"netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL"}},
-      // An add that netsh.exe reports as failed.
-      {"0,Web,1,,8080,0,0,,1",
-       "",
-       "1",
-       "4",
-       {"netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"Web\""
-        " scope = ALL profile = DOMAIN"}},
-      // Refused: a quote in the name would end its quotes early.
-      {"0,\"x\"\" y\",1,,80,0,0,,3,1", "A,1", "", "1", {}},
-  };
-  for (const InstallerCase& row : cases) {
-    SCOPED_TRACE(row.settings);
-    DeleteFileA(log_.c_str());
-    netsh_.SetExitCodes(row.netsh_exit_codes);
-    const std::string written = RunTestInstaller(row.settings, row.variables);
-    EXPECT_EQ(written, std::string("status=") + row.status + "\nvariables=" + row.variables +
-                           "\nerrors=no\nregisters=kept\n" + ProgressLine(GetParam()));
-    EXPECT_EQ(Lower(ReadWholeFile(log_)), Lower(Records(row.commands)));
-  }
-}
-
-TEST_P(NsisInstaller, ANetworkShellThatCannotStartGivesStatusTwo) {
-  {
-    std::ofstream broken(SystemNetshPath(), std::ios::binary | std::ios::trunc);
-    broken << "not a program";
-  }
-  const std::string written = RunTestInstaller("1,,1,,53,1,0,,3", "A,1");
-  const bool restored = InstallStandInAsSystemNetsh();
-  EXPECT_EQ(written,
-            "status=2\nvariables=A,1\nerrors=no\nregisters=kept\n" + ProgressLine(GetParam()));
-  EXPECT_EQ(ReadWholeFile(log_), "");
-  ASSERT_TRUE(restored);
-}
-
-TEST_P(NsisInstaller, AMissingDllGivesStatus65TheErrorFlagAndADetailsLine) {
-  no_dll_.Set("1");
-  static const std::regex not_loaded(
-      "Corvane: [A-Z]:\\\\.*\\\\Corvane\\.dll could not be loaded \\(error 126\\); Corvane was"
-      " not called\n");
-  for (const std::string variant : {"", "quiet-"}) {
-    SCOPED_TRACE(variant);
-    EXPECT_EQ(RunTestInstaller("1,,1,,53,1,0,,3", "A,1", variant),
-              "status=65\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
-    EXPECT_TRUE(std::regex_match(details_lines_, not_loaded)) << details_lines_;
-    EXPECT_EQ(ReadWholeFile(log_), "");
-  }
-}
-
-// The line that a Unicode installer writes for a Corvane.dll without
-// RunTimeExecuteUtf8, before it hands the texts over in the ANSI code page.
-std::string AnsiFallbackLine() {
-  return "Corvane: this Corvane.dll has no RunTimeExecuteUtf8 export, so the texts go to"
-         " RunTimeExecute in ANSI code page " +
-         std::to_string(GetACP()) + "\n";
-}
-
-// A Corvane.dll from before CorvaneReport (and RunTimeExecuteUtf8): its
-// status as it gives it, and one line in the details instead of the report
-// (none when quiet); a Unicode installer says first that the texts go in the
-// ANSI code page.
-TEST_P(NsisInstaller, ADllWithoutTheReportExportKeepsItsStatusAndSaysSo) {
-  older_dll_.Set("1");
-  const std::string fallback = IsUnicode(GetParam()) ? AnsiFallbackLine() : "";
-  const std::string no_report =
-      "Corvane: this Corvane.dll has no CorvaneReport export, so there is no report\n";
-  struct Row {
-    const char* settings;
-    const char* status;
-    std::string variant;
-    std::string details;
-  };
-  const Row rows[] = {
-      {"0", "0", "", fallback + no_report},
-      {"4", "4", "", fallback + no_report},
-      {"4", "4", "quiet-", fallback},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.variant + row.settings);
-    EXPECT_EQ(RunTestInstaller(row.settings, "A,1", row.variant),
-              std::string("status=") + row.status + "\nvariables=A,1\nerrors=no\nregisters=kept\n" +
-                  ProgressLine(GetParam()));
-    EXPECT_EQ(details_lines_, row.details);
-  }
-}
-
-// An ANSI installer's texts reach the DLL as they are, in the ANSI code page.
-TEST_P(NsisInstaller, AnAnsiInstallersTextsReachTheDllInTheAnsiCodePage) {
-  if (IsUnicode(GetParam())) GTEST_SKIP() << "a Unicode installer hands over UTF-8";
-  if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
-  const std::string written =
-      RunTestInstaller("1,$NAME$,0,C:\\Caf\xe9\\a.exe,,,,,,1", "NAME,Caf\xe9");
-  EXPECT_EQ(written, "status=0\nvariables=NAME,Caf\xe9\nerrors=no\nregisters=kept\n" +
-                         ProgressLine(GetParam()));
-  EXPECT_EQ(ReadWholeFile(log_),
-            StandInRecord("netsh.exe advfirewall firewall delete rule name=\"Caf\xe9\" dir=in"
-                          " program=\"C:\\Caf\xe9\\a.exe\""));
-}
-
-// A Unicode installer hands its texts to RunTimeExecuteUtf8 in UTF-8: names
-// and folders that code page 1252 cannot hold reach netsh.exe as they are,
-// come back in TEXT as they were, and show in the details as the DLL's
-// report gives them.
-TEST_P(NsisInstaller, AUnicodeInstallerHandsEveryCharacterToTheDll) {
-  if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
-  if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
-  struct Row {
-    std::wstring settings;
-    std::wstring variables;
-    std::vector<std::wstring> commands;
-  };
-  const std::wstring program = kWideFolder + L"\\app.exe";
-  const Row rows[] = {
-      {L"0,\"" + kWideName + L"\",0,$INSTALLDIR$\\app.exe,,,1,,3,1",
-       L"INSTALLDIR,\"" + kWideFolder + L"\\\"",
-       {L"netsh.exe advfirewall firewall delete rule name=\"" + kWideName +
-            L"\" dir=in program=\"" + program + L"\"",
-        L"netsh.exe advfirewall firewall add rule name=\"" + kWideName +
-            L"\" dir=in action=allow program=\"" + program +
-            L"\" enable=yes profile=any remoteip=localsubnet"}},
-      {L"0,\"" + kWidePortName + L"\",1,,8080,0,0,,1",
-       L"",
-       {L"netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"" + kWidePortName +
-        L"\" scope = ALL profile = DOMAIN"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(Utf8FromWide(row.settings));
-    DeleteFileA(log_.c_str());
-    EXPECT_EQ(RunTestInstaller(row.settings, row.variables),
-              "status=0\nvariables=" + Utf8FromWide(row.variables) +
-                  "\nerrors=no\nregisters=kept\n" + ProgressLine(GetParam()));
-    std::vector<std::string> commands;
-    for (const std::wstring& command : row.commands) {
-      commands.push_back(Utf8FromWide(command));
-      EXPECT_NE(details_lines_.find("\nCorvane: run: " + commands.back() + "\n"), std::string::npos)
-          << details_lines_;
-    }
-    EXPECT_EQ(RecordedCommands(ReadWholeFile(log_)), commands);
-  }
-}
-
-// An unpaired surrogate, the one thing that a Unicode installer's string can
-// hold and UTF-8 cannot: the DLL is not called.
-TEST_P(NsisInstaller, AnUnpairedSurrogateGivesStatus66AndRunsNothing) {
-  if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
-  struct Row {
-    std::wstring settings;
-    std::wstring variables;
-    std::string details;
-  };
-  const std::string unpaired =
-      ", an unpaired surrogate, which UTF-8 cannot carry; Corvane was not called\n";
-  const Row rows[] = {
-      {std::wstring(L"0,Web,0,C:\\") + L'\xD800' + L"\\a.exe,,,0,,3,1", L"A,1",
-       "Corvane: the settings text holds U+D800" + unpaired},
-      {L"1,,1,,53,1,0,,3", std::wstring(L"UNUSED,") + L'\xDC00',
-       "Corvane: variable UNUSED holds U+DC00" + unpaired},
-      // A pair is one character; the half after it is the one named.
-      {std::wstring(L"0,\U0001F600,0,C:\\") + L'\xDBFF' + L"a\\a.exe,,,0,,3,1", L"A,1",
-       "Corvane: the settings text holds U+DBFF" + unpaired},
-      // A high surrogate that ends the text.
-      {std::wstring(L"0,Web,1,,80,0,0,,3") + L'\xD83D', L"A,1",
-       "Corvane: the settings text holds U+D83D" + unpaired},
-      // A low surrogate first, then a pair.
-      {L"1,,1,,53,1,0,,3", std::wstring(L"A,") + L'\xDE00' + L"\U0001F600",
-       "Corvane: variable A holds U+DE00" + unpaired},
-      // The variable is named as the DLL reads the text: blanks dropped,
-      // quotes taken off, names and values in turn.
-      {L"1,,1,,53,1,0,,3",
-       std::wstring(L" A , 1 , \"B, \"\"C\"\"\" , \"x, ") + L'\xD800' + L"\" , D,\u0D06",
-       "Corvane: variable B, \"C\" holds U+D800" + unpaired},
-      // Both texts: a line for each.
-      {std::wstring(L"0,") + L'\xDFFF' + L",1,,80,0,0,,3", std::wstring(L"A,") + L'\xD800',
-       "Corvane: the settings text holds U+DFFF" + unpaired + "Corvane: variable A holds U+D800" +
-           unpaired},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.details);
-    EXPECT_EQ(RunTestInstaller(row.settings, row.variables),
-              "status=66\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
-    EXPECT_EQ(details_lines_, row.details);
-    EXPECT_EQ(log_variable_, "log_variable unset\n");
-    EXPECT_EQ(ReadWholeFile(log_), "");
-  }
-}
-
-// A Corvane.dll without RunTimeExecuteUtf8 takes ANSI texts: a Unicode
-// installer converts them to the system's ANSI code page, and a text with a
-// character that the code page lacks (which the DLL would receive as "?") is
-// not handed over at all.
-TEST_P(NsisInstaller, ADllWithoutTheUtf8ExportGetsAnsiTextsOrNone) {
-  if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
-  older_dll_.Set("1");
-  const std::string code_page = std::to_string(GetACP());
-  struct Row {
-    const wchar_t* settings;
-    const wchar_t* variables;
-    std::string details;
-  };
-  // U+0D05, MALAYALAM LETTER A, is in neither code page 1252 nor 932.
-  const std::string lacks =
-      ", which ANSI code page " + code_page + " lacks; Corvane was not called\n";
-  const Row rows[] = {
-      {L"0,Web,0,C:\\\u0D05\\a.exe,,,0,,3,1", L"A,1",
-       "Corvane: the settings text holds U+0D05" + lacks},
-      {L"1,,1,,53,1,0,,3", L"UNUSED,\u0D05", "Corvane: variable UNUSED holds U+0D05" + lacks},
-      // The first unit that cannot be converted: half of a surrogate pair.
-      {L"0,\U0001F600,0,C:\\\u0D05\\a.exe,,,0,,3,1", L"A,1",
-       "Corvane: the settings text holds U+D83D" + lacks},
-      // The variable is named as the DLL reads the text: blanks dropped,
-      // quotes taken off, names and values in turn.
-      {L"1,,1,,53,1,0,,3", L" A , 1 , \"B, \"\"C\"\"\" , \"x, \u0D05\" , D,\u0D06",
-       "Corvane: variable B, \"C\" holds U+0D05" + lacks},
-      // A name that the code page lacks shows as it is (UTF-8 here).
-      {L"1,,1,,53,1,0,,3", L"A,1,\u0D05,2", "Corvane: variable \xE0\xB4\x85 holds U+0D05" + lacks},
-      // Both texts: a line for each.
-      {L"0,\u0D05,1,,80,0,0,,3", L"A,\u0D05",
-       "Corvane: the settings text holds U+0D05" + lacks + "Corvane: variable A holds U+0D05" +
-           lacks},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.details);
-    EXPECT_EQ(RunTestInstaller(row.settings, row.variables),
-              "status=66\nvariables=\nerrors=yes\nregisters=kept\nprogress=\n");
-    EXPECT_EQ(details_lines_, AnsiFallbackLine() + row.details);
-    EXPECT_EQ(log_variable_, "log_variable unset\n");
-  }
-}
-
-// The lines with the time as <time> and the milliseconds as <M>.
-std::vector<std::string> Shapes(const std::string& text, const std::string& line_end) {
-  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
-  static const std::regex elapsed(" after \\d+ ms$");
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < text.size();) {
-    std::size_t end = text.find(line_end, from);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
-    line = std::regex_replace(line, time, "<time>");
-    lines.push_back(std::regex_replace(line, elapsed, " after <M> ms"));
-    from = end + line_end.size();
-  }
-  return lines;
-}
-
-const std::vector<std::string> kFailedAddReport = {
-    "Corvane: call firewall at <time>",
-    "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 8080 name = \"Web\""
-    " scope = ALL profile = DOMAIN",
-    "Corvane:   | The requested operation requires elevation.", "Corvane: exit 1 after <M> ms",
-    "Corvane: status 4: the firewall change failed"};
-const char kFailedAddSettings[] = "0,Web,1,,8080,0,0,,1";
-std::string FailedAddResult(const std::string& target) {
-  return "status=4\nvariables=A,1\nerrors=no\nregisters=kept\n" + ProgressLine(target);
-}
-
-// The report reaches the details from the DLL, and a log that the
-// installer's environment names gets it from the DLL alone: each line once.
-TEST_P(NsisInstaller, PutsTheReportInTheDetailsAndLeavesCorvaneLogAlone) {
-  netsh_.SetExitCodes("1");
-  netsh_.SetOutput("The requested operation requires elevation.\r\n", "");
-  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), FailedAddResult(GetParam()));
-  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
-  EXPECT_EQ(log_variable_, "log_variable unset\n");
-
-  // A log that the installer's environment names gets the same lines, after
-  // what it held.
-  const std::string user_log = result_ + ".user.log";
-  {
-    std::ofstream earlier(user_log, std::ios::binary | std::ios::trunc);
-    earlier << "earlier\r\n";
-  }
-  report_log_.Set(user_log);
-  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), FailedAddResult(GetParam()));
-  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
-  EXPECT_EQ(log_variable_, "log_variable=" + user_log + "\n");
-  std::vector<std::string> expected = {"earlier"};
-  expected.insert(expected.end(), kFailedAddReport.begin(), kFailedAddReport.end());
-  EXPECT_EQ(Shapes(ReadWholeFile(user_log), "\r\n"), expected);
-
-  // An empty CORVANE_LOG is set, not unset, and names no log.
-  report_log_.Set(std::string());
-  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1"), FailedAddResult(GetParam()));
-  EXPECT_EQ(Shapes(details_lines_, "\n"), kFailedAddReport);
-  EXPECT_EQ(log_variable_, "log_variable=\n");
-  DeleteFileA(user_log.c_str());
-}
-
-// The report's lines from the details' pieces: a piece that does not start
-// a report line continues the one before it. `check_piece` looks at each
-// piece first.
-template <typename CheckPiece>
-std::vector<std::string> JoinedPieces(const std::vector<std::string>& pieces,
-                                      CheckPiece check_piece) {
-  std::vector<std::string> joined;
-  for (const std::string& piece : pieces) {
-    check_piece(piece);
-    if (piece.rfind("Corvane: ", 0) == 0 || joined.empty()) {
-      joined.push_back(piece);
+  // The engine's executing call, through the preset's Corvane.dll, with
+  // `settings` in its encoding and no variables; its status.
+  std::uint32_t EngineCall(const std::string& settings) const {
+    const PluginModule engine;
+    std::uint32_t status = 99;
+    if (IsUnicode(GetParam())) {
+      const auto run = reinterpret_cast<CorvaneRunTimeExecuteUtf8Fn>(
+          reinterpret_cast<void*>(GetProcAddress(engine.Module(), "RunTimeExecuteUtf8")));
+      EXPECT_NE(run, nullptr);
+      if (run != nullptr) run(0, "", settings.c_str(), &IgnoreProgress, &status, nullptr);
     } else {
-      joined.back() += piece;
+      EXPECT_NE(engine.Run(), nullptr);
+      if (engine.Run() != nullptr) {
+        engine.Run()(0, "", settings.c_str(), &IgnoreProgress, &status, nullptr);
+      }
     }
+    return status;
   }
-  return joined;
-}
 
-// A report line longer than NSIS's string goes into the details in pieces
-// that, put together, are the line as the log file has it.
-TEST_P(NsisInstaller, SplitsReportLinesLongerThanNsisStrings) {
-  const std::string user_log = result_ + ".long.log";
-  DeleteFileA(user_log.c_str());
-  report_log_.Set(user_log);
-  const std::string folder(700, 'x');
-  const std::string variables = "Q," + folder;
-  EXPECT_EQ(RunTestInstaller("1,Web,0,C:\\$Q$$Q$.exe,,,,,,1", variables.c_str()),
-            "status=0\nvariables=" + variables + "\nerrors=no\nregisters=kept\n" +
-                ProgressLine(GetParam()));
-  const std::vector<std::string> logged = Shapes(ReadWholeFile(user_log), "\r\n");
-  DeleteFileA(user_log.c_str());
-  ASSERT_EQ(logged.size(), 4u);
-  EXPECT_EQ(logged[1],
-            "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
-            " program=\"C:\\" +
-                folder + folder + ".exe\"");
+  std::wstring name_text_;
+  std::wstring program_text_;
+};
 
-  const std::vector<std::string> details = Shapes(details_lines_, "\n");
-  EXPECT_GT(details.size(), logged.size());
-  EXPECT_EQ(JoinedPieces(details, [](const std::string& piece) { EXPECT_LT(piece.size(), 1024u); }),
-            logged);
-}
+// Each call of the plug-in against the engine's call of the settings it
+// means: netsh's record the same, byte for byte, and the report in
+// CORVANE_LOG naming the same commands.
+TEST_P(NsisPlugin, GivesNetshWhatTheEnginesCallOfTheSameSettingsGives) {
+  const std::string name = EngineText(name_text_);
+  const std::string program = EngineText(program_text_);
+  struct Row {
+    const char* call;
+    std::string settings;
+  };
+  const Row rows[] = {
+      {"program-add", "0,\"" + name + "\",0,\"" + program + "\",,,0,,\"private,public\",1"},
+      {"program-remove", "1,\"" + name + "\",0,\"" + program + "\",,,,,,1"},
+      {"port-add", "0,\"Acme Web\",1,,8080-8090,0,1,,\"domain,private\",1"},
+      {"port-remove", "1,\"Acme Web\",1,,8080-8090,0,,,,1"},
+      {"icmp-add", "0,\"Acme Ping\",1,,,,0,,3,1,\"icmp=v4:8,any\""},
+      {"icmp-remove", "1,\"Acme Ping\",1,,,,,,,1,\"icmp=v4:8,any\""},
+      {"block-add", "0,\"Acme Helper\",0,\"" + program + "\",,,0,,3,1,dir=out,action=block"},
+      {"block-remove", "1,\"Acme Helper\",0,\"" + program + "\",,,,,,1,dir=out"},
+      {"quiet-add", "0,\"" + name + "\",0,\"" + program + "\",,,0,,3,1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    DeleteFileA(log_.c_str());
+    DeleteFileA(report_log_.c_str());
+    report_log_variable_.Set(report_log_);
+    EXPECT_EQ(RunCall(row.call), kDone);
+    const std::string plugin_record = ReadWholeFile(log_);
+    const std::vector<std::string> commands = RecordedCommands(plugin_record, "command=");
+    EXPECT_FALSE(commands.empty());
+    // The report names each command as netsh received it.
+    const std::string report =
+        IsUnicode(GetParam()) ? ReadWholeFile(report_log_) : AnsiToUtf8(ReadWholeFile(report_log_));
+    EXPECT_EQ(RecordedCommands(report, "Corvane: run: "), commands);
+    EXPECT_NE(report.find("Corvane: status 0: done\r\n"), std::string::npos) << report;
 
-TEST_P(NsisInstaller, QuietLeavesTheDetailsAndTheEnvironmentAlone) {
-  netsh_.SetExitCodes("1");
-  netsh_.SetOutput("The requested operation requires elevation.\r\n", "");
-  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1", "quiet-"), FailedAddResult(GetParam()));
-  EXPECT_EQ(details_lines_, "");
-  EXPECT_EQ(log_variable_, "log_variable unset\n");
-
-  // The DLL itself appends to the installer's CORVANE_LOG.
-  const std::string user_log = result_ + ".user.log";
-  DeleteFileA(user_log.c_str());
-  report_log_.Set(user_log);
-  EXPECT_EQ(RunTestInstaller(kFailedAddSettings, "A,1", "quiet-"), FailedAddResult(GetParam()));
-  EXPECT_EQ(details_lines_, "");
-  EXPECT_EQ(log_variable_, "log_variable=" + user_log + "\n");
-  EXPECT_EQ(Shapes(ReadWholeFile(user_log), "\r\n"), kFailedAddReport);
-  DeleteFileA(user_log.c_str());
-}
-
-// A Unicode installer's report is UTF-16 in its details: a piece of a line
-// too long for one NSIS string never ends between the two halves of a
-// surrogate pair, and the pieces together are the line as the log has it.
-TEST_P(NsisInstaller, SplitsReportLinesBetweenCharactersNotInsideThem) {
-  if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer's report is ANSI";
-  const std::string user_log = result_ + ".pairs.log";
-  // A piece holds at most 1,023 units; with one ASCII unit more or less
-  // before the pairs, a boundary falls inside a pair in one of the two rows.
-  // The variable itself fits in TEXT.
-  std::wstring folder;
-  for (int pair = 0; pair < 350; ++pair) folder += L"\U0001F600";
-  const std::wstring variables = L"Q," + folder;
-  for (const std::wstring lead : {L"", L"x"}) {
-    SCOPED_TRACE(Utf8FromWide(lead));
-    DeleteFileA(user_log.c_str());
-    report_log_.Set(user_log);
-    EXPECT_EQ(RunTestInstaller(L"1,Web,0,C:\\" + lead + L"$Q$$Q$.exe,,,,,,1", variables),
-              "status=0\nvariables=" + Utf8FromWide(variables) + "\nerrors=no\nregisters=kept\n" +
-                  ProgressLine(GetParam()));
-    const std::vector<std::string> logged = Shapes(ReadWholeFile(user_log), "\r\n");
-    DeleteFileA(user_log.c_str());
-    ASSERT_EQ(logged.size(), 4u);
-    EXPECT_EQ(logged[1],
-              "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in"
-              " program=\"C:\\" +
-                  Utf8FromWide(lead + folder + folder) + ".exe\"");
-
-    const std::vector<std::string> details = Shapes(details_lines_, "\n");
-    EXPECT_GT(details.size(), logged.size());
-    EXPECT_EQ(JoinedPieces(details,
-                           [](const std::string& piece) {
-                             SCOPED_TRACE(piece.substr(0, 80));
-                             EXPECT_EQ(piece.find("<not UTF-16>"), std::string::npos);
-                             EXPECT_LT(WideFromUtf8(piece).size(), 1024u);
-                           }),
-              logged);
+    report_log_variable_.Set(std::nullopt);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(EngineCall(row.settings), 0u);
+    EXPECT_EQ(ReadWholeFile(log_), plugin_record);
   }
+  // The program rule reaches netsh with every character of its name and path.
+  DeleteFileA(log_.c_str());
+  EXPECT_EQ(RunCall("block-remove"), kDone);
+  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command="),
+            std::vector<std::string>{
+                "netsh.exe advfirewall firewall delete rule name=\"Acme Helper\" dir=out"
+                " program=\"" +
+                Shown(program_text_) + "\""});
 }
 
-// The installer's own details list, read back from its window: the two
-// progress details (which a 64-bit installer writes itself, with no
-// callback), then the report, with every character as the DLL wrote it.
-TEST_P(NsisInstaller, TheDetailsListShowsProgressThenTheReport) {
-  const bool unicode = IsUnicode(GetParam());
-  if (unicode && GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
-  const std::wstring name = unicode ? kWideName : L"Acme Web";
-  const std::wstring program = unicode ? kWideFolder + L"\\app.exe" : L"C:\\Acme\\app.exe";
-  SetEnvironmentVariableW(L"CORVANE_NSIS_SETTINGS",
-                          (L"1,\"" + name + L"\",0,\"" + program + L"\",,,,,,1").c_str());
-  variables_.Set("A,1");
-  EXPECT_EQ(RunInstallerWithItsWindow(),
-            "status=0\nvariables=A,1\nerrors=no\nregisters=kept\n" + ProgressLine(GetParam()));
-  const std::vector<std::string> report = {
+// A refusal of the executing call and each kind of mistake in the call:
+// status 1, the error flag, nothing run, and the stack as it was under the
+// call's arguments; without /END, the arguments stay on it, above it.
+TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
+  for (const char* call : {"refused", "unknown-switch", "switch-twice", "missing-value",
+                           "no-rule-kind", "two-rule-kinds", "bad-word"}) {
+    SCOPED_TRACE(call);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(RunCall(call), kRefused);
+    EXPECT_EQ(ReadWholeFile(log_), "");
+  }
+  EXPECT_EQ(RunCall("no-end"), "status=1\nerrors=yes\nstack=sentinel\nleft=/NAME|" +
+                                   Shown(name_text_) + "|/PROGRAM|" + Shown(program_text_) +
+                                   "\nregisters=kept\n");
+  EXPECT_EQ(ReadWholeFile(log_), "");
+}
+
+// An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.
+TEST_P(NsisPlugin, AValueUtf8CannotCarryIsRefused) {
+  if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
+  SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", L"Acme \xD800 x");
+  EXPECT_EQ(RunCall("program-add"), kRefused);
+  EXPECT_EQ(ReadWholeFile(log_), "");
+}
+
+// The installer's own details list, read back from its window: progress
+// and the report of an add, a call mistake's line, and a quiet add's
+// progress alone.
+TEST_P(NsisPlugin, TheDetailsListShowsProgressTheReportAndMistakes) {
+  DeleteFileA(shown_.c_str());
+  call_.Set("details");
+  const std::wstring installer = WideFromUtf8(Installer("corvane-test-" + GetParam() + ".exe"));
+  const std::wstring explorer = WideFromUtf8(SystemDirectory()) + L"\\explorer.exe";
+  EXPECT_EQ(
+      RunWide(explorer, L"explorer.exe /desktop=corvane-nsis,800x600,null \"" + installer + L"\""),
+      0);
+  // The mistake's error flag stays: a plug-in sets it and never clears it.
+  EXPECT_EQ(InstallerFile(result_),
+            "status=0\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n");
+  const std::string name = Shown(name_text_);
+  const std::string program = Shown(program_text_);
+  const std::vector<std::string> shown = {
+      "Configure Firewall: 0%",
+      "Configure Firewall: 100%",
       "Corvane: call advfirewall at <time>",
-      "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"" + Utf8FromWide(name) +
-          "\" dir=in program=\"" + Utf8FromWide(program) + "\"",
-      "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"};
-  std::vector<std::string> shown = {"Configure Firewall: 0%", "Configure Firewall: 100%"};
-  shown.insert(shown.end(), report.begin(), report.end());
-  EXPECT_EQ(Shapes(shown_lines_, "\n"), shown);
-  // The hook got the report's lines, as the list shows them.
-  EXPECT_EQ(Shapes(details_lines_, "\n"), report);
+      "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"" + name +
+          "\" dir=in program=\"" + program + "\"",
+      "Corvane: exit 0 after <M> ms",
+      "Corvane: run: netsh.exe advfirewall firewall add rule name=\"" + name +
+          "\" dir=in action=allow program=\"" + program + "\" enable=yes profile=any remoteip=any",
+      "Corvane: exit 0 after <M> ms",
+      "Corvane: status 0: done",
+      "Corvane: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing run",
+      "Configure Firewall: 0%",
+      "Configure Firewall: 100%"};
+  EXPECT_EQ(Shapes(InstallerFile(shown_)), shown);
 }
 
 // Named for the target, with "-" as "_" (x86_ansi, amd64_unicode).
@@ -623,89 +317,122 @@ std::string TargetName(const testing::TestParamInfo<std::string>& target) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, NsisInstaller, testing::ValuesIn(Targets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(Targets, NsisPlugin, testing::ValuesIn(Targets()), TargetName);
 
-// The worked example installer.
-class NsisExample : public NsisRun {};
+// Each target's Corvane.dll as a file and a loaded image: Add and Remove by
+// name and nothing the engine calls, system DLLs alone, under 256 KB.
+class NsisPluginImage : public testing::TestWithParam<std::string> {};
 
-// The worked example: install into a folder with blanks, then uninstall.
-TEST_F(NsisExample, AddsTheExceptionOnInstallAndDeletesItOnUninstall) {
-  const std::string folder = "C:\\Program Files\\Acme Example";
-  const std::string program = folder + "\\acme-server.exe";
-  const std::string installer = Installer("acme-server-setup.exe");
-  // /D= is the last option and takes the rest of the line, blanks and all.
-  CapturedRun run = RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(Lower(ReadWholeFile(log_)),
-            Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
-                           " dir=in program=\"" +
-                               program + "\"",
-                           "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in"
-                           " action=allow program=\"" +
-                               program +
-                               "\" enable=yes profile=any"
-                               " remoteip=localsubnet"})));
+TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) {
+  const std::string path = TestProgramDirectory() + "\\..\\nsis\\" + GetParam() + "\\Corvane.dll";
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
 
-  DeleteFileA(log_.c_str());
-  const std::string uninstaller = folder + "\\uninstall.exe";
-  // _?= runs the uninstaller in place, so this waits for it.
-  run = RunCommandLineAndCapture(uninstaller, "\"" + uninstaller + "\" /S _?=" + folder);
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(Lower(ReadWholeFile(log_)),
-            Lower(Records({"netsh.exe advfirewall firewall delete rule name=\"Acme Server\""
-                           " dir=in program=\"" +
-                           program + "\""})));
-  DeleteFileA(uninstaller.c_str());
-  RemoveDirectoryA(folder.c_str());
+  const HMODULE module = LoadLibraryA(path.c_str());
+  ASSERT_NE(module, nullptr);
+  const auto* base = reinterpret_cast<const BYTE*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& export_entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  ASSERT_NE(export_entry.VirtualAddress, 0u);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + export_entry.VirtualAddress);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  std::vector<std::string> named;
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    named.push_back(reinterpret_cast<const char*>(base + names[i]));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"Add", "Remove"}));
+  EXPECT_EQ(exports->NumberOfFunctions, 2u);
+  EXPECT_EQ(GetProcAddress(module, "RunTimeExecute"), nullptr);
+
+  const IMAGE_DATA_DIRECTORY& import_entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  ASSERT_NE(import_entry.VirtualAddress, 0u);
+  for (const auto* import =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + import_entry.VirtualAddress);
+       import->Name != 0; ++import) {
+    const std::string name = Lower(reinterpret_cast<const char*>(base + import->Name));
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name == "kernel32.dll" || name == "user32.dll" || name == "msvcrt.dll" ||
+                name == "ole32.dll" || name == "oleaut32.dll" ||
+                name.rfind("api-ms-win-crt-", 0) == 0);
+  }
+  FreeLibrary(module);
 }
 
-// The worked example (a Unicode installer, of this build's width) installed
-// under a folder that code page 1252 cannot hold: netsh.exe receives its
-// exact characters, on install and on uninstall.
-TEST_F(NsisExample, InstallsUnderAFolderOutsideTheAnsiCodePage) {
+INSTANTIATE_TEST_SUITE_P(Targets, NsisPluginImage, testing::ValuesIn(Targets()), TargetName);
+
+// The worked example, for each target.
+class NsisExample : public NsisRun, public testing::WithParamInterface<std::string> {
+ protected:
+  std::wstring ExampleInstaller() const {
+    return WideFromUtf8(Installer("acme-server-setup-" + GetParam() + ".exe"));
+  }
+};
+
+std::vector<std::string> ExampleAdds(const std::string& program) {
+  return {"netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in program=\"" +
+              program + "\"",
+          "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
+          " program=\"" +
+              program + "\" enable=yes profile=any remoteip=localsubnet",
+          "netsh.exe advfirewall firewall delete rule name=\"Acme Server discovery\" dir=in"
+          " protocol=UDP localport=5353",
+          "netsh.exe advfirewall firewall add rule name=\"Acme Server discovery\" dir=in"
+          " action=allow protocol=UDP localport=5353 enable=yes profile=any remoteip=localsubnet"};
+}
+
+std::vector<std::string> ExampleRemoves(const std::string& program) {
+  return {"netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in program=\"" +
+              program + "\"",
+          "netsh.exe advfirewall firewall delete rule name=\"Acme Server discovery\" dir=in"
+          " protocol=UDP localport=5353"};
+}
+
+// Installs into a folder with blanks (and, for a Unicode installer, with
+// characters outside code page 1252), then uninstalls: netsh receives the
+// rules' exact characters each time.
+TEST_P(NsisExample, AddsTheRulesOnInstallAndRemovesThemOnUninstall) {
   if (GetACP() != 1252) GTEST_SKIP() << "needs ANSI code page 1252, not " << GetACP();
-  const std::wstring program = kWideFolder + L"\\acme-server.exe";
-  const std::wstring installer = WideFromUtf8(Installer("acme-server-setup.exe"));
-  EXPECT_EQ(RunWide(installer, L"\"" + installer + L"\" /S /D=" + kWideFolder), 0);
+  const std::wstring folder = IsUnicode(GetParam()) ? kWideFolder : kAnsiFolder;
+  const std::wstring program = folder + L"\\acme-server.exe";
+  const std::wstring installer = ExampleInstaller();
+  // /D= is the last option and takes the rest of the line, blanks and all.
+  EXPECT_EQ(RunWide(installer, L"\"" + installer + L"\" /S /D=" + folder), 0);
   EXPECT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
-  const std::string utf8_program = Utf8FromWide(program);
-  const std::string delete_rule =
-      "netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in program=\"" +
-      utf8_program + "\"";
-  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_)),
-            (std::vector<std::string>{delete_rule,
-                                      "netsh.exe advfirewall firewall add rule name=\"Acme Server\""
-                                      " dir=in action=allow program=\"" +
-                                          utf8_program +
-                                          "\" enable=yes profile=any remoteip=localsubnet"}));
+  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command="), ExampleAdds(Utf8FromWide(program)));
 
   DeleteFileA(log_.c_str());
-  const std::wstring uninstaller = kWideFolder + L"\\uninstall.exe";
-  EXPECT_EQ(RunWide(uninstaller, L"\"" + uninstaller + L"\" /S _?=" + kWideFolder), 0);
+  const std::wstring uninstaller = folder + L"\\uninstall.exe";
+  // _?= runs the uninstaller in place, so this waits for it.
+  EXPECT_EQ(RunWide(uninstaller, L"\"" + uninstaller + L"\" /S _?=" + folder), 0);
   EXPECT_EQ(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_)), std::vector<std::string>{delete_rule});
+  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command="),
+            ExampleRemoves(Utf8FromWide(program)));
   DeleteFileW(uninstaller.c_str());
-  RemoveDirectoryW(kWideFolder.c_str());
-  RemoveDirectoryW(kWideFolder.substr(0, kWideFolder.rfind(L'\\')).c_str());
+  RemoveDirectoryW(folder.c_str());
+  if (IsUnicode(GetParam())) RemoveDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str());
 }
 
 // A failed add is reported (in silent mode, without a message box waiting)
 // and the installation goes on.
-TEST_F(NsisExample, AFailedAddIsReportedAndTheInstallationGoesOn) {
-  const std::string folder = "C:\\AcmeFailed";
+TEST_P(NsisExample, AFailedAddIsReportedAndTheInstallationGoesOn) {
+  const std::wstring folder = L"C:\\AcmeFailed";
   netsh_.SetExitCodes("0,1");
-  const std::string installer = Installer("acme-server-setup.exe");
-  const CapturedRun run =
-      RunCommandLineAndCapture(installer, "\"" + installer + "\" /S /D=" + folder);
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(GetFileAttributesA((folder + "\\uninstall.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::wstring installer = ExampleInstaller();
+  EXPECT_EQ(RunWide(installer, L"\"" + installer + L"\" /S /D=" + folder), 0);
+  EXPECT_NE(GetFileAttributesW((folder + L"\\uninstall.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(ReadWholeFile(log_).find("add rule name=\"Acme Server\""), std::string::npos);
-  DeleteFileA((folder + "\\acme-server.exe").c_str());
-  DeleteFileA((folder + "\\uninstall.exe").c_str());
-  RemoveDirectoryA(folder.c_str());
+  DeleteFileW((folder + L"\\acme-server.exe").c_str());
+  DeleteFileW((folder + L"\\uninstall.exe").c_str());
+  RemoveDirectoryW(folder.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, NsisExample, testing::ValuesIn(Targets()), TargetName);
 
 }  // namespace
 }  // namespace corvane::test

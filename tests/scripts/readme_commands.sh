@@ -108,9 +108,11 @@ run 0 'build/native/bin/corvane-host --preview --utf8 --variables '\''ПАПКА
   'netsh.exe advfirewall firewall delete rule name="Ελληνικά 规则" dir=in program="C:\Программы\李明\app.exe"' \
   'netsh.exe advfirewall firewall add rule name="Ελληνικά 规则" dir=in action=allow program="C:\Программы\李明\app.exe" enable=yes profile=any remoteip=localsubnet'
 run 0 'cmake --preset win32 && cmake --build --preset win32'
-run 0 'makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
+run 0 'makensis -NOCD -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
   --makes build/acme-server-setup.exe
-run 0 'makensis -NOCD '\''-XTarget amd64-unicode'\'' -DCORVANE_DLL64=build/win64/bin/Corvane.dll -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi' \
+run 0 'makensis -NOCD -DTARGET=x86-ansi -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-ansi.exe nsis/example.nsi' \
+  --makes build/acme-server-setup-ansi.exe
+run 0 'makensis -NOCD -DTARGET=amd64-unicode -DCORVANE_PLUGINS=build/win64/nsis -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi' \
   --makes build/acme-server-setup-x64.exe
 run 0 'scripts/wine-prefix init'
 # Each run makes the log anew, so what it holds is that run's report: the
@@ -118,10 +120,12 @@ run 0 'scripts/wine-prefix init'
 run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \
   --makes "$drive_c/corvane.log" \
   --holding 'Corvane: run: netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\acme-server.exe" enable=yes profile=any remoteip=localsubnet' \
+  --holding 'Corvane: run: netsh.exe advfirewall firewall add rule name="Acme Server discovery" dir=in action=allow protocol=UDP localport=5353 enable=yes profile=any remoteip=localsubnet' \
   --holding 'Corvane: status 0: done'
 run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run '\''C:\Acme\uninstall.exe'\'' /S '\''_?=C:\Acme'\''' \
   --makes "$drive_c/corvane.log" \
   --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\acme-server.exe"' \
+  --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server discovery" dir=in protocol=UDP localport=5353' \
   --holding 'Corvane: status 0: done'
 
 failures=0

@@ -1,0 +1,125 @@
+#include "nsis/nsis_call_win32.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "call_status.h"
+#include "nsis/details_list_win32.h"
+#include "nsis/installer_text_win32.h"
+#include "nsis/switch_list.h"
+#include "real_system.h"
+#include "run_time_execute.h"
+
+namespace corvane::nsis {
+namespace {
+
+// Where the progress of the call under way is shown: the engine's callback
+// has no context of its own, and calls never overlap.
+const DetailsList* g_progress_details = nullptr;
+
+std::int32_t CORVANE_STDCALL ShowProgress(std::int32_t value, const char* caption) {
+  if (g_progress_details == nullptr) return 0;
+  try {
+    const std::string line =
+        std::string(caption == nullptr ? "" : caption) + ": " + std::to_string(value) + "%";
+    g_progress_details->Add(InstallerStringFrom(line).c_str());
+  } catch (...) {
+    // A line that cannot be made is lost, not the call.
+  }
+  return 0;
+}
+
+// The engine's real system, with the report's lines also in the details
+// (none when `details` is null: /QUIET).
+class InstallerSystem final : public SystemCalls {
+ public:
+  InstallerSystem(TextEncoding encoding, const DetailsList* details)
+      : real_(encoding), details_(details) {}
+
+  ProcessExit Start(const std::string& command_line) override { return real_.Start(command_line); }
+  ActiveProfilesReading ActiveProfiles() override { return real_.ActiveProfiles(); }
+  UtcTime CallTime() noexcept override { return real_.CallTime(); }
+  void Publish(const CallReport& report) noexcept override {
+    real_.Publish(report);
+    if (details_ == nullptr) return;
+    try {
+      for (const std::string& line : report.Lines()) {
+        details_->Add(InstallerStringFrom(line).c_str());
+      }
+    } catch (...) {
+      // As for the log: a report that cannot be shown is lost, not the call.
+    }
+  }
+
+ private:
+  RealSystem real_;
+  const DetailsList* details_;
+};
+
+std::string CallName(RuleAction action) {
+  return action == RuleAction::kAdd ? "Corvane::Add" : "Corvane::Remove";
+}
+
+// Takes the call's own items off the stack.
+void PopItems(std::size_t count) {
+  std::vector<TCHAR> buffer(g_stringsize + 1);
+  for (std::size_t i = 0; i < count; ++i) popstringn(buffer.data(), 0);
+}
+
+void Finish(std::uint32_t status, extra_parameters* extra) {
+  pushint(status);
+  if (status != 0 && extra != nullptr && extra->exec_flags != nullptr) {
+    extra->exec_flags->exec_error = 1;
+  }
+}
+
+}  // namespace
+
+void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* extra) noexcept {
+  bool finished = false;
+  try {
+    const DetailsList details(installer_window);
+    // The stack is read where it lies, so that a call without /END leaves
+    // it as it is; its strings are converted as far as the reading goes.
+    std::deque<NsisItem> items;
+    const stack_t* next = g_stacktop == nullptr ? nullptr : *g_stacktop;
+    const StackItems at = [&items, &next](std::size_t depth) -> const NsisItem* {
+      while (items.size() <= depth) {
+        if (next == nullptr) return nullptr;
+        items.push_back(ItemFromInstaller(next->text));
+        next = next->next;
+      }
+      return &items[depth];
+    };
+    const SwitchList switches = ReadSwitchList(at);
+    PopItems(switches.item_count);
+
+    RuleSettings built;
+    if (switches.mistake.empty()) built = BuildRuleSettings(action, switches);
+    const std::string& mistake = switches.mistake.empty() ? built.mistake : switches.mistake;
+    if (!mistake.empty()) {
+      details.Add(
+          InstallerStringFrom("Corvane: " + CallName(action) + ": " + mistake + "; nothing run")
+              .c_str());
+      finished = true;
+      Finish(static_cast<std::uint32_t>(CallStatus::kSettingsRefused), extra);
+      return;
+    }
+
+    InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
+    auto status = static_cast<std::uint32_t>(CallStatus::kInternalFailure);
+    g_progress_details = &details;
+    RunTimeExecuteWith(system, InstallerEncoding(), "", built.settings.c_str(), &ShowProgress,
+                       &status, nullptr);
+    g_progress_details = nullptr;
+    finished = true;
+    Finish(status, extra);
+  } catch (...) {
+    g_progress_details = nullptr;
+    if (!finished) Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+  }
+}
+
+}  // namespace corvane::nsis

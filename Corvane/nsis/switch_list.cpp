@@ -1,0 +1,88 @@
+#include "nsis/switch_list.h"
+
+#include "settings/ascii_case.h"
+
+namespace corvane::nsis {
+namespace {
+
+constexpr std::array<std::string_view, kSwitchCount> kWords = {
+    "/NAME", "/PROGRAM", "/PORT",       "/PROTOCOL",   "/REMOTEIP", "/PROFILE",
+    "/DIR",  "/ACTION",  "/ENABLE",     "/EDGE",       "/LOCALIP",  "/INTERFACETYPE",
+    "/ICMP", "/SERVICE", "/REMOTEPORT", "/DESCRIPTION"};
+
+constexpr std::string_view kEnd = "/END";
+constexpr std::string_view kQuiet = "/QUIET";
+
+bool IsSwitchWord(std::string_view text) {
+  return EqualsIgnoringAsciiCase(text, kEnd) || EqualsIgnoringAsciiCase(text, kQuiet) ||
+         SwitchNamed(text).has_value();
+}
+
+void Note(SwitchList& list, std::string mistake) {
+  if (list.mistake.empty()) list.mistake = std::move(mistake);
+}
+
+}  // namespace
+
+std::string_view SwitchWord(Switch which) { return kWords[static_cast<std::size_t>(which)]; }
+
+std::optional<Switch> SwitchNamed(std::string_view word) {
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(word, kWords[i])) return static_cast<Switch>(i);
+  }
+  return std::nullopt;
+}
+
+SwitchList ReadSwitchList(const StackItems& items) {
+  SwitchList list;
+  std::size_t depth = 0;
+  for (const NsisItem* item = items(depth); item != nullptr; item = items(depth)) {
+    const std::string& word = item->text;
+    if (EqualsIgnoringAsciiCase(word, kEnd)) {
+      list.item_count = depth + 1;
+      return list;
+    }
+    if (EqualsIgnoringAsciiCase(word, kQuiet)) {
+      if (depth == 0) {
+        list.quiet = true;
+      } else {
+        Note(list, "/QUIET must be the first switch");
+      }
+      ++depth;
+      continue;
+    }
+    const std::optional<Switch> which = SwitchNamed(word);
+    if (!which) Note(list, "unknown switch " + ShownValue(word));
+    const NsisItem* value = items(depth + 1);
+    if (value == nullptr) break;
+    if (IsSwitchWord(value->text)) {
+      Note(list, std::string(which ? SwitchWord(*which) : ShownValue(word)) + " has no value");
+      ++depth;
+      continue;
+    }
+    if (which) {
+      std::optional<NsisItem>& slot = list.values[static_cast<std::size_t>(*which)];
+      if (slot) {
+        Note(list, std::string(SwitchWord(*which)) + " is given twice");
+      } else {
+        slot = *value;
+      }
+    }
+    depth += 2;
+  }
+  // Without /END nothing is taken off the stack, whatever else was wrong.
+  list.item_count = 0;
+  list.mistake = "no /END after the switches (the stack is left as it was)";
+  return list;
+}
+
+std::string ShownValue(std::string_view text) {
+  std::string shown = "\"";
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    shown += value < 32 || value == 127 ? '?' : byte;
+  }
+  return shown + "\"";
+}
+
+}  // namespace corvane::nsis

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "nsis/nsis_item.h"
+
+namespace corvane::nsis {
+
+// The switches that take a value, in the order the README lists them.
+enum class Switch {
+  kName,
+  kProgram,
+  kPort,
+  kProtocol,
+  kRemoteIp,
+  kProfile,
+  kDir,
+  kAction,
+  kEnable,
+  kEdge,
+  kLocalIp,
+  kInterfaceType,
+  kIcmp,
+  kService,
+  kRemotePort,
+  kDescription,
+};
+inline constexpr std::size_t kSwitchCount = 16;
+
+// "/NAME", as the README and the details write it.
+std::string_view SwitchWord(Switch which);
+
+// The switch that `word` names, in any ASCII case; none for /END, /QUIET
+// or anything else.
+std::optional<Switch> SwitchNamed(std::string_view word);
+
+// What one call's arguments say, read from the top of the stack down:
+// [/QUIET] then pairs of a switch and its value, up to /END.
+struct SwitchList {
+  // How many items the arguments take, /END included; 0 when no /END was
+  // found, and then the stack is left as it is: nothing tells the call's
+  // arguments from what the script pushed before.
+  std::size_t item_count = 0;
+  bool quiet = false;
+  std::array<std::optional<NsisItem>, kSwitchCount> values;
+  // The first mistake in the call's form, for the details; empty when none.
+  std::string mistake;
+
+  const std::optional<NsisItem>& Value(Switch which) const {
+    return values[static_cast<std::size_t>(which)];
+  }
+};
+
+// The stack's item at a depth (0 is the top), or null below its bottom.
+using StackItems = std::function<const NsisItem*(std::size_t depth)>;
+
+// Reads the arguments. A value that is itself a switch word (/END, /QUIET or
+// a switch) counts as missing, so that a forgotten value never swallows the
+// next switch. Mistakes: an unknown switch, a switch twice, a missing value,
+// /QUIET anywhere but first, and no /END, which comes before the others.
+SwitchList ReadSwitchList(const StackItems& items);
+
+// A value's text for a details line: in double quotes, each control byte
+// (below 32, and 127) shown as '?', so a line never breaks.
+std::string ShownValue(std::string_view text);
+
+}  // namespace corvane::nsis

@@ -1,0 +1,19 @@
+#include "real_system.h"
+
+#include "platform/report_sink.h"
+
+namespace corvane {
+
+ProcessExit RealSystem::Start(const std::string& command_line) {
+  return RunHidden(command_line, encoding_);
+}
+
+ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(); }
+
+UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
+
+void RealSystem::Publish(const CallReport& report) noexcept {
+  PublishReport(report.Lines(), encoding_);
+}
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "system_calls.h"
+#include "text_encoding.h"
+
+namespace corvane {
+
+// The operating system's own calls, for the plug-in's hosts in the product
+// (the engine's export and the NSIS plug-in): tests and tools bring systems
+// of their own. The encoding is the call's: it says how the command and the
+// report's lines are handed to the system.
+class RealSystem final : public SystemCalls {
+ public:
+  explicit RealSystem(TextEncoding encoding) : encoding_(encoding) {}
+
+  ProcessExit Start(const std::string& command_line) override;
+  ActiveProfilesReading ActiveProfiles() override;
+  UtcTime CallTime() noexcept override;
+  // Where reports go: the debugger's output and CORVANE_LOG.
+  void Publish(const CallReport& report) noexcept override;
+
+ private:
+  const TextEncoding encoding_;
+};
+
+}  // namespace corvane
