@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the README's commands as a reader would: from the repository root,
-# exactly as README.md writes them, with their outputs under build/.
+# Runs the commands of the README and of the documents it links to
+# (CONTRIBUTING.md, docs/*.md) as a reader would: from the repository root,
+# exactly as they are written, with their outputs under build/.
 #
-# Every line of the README's ```sh blocks is accounted for below: run (with
+# Every line of their ```sh blocks is accounted for below: run (with
 # the exit code it must end with, what its output must show, and a file it
-# must make), or left out with the reason. A README edit that changes a run
+# must make), or left out with the reason. An edit that changes a run
 # line, or adds a command that nobody accounted for, fails here; so does a
 # run line that fails as written. What an output must show must be written
-# in the README as well, so the README cannot promise what the command does
+# in the docs as well, so the docs cannot promise what the command does
 # not print.
 #
 # Needs the native, win32 and win64 presets built (scripts/test runs it
@@ -17,7 +18,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
-readme=README.md
+# The README and the documents it links to: every ```sh block of each.
+docs=(README.md CONTRIBUTING.md docs/*.md)
 work=build/readme-commands
 rm -rf "$work"
 mkdir -p "$work"
@@ -26,6 +28,7 @@ mkdir -p "$work"
 
 # The lines of every ```sh block, indentation dropped; blank lines skipped.
 mapfile -t shown < <(awk '
+  FNR == 1 { fenced = 0; sh = 0 }
   /^ *```/ {
     if (fenced) { fenced = 0; sh = 0 } else { fenced = 1; sh = ($0 ~ /^ *```sh *$/) }
     next
@@ -33,7 +36,7 @@ mapfile -t shown < <(awk '
   sh {
     sub(/^ +/, "")
     if ($0 != "") print
-  }' "$readme")
+  }' "${docs[@]}")
 
 # --- what is done with each line ------------------------------------------
 
@@ -146,11 +149,11 @@ contains() {  # NEEDLE, then the lines to look in
 
 for line in "${shown[@]}"; do
   if ! contains "$line" "${run_lines[@]}" && ! contains "$line" "${skip_lines[@]}"; then
-    fail "README.md shows a command that is neither run nor left out here: $line"
+    fail "the docs show a command that is neither run nor left out here: $line"
   fi
 done
 for line in "${run_lines[@]}" "${skip_lines[@]}"; do
-  contains "$line" "${shown[@]}" || fail "README.md no longer shows, as written: $line"
+  contains "$line" "${shown[@]}" || fail "the docs no longer show, as written: $line"
 done
 
 # --- the run lines, as written ----------------------------------------------
@@ -175,7 +178,7 @@ expect_texts() {
   local file=$1 name=$2 text
   while IFS= read -r text; do
     [ -z "$text" ] && continue
-    grep -qF -- "$text" "$readme" || fail "README.md does not say what is checked: $text"
+    grep -qF -- "$text" "${docs[@]}" || fail "the docs do not say what is checked: $text"
     if ! grep -qF -- "$text" "$file"; then
       fail "$name lacks \"$text\": $line"
       sed 's/^/   | /' "$file"

@@ -126,6 +126,9 @@ TEST(AdvancedFirewallCodes, AreRefusedUnlessDocumented) {
         SCOPED_TRACE(with(unknown));
         const test::ComposedCommands composed =
             ComposeFromTexts(with(unknown), "C,1", kAllActiveProfiles, encoding);
+        ASSERT_TRUE(composed.record.has_value());
+        EXPECT_EQ(composed.record->field, row.field) << composed.refusal;
+        EXPECT_FALSE(composed.record->option.has_value());
         EXPECT_EQ(composed.refusal.rfind(std::string(FieldName(row.field)) + " \"", 0), 0u)
             << composed.refusal;
         EXPECT_NE(composed.refusal.find("(write 0 "), std::string::npos) << composed.refusal;

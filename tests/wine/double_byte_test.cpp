@@ -54,9 +54,11 @@ TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
   // hand: in a comma text the lead byte would swallow the comma instead.)
   const StringList rule = {"0", "x\x95", "1", "", "80", "0", "0", "", ""};
   const StringList no_variables;
-  EXPECT_NE(ComposeFirewallCommands(rule, VariableIndex(no_variables, TextEncoding::kAnsi))
-                .refusal.find("RuleName ends in an incomplete double-byte character"),
-            std::string::npos);
+  const std::optional<Refusal> refusal =
+      ComposeFirewallCommands(rule, VariableIndex(no_variables, TextEncoding::kAnsi)).refusal;
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind, RefusalKind::kEndsInBrokenCharacter);
+  EXPECT_EQ(refusal->field, kRuleName);
 }
 
 TEST_F(DoubleByteCodePage, CaseIsFoldedByCharacterNotByByte) {
