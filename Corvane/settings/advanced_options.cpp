@@ -6,17 +6,14 @@
 #include "settings/ascii_case.h"
 #include "settings/firewall_settings.h"
 #include "settings/option_keywords.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
 
-constexpr std::array<std::string_view, kOptionKeyCount> kKeyNames = {
-    "dir",  "description", "service",       "remoteport", "action",
-    "edge", "localip",     "interfacetype", "enable",     "icmp"};
-
 std::optional<OptionKey> KeyNamed(std::string_view key) {
-  for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
-    if (EqualsIgnoringAsciiCase(key, kKeyNames[i])) return static_cast<OptionKey>(i);
+  for (const OptionSpec& option : Options()) {
+    if (EqualsIgnoringAsciiCase(key, option.name)) return option.key;
   }
   return std::nullopt;
 }
@@ -29,7 +26,7 @@ Refusal OptionFieldRefusal(RefusalKind kind, const OptionRecord& record,
 
 // dir and icmp shape every command, deletes included; the others only the
 // adds, so a delete checks their keys alone.
-bool CheckedOnDeletes(OptionKey key) { return key == OptionKey::kDir || key == OptionKey::kIcmp; }
+bool CheckedOnDeletes(OptionKey key) { return Option(key).shapes_deletes; }
 
 // The record's own key and value: known, given once, a value it takes.
 std::optional<Refusal> OwnProblem(const OptionRecord& record, const StringList& settings,
@@ -85,12 +82,9 @@ std::optional<Refusal> CombinedProblem(const OptionRecord& record, const StringL
 
 }  // namespace
 
-std::string_view OptionKeyName(OptionKey key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+std::string_view OptionKeyName(OptionKey key) { return Option(key).name; }
 
-bool OptionIsExpanded(OptionKey key) {
-  return key == OptionKey::kDescription || key == OptionKey::kService ||
-         key == OptionKey::kRemotePort || key == OptionKey::kLocalIp;
-}
+bool OptionIsExpanded(OptionKey key) { return Option(key).expanded; }
 
 std::vector<OptionRecord> ReadAdvancedOptions(const StringList& settings) {
   std::vector<OptionRecord> records;
@@ -134,9 +128,9 @@ std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& recor
 
 std::string KnownOptionKeys() {
   std::string keys;
-  for (const std::string_view name : kKeyNames) {
+  for (const OptionSpec& option : Options()) {
     if (!keys.empty()) keys += ", ";
-    keys += name;
+    keys += option.name;
     keys += '=';
   }
   return keys;

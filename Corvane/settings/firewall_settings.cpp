@@ -1,17 +1,13 @@
 #include "settings/firewall_settings.h"
 
-#include <array>
-
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 
 std::string_view FieldName(std::size_t field) {
-  static constexpr std::array<std::string_view, kKnownFieldCount> kNames = {
-      "Action",   "RuleName", "RuleKind",  "ProgramPath", "Port",
-      "Protocol", "Scope",    "Addresses", "Profile",     "Interface"};
-  return field < kNames.size() ? kNames[field] : std::string_view("?");
+  return field < Fields().size() ? Fields()[field].name : std::string_view("?");
 }
 
 bool IsAdd(const StringList& settings) { return settings[kAction] == "0"; }
@@ -80,7 +76,7 @@ bool FieldIsUsed(const StringList& settings, std::size_t field) {
 }
 
 bool FieldIsExpanded(std::size_t field) {
-  return field == kRuleName || field == kProgramPath || field == kPort || field == kAddresses;
+  return field < Fields().size() && Fields()[field].expanded;
 }
 
 bool NeedsActiveProfiles(const StringList& settings) {

@@ -1,14 +1,14 @@
 #include "settings/option_keywords.h"
 
-#include <initializer_list>
+#include <span>
 
 #include "settings/ascii_case.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
 
-std::optional<std::string> OneOf(std::string_view value,
-                                 std::initializer_list<std::string_view> words) {
+std::optional<std::string> OneOf(std::string_view value, std::span<const std::string_view> words) {
   for (const std::string_view word : words) {
     if (EqualsIgnoringAsciiCase(value, word)) return std::string(word);
   }
@@ -30,7 +30,8 @@ std::optional<std::string> IcmpNumber(std::string_view text, bool any_allowed) {
 }
 
 std::optional<std::string> IcmpProtocol(std::string_view value) {
-  const std::optional<std::string> version = OneOf(value.substr(0, 2), {"v4", "v6"});
+  constexpr std::string_view kVersions[] = {"v4", "v6"};
+  const std::optional<std::string> version = OneOf(value.substr(0, 2), kVersions);
   if (!version) return std::nullopt;
   std::string protocol = "icmp" + *version;
   const std::string_view rest = value.substr(2);
@@ -47,37 +48,10 @@ std::optional<std::string> IcmpProtocol(std::string_view value) {
 }  // namespace
 
 std::optional<std::string> KeywordOptionValue(OptionKey key, std::string_view value) {
-  switch (key) {
-    case OptionKey::kDir: return OneOf(value, {"in", "out"});
-    case OptionKey::kAction: return OneOf(value, {"allow", "block"});
-    case OptionKey::kEdge: return OneOf(value, {"yes", "no", "deferapp", "deferuser"});
-    case OptionKey::kInterfaceType: return OneOf(value, {"any", "wireless", "lan", "ras"});
-    case OptionKey::kEnable: return OneOf(value, {"yes", "no"});
-    case OptionKey::kIcmp: return IcmpProtocol(value);
-    case OptionKey::kDescription:
-    case OptionKey::kService:
-    case OptionKey::kRemotePort:
-    case OptionKey::kLocalIp: break;
-  }
-  return std::nullopt;
+  if (key == OptionKey::kIcmp) return IcmpProtocol(value);
+  return OneOf(value, Option(key).words);
 }
 
-std::string_view KeywordOptionChoices(OptionKey key) {
-  switch (key) {
-    case OptionKey::kDir: return "in or out";
-    case OptionKey::kAction: return "allow or block";
-    case OptionKey::kEdge: return "yes, no, deferapp or deferuser";
-    case OptionKey::kInterfaceType: return "any, wireless, lan or ras";
-    case OptionKey::kEnable: return "yes or no";
-    case OptionKey::kIcmp:
-      return "v4 or v6, optionally followed by :TYPE,CODE (TYPE 0 to 255, CODE 0 to 255 or any),"
-             " e.g. v4:8,any";
-    case OptionKey::kDescription:
-    case OptionKey::kService:
-    case OptionKey::kRemotePort:
-    case OptionKey::kLocalIp: break;
-  }
-  return {};
-}
+std::string_view KeywordOptionChoices(OptionKey key) { return Option(key).choices; }
 
 }  // namespace corvane

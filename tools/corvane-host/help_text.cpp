@@ -1,8 +1,14 @@
 #include "help_text.h"
 
-namespace corvane::host {
+#include <string_view>
 
-const char kHelpText[] = R"(corvane-host: try the Corvane firewall plug-in outside a setup.
+#include "settings/setting_table.h"
+
+namespace corvane::host {
+namespace {
+
+constexpr std::string_view kBeforeFields =
+    R"(corvane-host: try the Corvane firewall plug-in outside a setup.
 
 Usage:
   corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS
@@ -46,26 +52,9 @@ code is taken as the field's last meaning below, with a warning; with
 Interface 1 it is refused (status 1, nothing run), as is every other text
 that is not one of a field's documented forms.
 
-  #  Field        Meaning
-  0  Action       0 add; 1 delete
-  1  RuleName     the exception's name (add; with Interface 1 every command;
-                  expanded)
-  2  RuleKind     0 program exception; 1 port exception
-  3  ProgramPath  the program's path (program only; expanded)
-  4  Port         port number 1 to 65535 (port only; expanded); with
-                  Interface 1 also a list such as "80,443,8000-8010", or any,
-                  and a program rule's ports (with a Protocol)
-  5  Protocol     0 TCP; 1 UDP; 2 ALL (port only; with Interface 1 also a
-                  program rule's, and needed by every port rule)
-  6  Scope        0 ALL; 1 SUBNET; 2 CUSTOM (add only); a custom scope with
-                  an empty Addresses field gives no address clause (with
-                  Interface 1 it is refused)
-  7  Addresses    the custom scope's address list (expanded)
-  8  Profile      0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL; with Interface 1
-                  also a list of domain, private and public: "private,public"
-  9  Interface    1 the advanced firewall's rules (netsh advfirewall
-                  firewall); 0, or no tenth field, netsh firewall
+)";
 
+constexpr std::string_view kBetween = R"(
 With Interface 1 each add first deletes the rule of the same name and
 program, ports or ICMP protocol, then adds it; Protocol 2 gives a rule for
 TCP and one for UDP; a program rule may name a Protocol, and then a Port,
@@ -85,28 +74,10 @@ in lower case. Without Interface 1, a field from the tenth on that holds "="
 refuses the settings (options need Interface 1; a forgotten tenth field
 would otherwise turn the rule into another); other extra fields are not
 read.
-  dir=in|out          inbound (the default) or outbound rules; every command
-  description=TEXT    expanded; each add carries description="TEXT"
-  service=NAME        a Windows service's short name; expanded; each add
-                      carries service="NAME" (not empty, any or *)
-  remoteport=LIST     rules with a protocol only (a port rule, or a program
-                      rule with a Protocol); expanded; ports and ranges, not
-                      any; each add carries remoteport=LIST
-  action=allow|block  allow (the default) or block what the rule matches
-  edge=yes|no|deferapp|deferuser
-                      edge traversal, inbound rules only; deferapp and
-                      deferuser need a program exception without ports
-  localip=LIST        the local addresses; expanded and checked like
-                      Addresses; each add carries localip="LIST"
-  interfacetype=any|wireless|lan|ras
-                      the interface types the rule applies to
-  enable=yes|no       the rule added enabled (the default) or disabled
-  icmp=v4|v6[:TYPE,CODE]
-                      an ICMP rule on a port exception with Port and
-                      Protocol empty and no remoteport: one rule whose
-                      protocol is icmpv4 or icmpv6, TYPE and CODE 0 to 255,
-                      CODE also any; every command, deletes included
-A delete carries dir and icmp alone and ignores the others (only their keys
+)";
+
+constexpr std::string_view kAfterOptions =
+    R"(A delete carries dir and icmp alone and ignores the others (only their keys
 are checked), so the same settings with Action 1 remove what Action 0 added.
 A list, or an ICMP type and code, needs quotes in the settings because of
 its commas: "80,443", "icmp=v4:8,any". Port any with an inbound rule opens
@@ -216,5 +187,57 @@ Examples:
     netsh.exe advfirewall firewall delete rule name="Acme Remote" dir=in protocol=TCP localport=5900
     netsh.exe advfirewall firewall add rule name="Acme Remote" dir=in action=allow protocol=TCP localport=5900 enable=no profile=private remoteip=localsubnet
 )";
+
+// Each line of `text` after the first, indented to `indent` columns.
+void AppendLines(std::string_view text, std::size_t indent, std::string& out) {
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', from);
+    if (from > 0) out.append(indent, ' ');
+    out += text.substr(from, end - from);
+    out += '\n';
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+  }
+}
+
+// "  0  Action       0 add; 1 delete", continued lines under the meaning.
+void AppendFieldTable(std::string& out) {
+  constexpr std::size_t kMeaningColumn = 18;
+  out += "  #  Field        Meaning\n";
+  for (const FieldSpec& field : Fields()) {
+    std::string line = "  " + std::to_string(field.index) + "  " + std::string(field.name);
+    line.resize(kMeaningColumn, ' ');
+    out += line;
+    AppendLines(field.help, kMeaningColumn, out);
+  }
+}
+
+// "  dir=in|out          ...", a usage too long for its column on a line of
+// its own.
+void AppendOptionTable(std::string& out) {
+  constexpr std::size_t kTextColumn = 22;
+  for (const OptionSpec& option : Options()) {
+    std::string line = "  " + std::string(option.usage);
+    if (line.size() + 2 > kTextColumn) {
+      out += line + "\n";
+      line.clear();
+    }
+    line.resize(kTextColumn, ' ');
+    out += line;
+    AppendLines(option.help, kTextColumn, out);
+  }
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text(kBeforeFields);
+  AppendFieldTable(text);
+  text += kBetween;
+  AppendOptionTable(text);
+  text += kAfterOptions;
+  return text;
+}
 
 }  // namespace corvane::host

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
 namespace corvane::host {
 
-extern const char kHelpText[];
+// corvane-host's --help, its field and option tables made from the settings'
+// own table.
+std::string HelpText();
 
 }  // namespace corvane::host

@@ -40,7 +40,7 @@ int Main(const std::vector<std::string>& ansi_arguments,
   const corvane::TextEncoding encoding =
       options.utf8 ? corvane::TextEncoding::kUtf8 : corvane::TextEncoding::kAnsi;
   switch (options.mode) {
-    case HostMode::kHelp: std::fputs(kHelpText, stdout); return 0;
+    case HostMode::kHelp: std::fputs(HelpText().c_str(), stdout); return 0;
     case HostMode::kPreview: {
       std::string out;
       const int exit_code = Preview(options.settings, options.variables, encoding, out);

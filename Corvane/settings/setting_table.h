@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "settings/option_key.h"
+#include "settings/refusal.h"
+#include "settings/setting_codes.h"
+
+// Every field and every option of the settings, declared once: the reader,
+// the checks, the warnings' and refusals' "write ..." hints, the preview's
+// rows and corvane-host's --help take their names, codes and words from
+// here, and a test holds docs/settings.md's tables to it. A new code or
+// option is written here, and in its own tests.
+namespace corvane {
+
+struct FieldSpec {
+  std::size_t index;
+  std::string_view name;  // as setup authors see it, e.g. "ProgramPath"
+  bool expanded;          // passes through ExpandVariables
+  // The codes and their meanings: in netsh's old firewall context, and in
+  // the advanced firewall; null for a field that is no code.
+  const CodeTable* codes;
+  const CodeTable* advanced_codes;
+  // --help's "Meaning" column, its lines separated by '\n'.
+  std::string_view help;
+};
+
+// The ten fields, in index order.
+std::span<const FieldSpec> Fields();
+
+struct OptionSpec {
+  OptionKey key;
+  std::string_view name;  // the key as written, e.g. "remoteport"
+  bool expanded;          // its value passes through ExpandVariables (on adds only)
+  bool shapes_deletes;    // deletes carry it too, so their values are checked there
+  // A keyword option's words, in any letter case, written in lower case;
+  // empty for an expanded option and for icmp, which has a form of its own.
+  std::span<const std::string_view> words;
+  std::string_view choices;  // what a refusal says it takes, e.g. "in or out"
+  // What it refuses beside other fields and options, as refusal kinds.
+  std::span<const RefusalKind> refuses;
+  std::string_view usage;  // --help's form, e.g. "dir=in|out"
+  std::string_view help;   // --help's text beside it, lines separated by '\n'
+};
+
+// The options, in OptionKey's order.
+std::span<const OptionSpec> Options();
+
+const OptionSpec& Option(OptionKey key);
+
+}  // namespace corvane
