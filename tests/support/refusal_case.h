@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
+#include "settings/firewall_settings.h"
+#include "settings/refusal.h"
 #include "test_support.h"
 
 namespace corvane::test {
 
+// The refusal's kind and the field it names (an option's own field); its
+// words are the wording table's, tested once there.
 struct RefusalCase {
   const char* settings;
   const char* variables;
-  const char* reason_holds;  // a part of the refusal's text
+  RefusalKind kind;
+  std::size_t field;
 };
 
 // The settings (with the variables) are refused for that reason and give no
@@ -22,8 +28,9 @@ struct RefusalCase {
 inline void ExpectRefused(const RefusalCase& row) {
   SCOPED_TRACE(row.settings);
   const ComposedCommands composed = ComposeFromTexts(row.settings, row.variables);
-  EXPECT_TRUE(composed.Refused());
-  EXPECT_NE(composed.refusal.find(row.reason_holds), std::string::npos) << composed.refusal;
+  ASSERT_TRUE(composed.Refused());
+  EXPECT_EQ(composed.record->kind, row.kind) << composed.refusal;
+  EXPECT_EQ(composed.record->field, row.field) << composed.refusal;
   EXPECT_TRUE(composed.commands.empty());
 }
 
