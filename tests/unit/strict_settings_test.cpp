@@ -3,6 +3,7 @@
 // context keeps its defaults, but refuses options without Interface 1.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,14 @@ const std::string kDelete = "netsh.exe advfirewall firewall delete rule ";
 const std::string kAdd = "netsh.exe advfirewall firewall add rule ";
 constexpr TextEncoding kEncodings[] = {TextEncoding::kAnsi, TextEncoding::kUtf8};
 
+// A refusal as its record has it: the words are the wording table's.
 struct Refused {
   const char* settings;
   const char* variables;
-  std::string reason;  // the whole refusal
+  RefusalKind kind;
+  std::size_t field;
+  std::string part = {};                         // the part at fault
+  std::optional<std::string> shifted_from = {};  // the field a list spilled from
 };
 
 void ExpectRefusedWith(const Refused& row) {
@@ -33,7 +38,11 @@ void ExpectRefusedWith(const Refused& row) {
     SCOPED_TRACE(std::string(row.settings) + (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
     const test::ComposedCommands composed =
         ComposeFromTexts(row.settings, row.variables, kAllActiveProfiles, encoding);
-    EXPECT_EQ(composed.refusal, row.reason);
+    ASSERT_TRUE(composed.record.has_value());
+    EXPECT_EQ(composed.record->kind, row.kind) << composed.refusal;
+    EXPECT_EQ(composed.record->field, row.field) << composed.refusal;
+    EXPECT_EQ(composed.record->part, row.part) << composed.refusal;
+    EXPECT_EQ(composed.record->shifted_from, row.shifted_from) << composed.refusal;
     EXPECT_TRUE(composed.commands.empty());
   }
 }
@@ -52,26 +61,18 @@ void ExpectComposed(const Composed& row) {
   }
 }
 
-const char kWriteProtocol[] = "(write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each";
-const char kWriteProfile[] =
-    "(write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, private and "
-    "public such as \"private,public\"";
-
 TEST(OptionsWithoutInterfaceOne, AreRefusedWhereverTheyStand) {
   const Refused cases[] = {
       // The tenth field forgotten: the options slide into Interface.
       {"0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block", "",
-       "Interface \"dir=out\" is written as an option; options go after field 9 and need "
-       "Interface 1 there"},
-      {"1,,1,,53,1,0,,3,0,dir=out", "",
-       "field 10 \"dir=out\" is an option, and options need Interface 1"},
-      {"0,Web,1,,80,0,0,,3,,out,remoteport=443", "",
-       "field 11 \"remoteport=443\" is an option, and options need Interface 1"},
-      {"0,Web,1,,80,0,0,,3,2,=", "", "field 10 \"=\" is an option, and options need Interface 1"},
-      {"0,Web,1,,80,0,0,,3,\" 1\",\"description=a b\"", "",
-       "field 10 \"description=a b\" is an option, and options need Interface 1"},
+       RefusalKind::kInterfaceWrittenAsOption, kInterface},
+      {"1,,1,,53,1,0,,3,0,dir=out", "", RefusalKind::kOptionWithoutInterface, 10},
+      {"0,Web,1,,80,0,0,,3,,out,remoteport=443", "", RefusalKind::kOptionWithoutInterface, 11},
+      {"0,Web,1,,80,0,0,,3,2,=", "", RefusalKind::kOptionWithoutInterface, 10},
+      {"0,Web,1,,80,0,0,,3,\" 1\",\"description=a b\"", "", RefusalKind::kOptionWithoutInterface,
+       10},
       // The fields before them are checked first.
-      {"0,Web,1,,80x,0,0,,3,0,dir=out", "", "Port \"80x\" is not a decimal port number"},
+      {"0,Web,1,,80x,0,0,,3,0,dir=out", "", RefusalKind::kPortNotDecimal, kPort},
   };
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
@@ -138,78 +139,40 @@ TEST(AdvancedFirewallCodes, AreRefusedUnlessDocumented) {
   }
 }
 
-TEST(AdvancedFirewallCodes, SayWhatToWriteAndWhatWentWrong) {
+TEST(AdvancedFirewallCodes, NameTheFieldAndWhatWentWrong) {
   const Refused cases[] = {
-      {"add,Web,1,,80,0,0,,3,1", "",
-       "Action \"add\" is not an action code (write 0 add, 1 delete)"},
-      {"0,Web,,,80,0,0,,3,1", "",
-       "RuleKind is empty (write 0 program exception, 1 port exception)"},
+      {"add,Web,1,,80,0,0,,3,1", "", RefusalKind::kNotACode, kAction},
+      {"0,Web,,,80,0,0,,3,1", "", RefusalKind::kCodeEmpty, kRuleKind},
       // An unquoted port list shifts the fields after Port.
-      {"0,Web,1,,8080,8443,0,,3,1", "",
-       std::string("Protocol \"8443\" is not a protocol code ")
-           .append(kWriteProtocol)
-           .append("; an unquoted list shifts the fields after it: quote it, \"8080,8443\")")},
-      {"0,Web,1,,80,,0,,3,1", "",
-       std::string("Protocol is empty; a port rule needs a protocol ")
-           .append(kWriteProtocol)
-           .append(")")},
-      {"1,Web,1,,80,,,,,1", "",
-       std::string("Protocol is empty; a port rule needs a protocol ")
-           .append(kWriteProtocol)
-           .append(")")},
-      {"0,App,0,C:\\a.exe,8080,,0,,3,1", "",
-       std::string("Protocol is empty, but Port \"8080\" is given; a program rule with ports "
-                   "needs a protocol ")
-           .append(kWriteProtocol)
-           .append(")")},
+      {"0,Web,1,,8080,8443,0,,3,1", "", RefusalKind::kNotACode, kProtocol, "", "8080"},
+      {"0,Web,1,,80,,0,,3,1", "", RefusalKind::kProtocolMissing, kProtocol},
+      {"1,Web,1,,80,,,,,1", "", RefusalKind::kProtocolMissing, kProtocol},
+      {"0,App,0,C:\\a.exe,8080,,0,,3,1", "", RefusalKind::kProtocolMissingForPorts, kProtocol,
+       "8080"},
       // A code is never expanded, whatever the variables hold.
-      {"0,Web,1,,80,$PROTO$,0,,3,1", "PROTO,0",
-       std::string("Protocol \"$PROTO$\" is not a protocol code ")
-           .append(kWriteProtocol)
-           .append("; a code field is never expanded, so a $NAME$ there stays as written)")},
-      {"0,Web,1,,80,0,2,,3,1", "",
-       "Scope \"2\" is a custom scope, but Addresses is empty (write Scope 0 for any remote "
-       "address or 1 for the local subnet, or give Addresses a list such as "
-       "\"10.0.0.5,10.0.0.6\")"},
-      {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"",
-       "Addresses expands to an empty text; the advanced firewall takes no empty address list"},
-      {"0,Web,1,,80,0,0,10.0.0.5,3,1", "",
-       "Addresses \"10.0.0.5\" is given, but Scope \"0\" takes no address list (write Scope 2 "
-       "for a custom scope, or leave Addresses empty)"},
-      {"0,Web,1,,80,0,1,$LAN$,3,1", "LAN,\"\"",
-       "Addresses \"$LAN$\" is given, but Scope \"1\" takes no address list (write Scope 2 for "
-       "a custom scope, or leave Addresses empty)"},
-      {"0,Web,1,,80,0,0,,9,1", "",
-       std::string("Profile \"9\" is not a profile code nor a profile list: it holds \"9\", which "
-                   "is none of domain, private and public ")
-           .append(kWriteProfile)
-           .append(")")},
-      {"0,Web,1,,80,0,0,,,1", "",
-       std::string("Profile is empty ").append(kWriteProfile).append(")")},
+      {"0,Web,1,,80,$PROTO$,0,,3,1", "PROTO,0", RefusalKind::kNotACode, kProtocol},
+      {"0,Web,1,,80,0,2,,3,1", "", RefusalKind::kCustomScopeWithoutAddresses, kScope},
+      {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"", RefusalKind::kAddressListEmpty, kAddresses},
+      {"0,Web,1,,80,0,0,10.0.0.5,3,1", "", RefusalKind::kAddressesWithoutCustomScope, kAddresses,
+       "0"},
+      {"0,Web,1,,80,0,1,$LAN$,3,1", "LAN,\"\"", RefusalKind::kAddressesWithoutCustomScope,
+       kAddresses, "1"},
+      {"0,Web,1,,80,0,0,,9,1", "", RefusalKind::kProfileListUnknownWord, kProfile, "9"},
+      {"0,Web,1,,80,0,0,,,1", "", RefusalKind::kCodeEmpty, kProfile},
       // An unquoted address list shifts the fields after Addresses.
-      {"0,Web,1,,80,0,2,10.0.0.5,10.0.0.6,1", "",
-       std::string("Profile \"10.0.0.6\" is not a profile code nor a profile list: it holds "
-                   "\"10.0.0.6\", which is none of domain, private and public ")
-           .append(kWriteProfile)
-           .append("; an unquoted list shifts the fields after it: quote it, "
-                   "\"10.0.0.5,10.0.0.6\")")},
+      {"0,Web,1,,80,0,2,10.0.0.5,10.0.0.6,1", "", RefusalKind::kProfileListUnknownWord, kProfile,
+       "10.0.0.6", "10.0.0.5"},
   };
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
 
 TEST(AdvancedFirewallCodes, TheFirstFaultInFieldOrderIsReported) {
   const Refused cases[] = {
-      {"x,$LOOP$,1,,80,9,9,,9,1", "LOOP,$LOOP$$LOOP$",
-       "Action \"x\" is not an action code (write 0 add, 1 delete)"},
-      {"0,\"a\"\"b\",1,,80,9,0,,3,1", "",
-       "RuleName holds a double quote, which would end its quotes"},
-      {"0,Web,1,,80x,9,0,,3,1", "", "Port \"80x\" is not a decimal port number"},
-      {"0,Web,1,,80,0,0,,9,1,group=x", "",
-       std::string("Profile \"9\" is not a profile code nor a profile list: it holds \"9\", "
-                   "which is none of domain, private and public ")
-           .append(kWriteProfile)
-           .append(")")},
-      {"0,Web,1,,80,0,0,,3,1,dir=up", "", "field 10 \"dir=up\": dir takes in or out"},
+      {"x,$LOOP$,1,,80,9,9,,9,1", "LOOP,$LOOP$$LOOP$", RefusalKind::kNotACode, kAction},
+      {"0,\"a\"\"b\",1,,80,9,0,,3,1", "", RefusalKind::kHoldsDoubleQuote, kRuleName},
+      {"0,Web,1,,80x,9,0,,3,1", "", RefusalKind::kPortNotDecimal, kPort},
+      {"0,Web,1,,80,0,0,,9,1,group=x", "", RefusalKind::kProfileListUnknownWord, kProfile, "9"},
+      {"0,Web,1,,80,0,0,,3,1,dir=up", "", RefusalKind::kOptionValueNotTaken, 10},
   };
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
@@ -277,33 +240,26 @@ TEST(ProfileLists, NameTheirProfilesInNetshsOrder) {
 }
 
 TEST(ProfileLists, TakeTheThreeWordsOnceEachAndNothingElse) {
-  const auto refusal = [](const char* profile, const char* problem) {
-    return Refused{"", "",
-                   std::string("Profile \"") + profile +
-                       "\" is not a profile code nor a profile list: it " + problem + " " +
-                       kWriteProfile + ")"};
+  struct ProfileRow {
+    const char* profile;
+    RefusalKind kind;
+    const char* part;
   };
-  const std::pair<const char*, const char*> cases[] = {
-      {"any", "holds \"any\", which is none of domain, private and public"},
-      {"private, public", "holds a blank; a profile list takes none"},
-      {"private,,public", "holds an empty item"},
-      {"private,", "holds an empty item"},
-      {",public", "holds an empty item"},
-      {"Public,public", "names public twice"},
-      {"domain,private,public,domain", "names domain twice"},
-      {"private,3", "holds \"3\", which is none of domain, private and public"},
-      {"home", "holds \"home\", which is none of domain, private and public"},
-      {"$P$", "holds \"$P$\", which is none of domain, private and public"},
+  const ProfileRow cases[] = {
+      {"any", RefusalKind::kProfileListUnknownWord, "any"},
+      {"private, public", RefusalKind::kProfileListBlank, ""},
+      {"private,,public", RefusalKind::kProfileListEmptyItem, ""},
+      {"private,", RefusalKind::kProfileListEmptyItem, ""},
+      {",public", RefusalKind::kProfileListEmptyItem, ""},
+      {"Public,public", RefusalKind::kProfileListRepeated, "public"},
+      {"domain,private,public,domain", RefusalKind::kProfileListRepeated, "domain"},
+      {"private,3", RefusalKind::kProfileListUnknownWord, "3"},
+      {"home", RefusalKind::kProfileListUnknownWord, "home"},
+      {"$P$", RefusalKind::kProfileListUnknownWord, "$P$"},
   };
-  for (const auto& [profile, problem] : cases) {
-    Refused row = refusal(profile, problem);
-    const std::string settings = std::string("0,Web,1,,80,0,0,,\"") + profile + "\",1";
-    row.settings = settings.c_str();
-    if (std::string(profile) == "$P$") {
-      row.reason.insert(row.reason.size() - 1,
-                        "; a code field is never expanded, so a $NAME$ there stays as written");
-    }
-    ExpectRefusedWith(row);
+  for (const ProfileRow& row : cases) {
+    const std::string settings = std::string("0,Web,1,,80,0,0,,\"") + row.profile + "\",1";
+    ExpectRefusedWith({settings.c_str(), "P,public", row.kind, kProfile, row.part});
   }
 }
 
@@ -344,23 +300,16 @@ TEST(ProgramRulesWithPorts, MatchTheProgramOnItsProtocolAndPorts) {
 
 TEST(ProgramRulesWithPorts, RefuseWhatNetshCouldNotMatch) {
   const Refused cases[] = {
-      {"0,App,0,C:\\a.exe,80x,0,0,,3,1", "", "Port \"80x\" is not a decimal port number"},
-      {"0,App,0,C:\\a.exe,\"80, 443\",0,0,,3,1", "",
-       "Port \"80, 443\" holds a blank; a port list takes none"},
-      {"0,App,0,C:\\a.exe,$P$,0,0,,3,1", "P,\"\"",
-       "Port is empty; a port number from 1 to 65535 is needed"},
-      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "",
-       "Option remoteport (field 10) needs a Protocol; a program rule has remote ports only with "
-       "Protocol 0 TCP, 1 UDP or 2 TCP and UDP"},
-      {"0,App,0,C:\\a.exe,80,0,0,,3,1,edge=deferapp", "",
-       "field 10 \"edge=deferapp\": the firewall defers to the program, so the rule needs a "
-       "program exception (RuleKind 0) and no ports"},
+      {"0,App,0,C:\\a.exe,80x,0,0,,3,1", "", RefusalKind::kPortNotDecimal, kPort},
+      {"0,App,0,C:\\a.exe,\"80, 443\",0,0,,3,1", "", RefusalKind::kPortListBlank, kPort},
+      {"0,App,0,C:\\a.exe,$P$,0,0,,3,1", "P,\"\"", RefusalKind::kPortEmpty, kPort},
+      {"0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "", RefusalKind::kRemotePortWithoutProtocol,
+       10},
+      {"0,App,0,C:\\a.exe,80,0,0,,3,1,edge=deferapp", "", RefusalKind::kEdgeDefersWithoutProgram,
+       10},
       {"0,App,0,C:\\a.exe,,0,0,,3,1,edge=DeferUser,remoteport=443", "",
-       "field 10 \"edge=DeferUser\": the firewall defers to the program, so the rule needs a "
-       "program exception (RuleKind 0) and no ports"},
-      {"0,App,0,C:\\a.exe,,0,0,,3,1,icmp=v4", "",
-       "field 10 \"icmp=v4\": icmp is for port exceptions; RuleKind makes this a program "
-       "exception"},
+       RefusalKind::kEdgeDefersWithoutProgram, 10},
+      {"0,App,0,C:\\a.exe,,0,0,,3,1,icmp=v4", "", RefusalKind::kIcmpOnProgram, 10},
   };
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
