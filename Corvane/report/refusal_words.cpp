@@ -143,8 +143,13 @@ std::string Write(const Refusal& refusal) {
 std::string TokenText(std::string_view token, const Refusal& refusal) {
   if (token == "name") return Name(refusal);
   if (token == "value") return Quoted(refusal.value);
-  if (token == "field")
-    return "field " + std::to_string(refusal.field) + " " + Quoted(refusal.value);
+  if (token == "field") {
+    std::string field = "field ";
+    field += std::to_string(refusal.field);
+    field += ' ';
+    field += Quoted(refusal.value);
+    return field;
+  }
   if (token == "text") return refusal.value;
   if (token == "part") return refusal.part;
   if (token == "qpart") return Quoted(refusal.part);
@@ -159,7 +164,12 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   if (token == "required") return std::to_string(kRequiredFieldCount);
   if (token == "maxlength") return std::to_string(kMaxExpandedLength);
   if (token == "maxwork") return std::to_string(kMaxExpansionWork);
-  return "{" + std::string(token) + "}";
+  // Appended, not concatenated: GCC 12 warns wrongly (-Wrestrict) on
+  // "{" + text when optimising.
+  std::string unknown = "{";
+  unknown += token;
+  unknown += '}';
+  return unknown;
 }
 
 }  // namespace

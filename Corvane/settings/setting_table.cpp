@@ -36,7 +36,9 @@ constexpr CodeTable kProfileTable = {"profile", kProfileCodes, "ALL"};
 constexpr CodeTable kAdvancedProfileTable = {"profile", kAdvancedProfileCodes, "any"};
 constexpr CodeTable kInterfaceTable = {"interface", kInterfaceCodes, "netsh firewall"};
 
-constexpr std::array<FieldSpec, kKnownFieldCount> kFields = {{
+}  // namespace
+
+constexpr FieldSpec kFieldSpecs[kKnownFieldCount] = {
     {kAction, "Action", false, &kActionTable, &kActionTable, "0 add; 1 delete"},
     {kRuleName, "RuleName", true, nullptr, nullptr,
      "the exception's name (add; with Interface 1 every command;\nexpanded)"},
@@ -60,7 +62,9 @@ constexpr std::array<FieldSpec, kKnownFieldCount> kFields = {{
     {kInterface, "Interface", false, &kInterfaceTable, &kInterfaceTable,
      "1 the advanced firewall's rules (netsh advfirewall\nfirewall); 0, or no tenth field, netsh "
      "firewall"},
-}};
+};
+
+namespace {
 
 constexpr std::string_view kDirWords[] = {"in", "out"};
 constexpr std::string_view kActionWords[] = {"allow", "block"};
@@ -73,7 +77,9 @@ constexpr RefusalKind kEdgeRefuses[] = {kEdgeOnOutbound, kEdgeDefersWithoutProgr
 constexpr RefusalKind kIcmpRefuses[] = {kIcmpOnProgram, kIcmpWithPort, kIcmpWithProtocol,
                                         kIcmpWithRemotePort};
 
-constexpr std::array<OptionSpec, kOptionKeyCount> kOptions = {{
+}  // namespace
+
+constexpr OptionSpec kOptionSpecs[kOptionKeyCount] = {
     {OptionKey::kDir,
      "dir",
      false,
@@ -165,25 +171,21 @@ constexpr std::array<OptionSpec, kOptionKeyCount> kOptions = {{
      "an ICMP rule on a port exception with Port and\nProtocol empty and no remoteport: one rule "
      "whose\nprotocol is icmpv4 or icmpv6, TYPE and CODE 0 to 255,\nCODE also any; every "
      "command, deletes included"},
-}};
+};
+
+namespace {
 
 constexpr bool InOrder() {
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    if (kFields[i].index != i) return false;
+  for (std::size_t i = 0; i < kKnownFieldCount; ++i) {
+    if (kFieldSpecs[i].index != i) return false;
   }
-  for (std::size_t i = 0; i < kOptions.size(); ++i) {
-    if (static_cast<std::size_t>(kOptions[i].key) != i) return false;
+  for (std::size_t i = 0; i < kOptionKeyCount; ++i) {
+    if (static_cast<std::size_t>(kOptionSpecs[i].key) != i) return false;
   }
   return true;
 }
 static_assert(InOrder(), "fields in index order, options in OptionKey's order");
 
 }  // namespace
-
-std::span<const FieldSpec> Fields() { return kFields; }
-
-std::span<const OptionSpec> Options() { return kOptions; }
-
-const OptionSpec& Option(OptionKey key) { return kOptions[static_cast<std::size_t>(key)]; }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "settings/firewall_settings.h"
 #include "settings/option_key.h"
 #include "settings/refusal.h"
 #include "settings/setting_codes.h"
@@ -27,8 +28,10 @@ struct FieldSpec {
   std::string_view help;
 };
 
-// The ten fields, in index order.
-std::span<const FieldSpec> Fields();
+// The ten fields, in index order; read inline, as the reader consults them for
+// every field of every call.
+extern const FieldSpec kFieldSpecs[kKnownFieldCount];
+inline std::span<const FieldSpec> Fields() { return kFieldSpecs; }
 
 struct OptionSpec {
   OptionKey key;
@@ -46,8 +49,11 @@ struct OptionSpec {
 };
 
 // The options, in OptionKey's order.
-std::span<const OptionSpec> Options();
+extern const OptionSpec kOptionSpecs[kOptionKeyCount];
+inline std::span<const OptionSpec> Options() { return kOptionSpecs; }
 
-const OptionSpec& Option(OptionKey key);
+inline const OptionSpec& Option(OptionKey key) {
+  return kOptionSpecs[static_cast<std::size_t>(key)];
+}
 
 }  // namespace corvane
