@@ -11,7 +11,7 @@
 # not print.
 #
 # Needs the native, win32 and win64 presets built (scripts/test runs it
-# after the win64 build).
+# after the win64 build). scripts/release builds in folders of its own.
 # corvane-host under Wine runs in a throwaway prefix of this run's own;
 # scripts/quickstart makes and stops its own.
 set -uo pipefail
@@ -109,6 +109,9 @@ run 0 'makensis -NOCD -DCORVANE_DLL=build/win32/bin/Corvane.dll -DOUTFILE=build/
 run 0 'makensis -NOCD '\''-XTarget amd64-unicode'\'' -DCORVANE_DLL64=build/win64/bin/Corvane.dll -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi' \
   --makes build/acme-server-setup-x64.exe
 run 0 'scripts/wine-prefix init'
+run 0 'scripts/release                           # build/release/corvane-2.0.0.18.zip and SHA256SUMS' \
+  --makes build/release/SHA256SUMS --holding 'corvane-2.0.0.18.zip' \
+  'build/release/corvane-2.0.0.18.zip'
 # Each run makes the log anew, so what it holds is that run's report: the
 # uninstaller's, read as soon as the command returns, shows that it waited.
 run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \

@@ -32,6 +32,8 @@ epoch=$(git log -1 --format=%ct "$commit")
 compile_date=$(LC_ALL=C date -u -d "@$epoch" '+%A, %B %d, %Y, %H:%M:%S UTC')
 version=$(sed -n 's/^project(Corvane VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 archive=corvane-$version.zip
+# A zip entry's time counts in two seconds; zip rounds an odd second up.
+entry_time=$(date -u -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 
 # The archive's entries, in order. The NSIS plug-ins are packed when the
 # build makes them, so they are expected exactly when it did.
@@ -119,13 +121,13 @@ for label in unsigned-1 signed-1; do
   unzip -Z1 "$work/$label/$archive" >"$work/$label/entries"
   diff -u "$work/$label/expected-entries" "$work/$label/entries" >"$work/$label/entries.diff" ||
     { fail "$label: the archive's entries are not the documented ones"; sed 's/^/   | /' "$work/$label/entries.diff"; }
-  # zipinfo -T: mode, ..., yyyymmdd.hhmmss, name. One time and one mode for
-  # all, on the commit's day.
-  zipinfo -T "$work/$label/$archive" | awk 'NF == 9 { print $1, $8 }' | sort -u >"$work/$label/stamps"
+  # zipinfo -T: mode, ..., yyyymmdd.hhmmss, name. One mode and one time for
+  # all: the commit's, to the two seconds that a zip entry's time counts in.
+  zipinfo -T "$work/$label/$archive" | awk '$1 ~ /^[-dl]/ && NF == 8 { print $1, $7 }' | sort -u >"$work/$label/stamps"
   [ "$(wc -l <"$work/$label/stamps")" = 1 ] ||
     { fail "$label: the entries differ in time or mode"; sed 's/^/   | /' "$work/$label/stamps"; }
-  grep -qx -- "-rw-r--r-- $(date -u -d "@$epoch" +%Y%m%d)\.[0-9]*" "$work/$label/stamps" ||
-    { fail "$label: the entries are not -rw-r--r-- at the commit's date"; sed 's/^/   | /' "$work/$label/stamps"; }
+  grep -qxF -- "-rw-r--r-- $entry_time" "$work/$label/stamps" ||
+    { fail "$label: the entries are not -rw-r--r-- at $entry_time"; sed 's/^/   | /' "$work/$label/stamps"; }
 
   sums=$work/$label/SHA256SUMS
   { echo "$archive"; cat "$work/$label/expected-entries"; } >"$work/$label/expected-sums"
@@ -170,6 +172,20 @@ while IFS= read -r entry; do
 done < <(pe_entries <"$work/signed-1/expected-entries")
 [ "$pe_count" -ge 4 ] || fail "the archive holds $pe_count DLLs and EXEs, not at least 4"
 
+echo "== the NSIS example, built from the archive's layout"
+files=$work/signed-1/files
+for target in x86-unicode amd64-unicode; do
+  if [ $target = x86-unicode ]; then
+    options=(-DCORVANE_DLL=setup-engine/x86/Corvane.dll)
+  else
+    options=('-XTarget amd64-unicode' -DCORVANE_DLL64=setup-engine/x64/Corvane.dll)
+  fi
+  (cd "$files" && makensis -V2 -NOCD '-X!addincludedir nsis/Include' "${options[@]}" \
+    "-DOUTFILE=$work/example-$target.exe" nsis/Examples/Corvane/example.nsi) >"$work/makensis.log" 2>&1 &&
+    [ -s "$work/example-$target.exe" ] ||
+    { fail "$target: nsis/Examples/Corvane/example.nsi does not build"; sed 's/^/   | /' "$work/makensis.log"; }
+done
+
 echo "== half the signing settings"
 (cd "${clones[0]}" && env -u CORVANE_SIGN_KEY CORVANE_SIGN_CERT="$work/signer-cert.pem" \
   scripts/release) >"$work/half.log" 2>&1 && fail "scripts/release signed with a certificate and no key"
@@ -197,7 +213,7 @@ for label in unsigned-1 signed-1; do
     done
     CORVANE_WINE=$loader CORVANE_IMAGE_DLL=$(windows_path "$dll") \
       CORVANE_IMAGE_COMPILE_DATE=$compile_date \
-      scripts/wine-test-run "$build/bin/corvane_dll_image_tests" >"$work/image.log" 2>&1 ||
+      scripts/wine-test-run "$build/bin/corvane_dll_image_tests.exe" >"$work/image.log" 2>&1 ||
       { fail "$label: setup-engine/$width/Corvane.dll fails the image checks"; sed 's/^/   | /' "$work/image.log"; }
     CORVANE_WINE=$loader scripts/wine-test-run "$tool" --preview '0,Web,1,,80,0,0,,0' \
       >"$work/preview.log" 2>&1 ||
