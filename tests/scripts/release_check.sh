@@ -64,6 +64,10 @@ for clone in "${clones[@]}"; do
     { echo "cannot copy the repository to $clone"; exit 1; }
 done
 
+# The first copy has an uncommitted edit, which the release must leave out
+# (and say so): the two copies' archives are the same bytes all the same.
+echo "an uncommitted line" >>"${clones[0]}/README.md"
+
 # release LABEL CLONE [VAR=VALUE...]: scripts/release in CLONE, its output and
 # results kept under $work/LABEL. The second copy runs in another time zone
 # and locale with a narrower umask.
@@ -145,10 +149,16 @@ for label in unsigned-1 signed-1; do
   grep -q '^Compiler:      i686-w64-mingw32-g++' "$files/BUILDINFO.txt" &&
     grep -q '^Compiler:      x86_64-w64-mingw32-g++' "$files/BUILDINFO.txt" ||
     fail "$label: BUILDINFO.txt does not name both compilers"
-  cmp -s "$files/README.md" README.md || fail "$label: the archive's README.md is not the commit's"
-  cmp -s "$files/nsis/Include/Corvane.nsh" nsis/Corvane.nsh ||
-    fail "$label: the archive's Corvane.nsh is not the commit's"
+  for pair in README.md:README.md nsis/Include/Corvane.nsh:nsis/Corvane.nsh \
+    include/corvane_plugin.h:Corvane/corvane_plugin.h; do
+    git show "$commit:${pair#*:}" | cmp -s "$files/${pair%%:*}" - ||
+      fail "$label: the archive's ${pair%%:*} is not the commit's ${pair#*:}"
+  done
 done
+
+grep -q '^== Note: the work tree has uncommitted changes; the release is built from commit' \
+  "$work/unsigned-1.log" || fail "a release from a work tree with uncommitted changes does not say so"
+grep -q 'uncommitted' "$work/unsigned-2.log" && fail "a release from a clean work tree says it is not clean"
 
 echo "== unsigned and signed"
 grep -qx 'Not signed: set CORVANE_SIGN_CERT and CORVANE_SIGN_KEY to sign its DLLs and EXEs' \
