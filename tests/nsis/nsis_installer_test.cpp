@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -319,12 +320,20 @@ std::string TargetName(const testing::TestParamInfo<std::string>& target) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, NsisPlugin, testing::ValuesIn(Targets()), TargetName);
 
+// The folder of the targets' plug-ins: the build's beside this program, or
+// the one CORVANE_IMAGE_NSIS_PLUGINS names (a release's nsis\Plugins).
+std::string PluginFolder() {
+  const char* other = std::getenv("CORVANE_IMAGE_NSIS_PLUGINS");
+  if (other != nullptr && *other != '\0') return other;
+  return TestProgramDirectory() + "\\..\\nsis";
+}
+
 // Each target's Corvane.dll as a file and a loaded image: Add and Remove by
 // name and nothing the engine calls, system DLLs alone, under 256 KB.
 class NsisPluginImage : public testing::TestWithParam<std::string> {};
 
 TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) {
-  const std::string path = TestProgramDirectory() + "\\..\\nsis\\" + GetParam() + "\\Corvane.dll";
+  const std::string path = PluginFolder() + "\\" + GetParam() + "\\Corvane.dll";
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeHigh, 0u);

@@ -12,7 +12,7 @@
 # not print.
 #
 # Needs the native, win32 and win64 presets built (scripts/test runs it
-# after the win64 build).
+# after the win64 build). scripts/release builds in folders of its own.
 # corvane-host under Wine runs in a throwaway prefix of this run's own;
 # scripts/quickstart makes and stops its own.
 set -uo pipefail
@@ -118,6 +118,20 @@ run 0 'makensis -NOCD -DTARGET=x86-ansi -DCORVANE_PLUGINS=build/win32/nsis -DOUT
 run 0 'makensis -NOCD -DTARGET=amd64-unicode -DCORVANE_PLUGINS=build/win64/nsis -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi' \
   --makes build/acme-server-setup-x64.exe
 run 0 'scripts/wine-prefix init'
+# docs/release.md's own lines: the release check (release_check.sh, a step
+# of scripts/test) makes, signs, unpacks and checks releases as they say.
+skip 'scripts/release' 'the README'\''s scripts/release line runs it'
+skip 'CORVANE_SIGN_CERT=signing/cert.pem CORVANE_SIGN_KEY=signing/key.pem scripts/release' \
+  'needs a certificate: release_check.sh signs with a throwaway one'
+skip 'sha256sum -c --ignore-missing SHA256SUMS' 'in build/release/: release_check.sh checks the sums'
+skip 'mkdir corvane && cd corvane && unzip -q ../corvane-2.0.0.18.zip' 'release_check.sh unpacks the archive'
+skip 'sha256sum -c --ignore-missing ../SHA256SUMS' 'in the unpacked archive: release_check.sh checks the sums'
+skip 'osslsigncode verify -in setup-engine/x86/Corvane.dll' 'release_check.sh verifies every signed file'
+skip 'makensis -NOCD '\''-X!addincludedir nsis/Include'\'' -DCORVANE_PLUGINS=nsis/Plugins -DOUTFILE=acme-server-setup.exe nsis/Examples/Corvane/example.nsi' \
+  'in the unpacked archive: release_check.sh builds the example there for each target'
+run 0 'scripts/release                           # build/release/corvane-2.0.0.18.zip and SHA256SUMS' \
+  --makes build/release/SHA256SUMS --holding 'corvane-2.0.0.18.zip' \
+  'build/release/corvane-2.0.0.18.zip'
 # Each run makes the log anew, so what it holds is that run's report: the
 # uninstaller's, read as soon as the command returns, shows that it waited.
 run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \

@@ -1,8 +1,12 @@
 // The cross-built Corvane.dll as a file and a loaded image: its export, its
-// imports, its size and its version resource.
+// imports, its size and its version resource. The release check runs the
+// same cases on a release archive's DLLs: CORVANE_IMAGE_DLL names the one to
+// check instead of the one built beside this program, and
+// CORVANE_IMAGE_COMPILE_DATE the CompileDate it must carry.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,16 @@ namespace {
 
 using corvane::test::Lower;
 
-std::string HostDirectory() { return corvane::test::TestProgramDirectory(); }
+// An environment variable's value; empty when it is unset.
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string ImagePath() {
+  const std::string named = Setting("CORVANE_IMAGE_DLL");
+  return named.empty() ? corvane::test::BuiltPluginPath() : named;
+}
 
 class DllImage : public testing::Test {
  protected:
@@ -23,7 +36,7 @@ class DllImage : public testing::Test {
     module_ = plugin_.Module();
   }
 
-  corvane::test::PluginModule plugin_;
+  corvane::test::PluginModule plugin_{ImagePath()};
   HMODULE module_ = nullptr;
 };
 
@@ -113,8 +126,7 @@ TEST_F(DllImage, ImportsOnlyWindowsSystemDlls) {
 
 TEST_F(DllImage, StaysUnder256Kilobytes) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
-  ASSERT_TRUE(GetFileAttributesExA((HostDirectory() + "\\Corvane.dll").c_str(),
-                                   GetFileExInfoStandard, &data));
+  ASSERT_TRUE(GetFileAttributesExA(ImagePath().c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeHigh, 0u);
   EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
 }
@@ -128,7 +140,7 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
 }
 
 TEST_F(DllImage, CarriesTheVersionResource) {
-  const std::string dll = HostDirectory() + "\\Corvane.dll";
+  const std::string dll = ImagePath();
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeA(dll.c_str(), &handle);
   ASSERT_GT(size, 0u);
@@ -171,6 +183,11 @@ TEST_F(DllImage, CarriesTheVersionResource) {
     has_month = has_month || date.find(month) != std::string::npos;
   }
   EXPECT_TRUE(has_month);
+  // A release build's date is its SOURCE_DATE_EPOCH's, to the second.
+  const std::string expected_date = Setting("CORVANE_IMAGE_COMPILE_DATE");
+  if (!expected_date.empty()) {
+    EXPECT_EQ(date, expected_date);
+  }
 }
 
 }  // namespace
