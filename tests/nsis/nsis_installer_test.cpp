@@ -16,6 +16,7 @@
 
 #include "process_run_win32.h"
 #include "recording_netsh.h"
+#include "report_shapes.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "windows_stand_in.h"
@@ -428,22 +429,6 @@ TEST_P(NsisInstaller, ADllWithoutTheUtf8ExportGetsAnsiTextsOrNone) {
     EXPECT_EQ(details_lines_, AnsiFallbackLine() + row.details);
     EXPECT_EQ(log_variable_, "log_variable unset\n");
   }
-}
-
-// The lines with the time as <time> and the milliseconds as <M>.
-std::vector<std::string> Shapes(const std::string& text, const std::string& line_end) {
-  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
-  static const std::regex elapsed(" after \\d+ ms$");
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < text.size();) {
-    std::size_t end = text.find(line_end, from);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
-    line = std::regex_replace(line, time, "<time>");
-    lines.push_back(std::regex_replace(line, elapsed, " after <M> ms"));
-    from = end + line_end.size();
-  }
-  return lines;
 }
 
 const std::vector<std::string> kFailedAddReport = {

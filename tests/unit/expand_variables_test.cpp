@@ -7,6 +7,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "expansion_inputs.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -388,33 +389,12 @@ TEST(ExpandVariables, RefusesALongRenamingChainOverALongText) {
 }
 
 // IP0 to IP<count - 1>, each one address, and the text that lists them all.
-struct DistinctList {
-  StringList variables;
-  std::string text;
-  std::string expanded;
-};
-
-DistinctList Distinct(int count) {
-  DistinctList list;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = "IP" + std::to_string(i);
-    const std::string address = "1.2." + std::to_string(i / 256) + "." + std::to_string(i % 256);
-    list.variables.push_back(name);
-    list.variables.push_back(address);
-    if (i > 0) {
-      list.text += ',';
-      list.expanded += ',';
-    }
-    list.text += "$" + name + "$";
-    list.expanded += address;
-  }
-  return list;
-}
+using bench::DistinctAddresses;
 
 TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
   for (const int count : {1, 10, 1000, 2500}) {
     SCOPED_TRACE(count);
-    const DistinctList list = Distinct(count);
+    const bench::ReferenceList list = DistinctAddresses(count);
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
     const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
@@ -430,18 +410,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
   // the comma: no whole text is read per step.
   for (const int count : {1, 300, 2500}) {
     SCOPED_TRACE(count);
-    DistinctList list;
-    for (int i = 0; i < count; ++i) {
-      const std::string value = "Caf\xe9" + std::to_string(i % 10) + "\xe9";
-      list.variables.push_back("V" + std::to_string(i));
-      list.variables.push_back(value);
-      if (i > 0) {
-        list.text += ',';
-        list.expanded += ',';
-      }
-      list.text += "$V" + std::to_string(i) + "$";
-      list.expanded += value;
-    }
+    const bench::ReferenceList list = bench::DistinctHighEndingValues(count);
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
     const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
@@ -454,7 +423,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
 }
 
 TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
-  const DistinctList list = Distinct(2500);
+  const bench::ReferenceList list = DistinctAddresses(2500);
   const FirewallCommands composed =
       test::ComposeFromTexts("0,Web,1,,80,0,2,\"" + list.text + "\",3",
                              WriteCommaText(list.variables, TextEncoding::kAnsi));
@@ -467,11 +436,7 @@ TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
 TEST(ExpandVariables, ChainsOfOrdinaryDepthSettle) {
   // 300 variables each renaming the one before, the first empty, referred to
   // by a few references: one pass per link.
-  StringList variables;
-  for (int level = 0; level < 300; ++level) {
-    variables.push_back("L" + std::to_string(level));
-    variables.push_back(level == 0 ? "" : "$L" + std::to_string(level - 1) + "$");
-  }
+  const StringList variables = bench::RenamingChainList("L", 300);
   const VariableIndex index(variables, TextEncoding::kAnsi);
   EXPECT_EQ(ExpandVariables("[$L299$] [$l299$] [$L299$]", index), "[] [] []");
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "report_copy_check.h"
+#include "report_shapes.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -37,27 +37,8 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-// The report's lines with the parts that vary from run to run made plain:
-// the time as <time>, the milliseconds as <M>.
-Lines Shapes(const std::string& report) {
-  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
-  static const std::regex elapsed(" after \\d+ ms$");
-  Lines lines;
-  std::size_t from = 0;
-  while (from < report.size()) {
-    const std::size_t end = report.find("\r\n", from);
-    if (end == std::string::npos) {
-      lines.push_back("(no CRLF) " + report.substr(from));
-      break;
-    }
-    std::string line = report.substr(from, end - from);
-    line = std::regex_replace(line, time, "<time>");
-    line = std::regex_replace(line, elapsed, " after <M> ms");
-    lines.push_back(line);
-    from = end + 2;
-  }
-  return lines;
-}
+// The report's lines, as they end in a file: CRLF.
+Lines Shapes(const std::string& report) { return corvane::test::Shapes(report, "\r\n"); }
 
 const std::string kDelete =
     "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=TCP "
