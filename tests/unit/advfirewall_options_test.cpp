@@ -1,6 +1,7 @@
 // The advanced firewall's options after the tenth field, and its port lists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,31 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
     const FirewallCommands composed = ComposeFromTexts(row.settings, row.variables);
     EXPECT_EQ(composed.refusal, "");
     EXPECT_EQ(CommandLines(composed), row.expected);
+  }
+}
+
+// interfacetype takes netsh's four words, in any letter case, and nothing
+// else: no other interface word netsh has elsewhere, nor a near miss.
+TEST(AdvancedFirewallOptions, InterfaceTypeTakesOnlyItsFourWords) {
+  const auto settings = [](const std::string& word) {
+    return "0,Web,1,,80,0,0,,3,1,interfacetype=" + word;
+  };
+  for (const char* word : {"any", "wireless", "lan", "ras", "LAN", "Ras"}) {
+    SCOPED_TRACE(word);
+    const FirewallCommands composed = ComposeFromTexts(settings(word));
+    ASSERT_EQ(composed.refusal, "");
+    std::string lower = word;
+    for (char& letter : lower) letter = static_cast<char>(std::tolower(letter));
+    EXPECT_NE(composed.commands.at(1).command_line.find(" interfacetype=" + lower),
+              std::string::npos);
+  }
+  for (const char* word :
+       {"wan", "WAN", "ethernet", "wired", "wlan", "wifi", "vpn", "dialup", "all", "none", "lans",
+        "ra", "\"any,lan\"", "\"lan ras\"", "", "\"lan \""}) {
+    SCOPED_TRACE(word);
+    EXPECT_NE(ComposeFromTexts(settings(word))
+                  .refusal.find("interfacetype takes any, wireless, lan or ras"),
+              std::string::npos);
   }
 }
 

@@ -253,6 +253,23 @@ TEST(ExpandVariables, StopsWhereExpansionNeverSettles) {
   }
 }
 
+// The bound holds for what a reference makes too, counted before the
+// backslashes fold: a ProgramPath that expands to exactly 32,767 bytes is
+// taken (and folds to a command Windows takes), one byte more is refused.
+TEST(ExpandVariables, TakesAFieldThatExpandsToExactlyTheBound) {
+  const std::string doubled(32000, '\\');
+  const auto settings = [&doubled](std::size_t expanded_length) {
+    return "1,,0,$D$" + doubled + std::string(expanded_length - 5 - 32000 - 4, 'a') + ".exe,,,,,";
+  };
+  const FirewallCommands at_bound = test::ComposeFromTexts(settings(kMaxExpandedLength), "D,C:xyz");
+  ASSERT_EQ(at_bound.refusal, "");
+  EXPECT_EQ(at_bound.commands.at(0).command_line.find("program = \"C:xyz" +
+                                                      std::string(16000, '\\') + "aaa"),
+            std::string("netsh.exe firewall delete allowedprogram ").size());
+  EXPECT_EQ(test::ComposeFromTexts(settings(kMaxExpandedLength + 1), "D,C:xyz").refusal,
+            "ProgramPath expands to more than 32767 bytes");
+}
+
 TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
   const std::string at_bound(kMaxExpandedLength, 'x');
   EXPECT_EQ(Expand("", at_bound), at_bound);
