@@ -235,11 +235,16 @@ TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
   const std::string first = Report();
   Call(variables, "1,,1,,$PORT$,1,0,,3");
   const std::string both = Report();
-  ASSERT_EQ(both.size(), 2 * first.size()) << both;
-  EXPECT_EQ(both.substr(first.size()).substr(0, 26), first.substr(0, 26));
-  EXPECT_EQ(Shapes(both.substr(first.size())),
-            (Lines{"Corvane: call firewall at <time>", kOldDelete, "Corvane: exit 0 after <M> ms",
-                   "Corvane: status 0: done"}));
+  // Compared by their lines' shapes: the milliseconds' width varies with the
+  // machine's load, and so does a block's length.
+  const Lines block = {"Corvane: call firewall at <time>", kOldDelete,
+                       "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"};
+  EXPECT_EQ(Shapes(first), block);
+  Lines two_blocks = block;
+  two_blocks.insert(two_blocks.end(), block.begin(), block.end());
+  EXPECT_EQ(Shapes(both), two_blocks);
+  // Appended: the first call's block stays as it was.
+  EXPECT_EQ(both.substr(0, first.size()), first);
   EXPECT_EQ(both.find("hunter2"), std::string::npos);
 }
 
