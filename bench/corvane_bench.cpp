@@ -310,14 +310,8 @@ BENCHMARK(BM_DollarNamesOverDollars)->Unit(benchmark::kMillisecond);
 // 2,500 variables of one address each, all referred to by one text: each
 // replaced once, as the value's length and a look around it.
 void BM_DistinctReferences(benchmark::State& state) {
-  StringList variables;
-  std::string text;
-  for (int i = 0; i < state.range(0); ++i) {
-    variables.push_back(bench::Numbered("IP", i));
-    variables.push_back(bench::Numbered("1.2.", i / 256, ".") + std::to_string(i % 256));
-    text += bench::Numbered(i > 0 ? ",$IP" : "$IP", i, "$");
-  }
-  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
+  const bench::ReferenceList list = bench::DistinctAddresses(static_cast<int>(state.range(0)));
+  RunExpansion(state, VariableIndex(list.variables, TextEncoding::kAnsi), list.text);
 }
 BENCHMARK(BM_DistinctReferences)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
@@ -352,24 +346,15 @@ BENCHMARK(BM_AtTheBoundHighEndingValues)->Unit(benchmark::kMicrosecond);
 // 2,500 references to as many values ending in 0xE9, a comma after each:
 // each value's reading again stops at the comma.
 void BM_DistinctReferencesEndingHigh(benchmark::State& state) {
-  StringList variables;
-  std::string text;
-  for (int i = 0; i < state.range(0); ++i) {
-    variables.push_back(bench::Numbered("V", i));
-    variables.push_back(bench::Numbered("Caf\xe9", i % 10, "\xe9"));
-    text += bench::Numbered(i > 0 ? ",$V" : "$V", i, "$");
-  }
-  RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);
+  const bench::ReferenceList list =
+      bench::DistinctHighEndingValues(static_cast<int>(state.range(0)));
+  RunExpansion(state, VariableIndex(list.variables, TextEncoding::kAnsi), list.text);
 }
 BENCHMARK(BM_DistinctReferencesEndingHigh)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 // A renaming chain of 135 links over 3,000 references: one pass per link.
 void BM_AtTheBoundRenamingChain(benchmark::State& state) {
-  StringList variables;
-  for (int link = 0; link < 135; ++link) {
-    variables.push_back(bench::Numbered("C", link));
-    variables.push_back(link == 0 ? "" : bench::Numbered("$C", link - 1, "$"));
-  }
+  const StringList variables = bench::RenamingChainList("C", 135);
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "$C134$";
   RunExpansion(state, VariableIndex(variables, TextEncoding::kAnsi), text);

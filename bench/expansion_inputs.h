@@ -1,10 +1,11 @@
 #pragma once
 
-// The expansion's costly families, as an executing call receives them: the
-// variables' comma text and the settings' comma text. Shared by the
-// benchmarks and the timing program under Wine. Each call composes a
-// command longer than Windows takes, or is refused by the work bound, so no
-// process ever starts.
+// The expansion's costly families: as lists and texts, shared by the
+// benchmarks and the expansion's tests, and as an executing call receives
+// them (the variables' comma text and the settings' comma text), shared by
+// the benchmarks and the timing program under Wine. Each such call composes
+// a command longer than Windows takes, or is refused by the work bound, so
+// no process ever starts.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,69 @@ inline std::string Numbered(const char* prefix, long number, const char* suffix 
   std::string text = prefix;
   text += std::to_string(number);
   text += suffix;
+  return text;
+}
+
+// A variables list, a text of references to them, and what it expands to.
+struct ReferenceList {
+  std::vector<std::string> variables;  // names and values in turn
+  std::string text;
+  std::string expanded;
+};
+
+// `count` variables <name><i> = value(i), each referred to once, the
+// references with `between` between them.
+template <typename Value>
+ReferenceList DistinctReferenceList(const char* name, int count, Value value,
+                                    const std::string& between = ",") {
+  ReferenceList list;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      list.text += between;
+      list.expanded += between;
+    }
+    const std::string numbered = Numbered(name, i);
+    list.variables.push_back(numbered);
+    list.variables.push_back(value(i));
+    list.text += '$' + numbered + '$';
+    list.expanded += list.variables.back();
+  }
+  return list;
+}
+
+// IP<i> = 1.2.<i / 256>.<i % 256>.
+inline ReferenceList DistinctAddresses(int count, const std::string& between = ",") {
+  return DistinctReferenceList(
+      "IP", count, [](int i) { return Numbered("1.2.", i / 256, ".") + std::to_string(i % 256); },
+      between);
+}
+
+// V<i> = Caf\xe9<i % 10>\xe9: each value ends in a byte from 0x80 up, so the
+// bytes after it, here a comma, are read again.
+inline ReferenceList DistinctHighEndingValues(int count) {
+  return DistinctReferenceList("V", count,
+                               [](int i) { return Numbered("Caf\xe9", i % 10, "\xe9"); });
+}
+
+// A chain of `links` variables <prefix><i>, each renaming the one before,
+// the first empty: a reference to the last takes one pass per link.
+inline std::vector<std::string> RenamingChainList(const char* prefix, int links) {
+  std::vector<std::string> variables;
+  for (int link = 0; link < links; ++link) {
+    variables.push_back(Numbered(prefix, link));
+    variables.push_back(link == 0 ? std::string() : '$' + Numbered(prefix, link - 1, "$"));
+  }
+  return variables;
+}
+
+// The list as the engine's comma text, for lists of plain words (an empty
+// value quoted).
+inline std::string CommaText(const std::vector<std::string>& list) {
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) text += ',';
+    text += list[i].empty() ? std::string("\"\"") : list[i];
+  }
   return text;
 }
 
@@ -48,12 +112,7 @@ inline std::string Repeated(const std::string& piece, std::size_t times,
 // empty), and every expanded field holding `references` references to the
 // last: one pass per link, each over the whole text.
 inline CallInput RenamingChain(int links, std::size_t references) {
-  std::string variables;
-  for (int link = 0; link < links; ++link) {
-    if (link > 0) variables += ',';
-    variables += Numbered("C", link, ",");
-    variables += link == 0 ? std::string("\"\"") : Numbered("$C", link - 1, "$");
-  }
+  const std::string variables = CommaText(RenamingChainList("C", links));
   const std::string text = Repeated(Numbered("$C", links - 1, "$"), references, "");
   return {"renaming chain of " + std::to_string(links) + ", " + std::to_string(references) +
               " references in each field",
@@ -65,18 +124,9 @@ inline CallInput RenamingChain(int links, std::size_t references) {
 // double-byte text and a comma).
 inline CallInput DistinctReferences(int count, const std::string& between,
                                     const std::string& label) {
-  std::string variables;
-  std::string addresses;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) {
-      variables += ',';
-      addresses += between;
-    }
-    variables += Numbered("IP", i, ",") + Numbered("1.2.", i / 256, ".") + std::to_string(i % 256);
-    addresses += Numbered("$IP", i, "$");
-  }
-  return {std::to_string(count) + " distinct references" + label, variables,
-          AdvancedRule("Web", "C:\\web.exe", addresses, std::string(30000, 'd'), "web")};
+  const ReferenceList list = DistinctAddresses(count, between);
+  return {std::to_string(count) + " distinct references" + label, CommaText(list.variables),
+          AdvancedRule("Web", "C:\\web.exe", list.text, std::string(30000, 'd'), "web")};
 }
 
 // Values that end in a byte from 0x80 up make each step read again the bytes

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expand_variables.h"
+#include "expansion_work.h"
 #include "string_list.h"
 #include "text_encoding.h"
 
@@ -14,7 +15,9 @@
 // searching the whole text, pass after pass, with the same bounds, and the
 // work counted from the texts themselves as the header states it, the names
 // and texts upper-cased and stepped in the call's encoding. The fuzzer checks
-// the indexed expansion, and its count, against it.
+// the indexed expansion, and its count, against it. The count's terms are
+// expansion_work.h's, the one statement of them; what they are applied to is
+// found here afresh from the texts.
 namespace corvane::reference {
 
 struct Counted {
@@ -84,7 +87,7 @@ inline std::uint64_t Lookups(const Runs& runs, std::size_t first, std::size_t la
                              const NameShape& shape) {
   std::uint64_t work = 0;
   for (std::size_t i = first; i <= last; ++i) {
-    work += kLookupWork + std::min(runs.upper[i].size(), shape.longest_run);
+    work += expansion_work::RunLookupWork(runs.upper[i].size(), shape.longest_run);
     for (const std::vector<std::string>& name : shape.names) {
       if (name.size() > i - first + 1) continue;
       bool ends_here = true;
@@ -94,7 +97,7 @@ inline std::uint64_t Lookups(const Runs& runs, std::size_t first, std::size_t la
       if (!ends_here) continue;
       std::size_t reference = 1;
       for (const std::string& run : name) reference += run.size() + 1;
-      work += kLookupWork + reference;
+      work += expansion_work::NameFoundWork(reference);
     }
   }
   return work;
@@ -107,9 +110,11 @@ inline std::uint64_t Scan(const std::string& text, const NameShape& shape, TextE
   return text.size() + Lookups(runs, 0, runs.upper.size() - 1, shape);
 }
 
-// The runs looked up around a value at [begin, end) of the text.
-// After a value whose last byte is from 0x80 up, the window reaches one
-// run further.
+// The runs looked up around a value at [begin, end) of the text: from the
+// run that holds its first byte, RunsAroundBefore more, to the run that
+// holds its last, RunsAroundAfter more (one further after a value whose last
+// byte is from 0x80 up). Run i lies between dollars i and i + 1, so the one
+// holding a byte is the count of dollars before it, less one.
 inline std::uint64_t Around(const Runs& runs, std::size_t begin, std::size_t end,
                             const NameShape& shape, bool high_last) {
   const std::vector<std::size_t>& dollars = runs.dollars;
@@ -117,11 +122,13 @@ inline std::uint64_t Around(const Runs& runs, std::size_t begin, std::size_t end
     return static_cast<std::ptrdiff_t>(std::lower_bound(dollars.begin(), dollars.end(), at) -
                                        dollars.begin());
   };
-  const auto h = static_cast<std::ptrdiff_t>(shape.most_runs);
-  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, count_before(begin) - h);
-  const std::ptrdiff_t last =
-      std::min<std::ptrdiff_t>(count_before(end) + h - 2 + (high_last ? 1 : 0),
-                               static_cast<std::ptrdiff_t>(dollars.size()) - 2);
+  const auto before =
+      static_cast<std::ptrdiff_t>(expansion_work::RunsAroundBefore(shape.most_runs));
+  const auto after =
+      static_cast<std::ptrdiff_t>(expansion_work::RunsAroundAfter(shape.most_runs, high_last));
+  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, count_before(begin) - 1 - before);
+  const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
+      count_before(end) - 1 + after, static_cast<std::ptrdiff_t>(dollars.size()) - 2);
   if (last < first) return 0;
   return Lookups(runs, static_cast<std::size_t>(first), static_cast<std::size_t>(last), shape);
 }
@@ -188,10 +195,10 @@ inline Counted ExpandCounting(const std::string& text, const StringList& variabl
       next = std::move(*replaced);
       if (starts.empty()) continue;
       const Runs runs = RunsOf(next, encoding);
-      const bool high_last = !value.empty() && static_cast<unsigned char>(value.back()) >= 0x80;
+      const bool high_last = expansion_work::EndsHigh(value);
       for (const std::size_t start : starts) {
         const std::size_t end = start + value.size();
-        work += value.size() + name.size() + 2 + kLookupWork +
+        work += expansion_work::ReplacementWork(value.size(), name.size() + 2) +
                 Around(runs, start, end, shape, high_last);
         if (high_last) work += Reread(next, end);
       }

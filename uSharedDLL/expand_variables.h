@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "expansion_work.h"
 #include "string_list.h"
 #include "text_encoding.h"
 
@@ -32,33 +34,10 @@
 // that grows past kMaxExpandedLength bytes at any point; and one call's
 // expansions together take at most kMaxExpansionWork bytes of work.
 //
-// The work, counted the same at every code page and in UTF-8. A run is the bytes between
-// two consecutive dollar signs of a text; looking runs up costs, for each,
-//   kLookupWork + min(its length, the longest run of any name),
-// and for each name whose reference ends at it, all its runs among those
-// looked up with it, kLookupWork + the reference's length (a reference found
-// is noted, and checked again at its variable's turn).
-// Scan(t) = |t| + the lookups of all the runs of t. Then each expanded text
-// counts:
-//   - each pass: Scan(the text it starts from) + |the text it leaves|;
-//   - each occurrence replaced: |value| + |reference| + kLookupWork + the
-//     lookups of the runs around the value in the text its variable's step
-//     leaves: with D that text's dollar signs in order, lo the number of them
-//     before the value and hi the number before its end, the runs between
-//     D[i] and D[i+1] for i from lo - H to hi + H - 2 (those that exist),
-//     where H is the most runs any name has (a name "A$B" has two);
-//   - and when the value's last byte is from 0x80 up, since in a code page of
-//     double-byte characters it can end in a lone lead byte that moves the
-//     characters after it (counted so in every encoding): i runs to hi + H - 1, and the bytes after
-//     the value up to and with the first one below 0x80 (or to the text's end) are counted once
-//     more.
-// A setup's call needs a few kilobytes of that; a field of 2,500 references
-// to as many variables, about half a megabyte.
+// The work, and how it is counted, is in expansion_work.h.
 namespace corvane {
 
 inline constexpr std::size_t kMaxExpandedLength = 32767;
-inline constexpr std::size_t kMaxExpansionWork = std::size_t{1} << 22;  // 4 MiB
-inline constexpr std::size_t kLookupWork = 32;
 
 // The variables list made ready for expansion: the names upper-cased once,
 // in the call's encoding, and gathered into one automaton that finds every
@@ -178,7 +157,7 @@ class Expander {
 
  private:
   const VariableIndex& variables_;
-  Scratch* scratch_;
+  std::unique_ptr<Scratch> scratch_;
 };
 
 // One text with a call's whole work bound to itself.

@@ -1,5 +1,5 @@
 #include "platform/console_output.h"
-#include "platform/utf8_building.h"
+#include "utf16_text.h"
 
 namespace corvane {
 

@@ -3,12 +3,11 @@
 #include <cstddef>
 
 #include "platform/console_output.h"
-#include "platform/utf8_building.h"
+#include "platform/wide_text_win32.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
 // The longest character of a code page, in bytes; 0 when it has none.
 std::size_t MaxCharacterBytes(UINT code_page) {
@@ -25,8 +24,7 @@ bool AppendDecoded(std::string& text, UINT code_page, const char* bytes, int len
   wchar_t units[8];
   const int count = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, length, units, 8);
   if (count <= 0) return false;
-  AppendUtf16AsUtf8(text, std::u16string_view(reinterpret_cast<const char16_t*>(units),
-                                              static_cast<std::size_t>(count)));
+  AppendUtf16AsUtf8(text, AsUtf16(units, static_cast<std::size_t>(count)));
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/report_sink.h"
-#include "platform/utf8_building.h"
 #include "platform/wide_text_win32.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {
@@ -39,9 +39,9 @@ void SendToDebugger(const std::string& line, TextEncoding encoding) {
     OutputDebugStringA((line + "\n").c_str());
     return;
   }
-  std::wstring wide;
-  DWORD error = 0;
-  if (!Utf8ToWide(Utf8WithReplacements(line), MB_ERR_INVALID_CHARS, wide, error)) return;
+  std::u16string units;
+  AppendUtf8AsUtf16(units, line);
+  std::wstring wide = AsWide(units);
   wide += L'\n';
   OutputDebugStringW(wide.c_str());
 }

@@ -5,6 +5,7 @@
 #include "platform/process_start_win32.h"
 #include "platform/system_program_path.h"
 #include "platform/wide_text_win32.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {
@@ -123,12 +124,14 @@ bool StartHidden(const std::string& command_line, TextEncoding encoding,
   }
   // Strictly: a command that is not UTF-8 is not started at all, rather
   // than started with characters it never had.
-  std::wstring wide;
-  DWORD error = 0;
-  if (!Utf8ToWide(command_line, MB_ERR_INVALID_CHARS, wide, error)) {
-    exit.failure = {"MultiByteToWideChar", error};
+  // The fault is named as the system's conversion, which this one replaced,
+  // named it, so the report's line stays as it was.
+  std::u16string units;
+  if (!AppendWellFormedUtf8AsUtf16(units, command_line)) {
+    exit.failure = {"MultiByteToWideChar", ERROR_NO_UNICODE_TRANSLATION};
     return false;
   }
+  const std::wstring wide = AsWide(units);
   return StartProgram<WideStart>(
       SystemProgramPath(FirstToken(wide), &ReadWideSystemDirectory, &LastError), wide, pipe,
       process, exit);

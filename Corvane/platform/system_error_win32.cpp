@@ -1,7 +1,8 @@
 #include <windows.h>
 
 #include "platform/system_error.h"
-#include "platform/utf8_building.h"
+#include "platform/wide_text_win32.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {
@@ -32,8 +33,7 @@ std::string SystemErrorText(std::uint32_t code, ErrorKind kind, TextEncoding enc
   const DWORD size = sizeof(text) / sizeof(text[0]);
   const DWORD length = FormatMessageW(kMessageFlags, nullptr, code, 0, text, size - 1, nullptr);
   std::string utf8;
-  AppendUtf16AsUtf8(utf8, std::u16string_view(reinterpret_cast<const char16_t*>(text),
-                                              WithoutLineEnd(text, length, size)));
+  AppendUtf16AsUtf8(utf8, AsUtf16(text, WithoutLineEnd(text, length, size)));
   return utf8;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
 
+// Windows' wide text is UTF-16, which lists/utf16_text.h converts; these hand
+// its units to and from the wide functions' wchar_t.
 namespace corvane {
 
-// `text`, UTF-8, as UTF-16 (MultiByteToWideChar with CP_UTF8 and `flags`).
-// With MB_ERR_INVALID_CHARS an ill-formed text fails: false, with the
-// conversion's error in `error` (ERROR_NO_UNICODE_TRANSLATION); with 0 each
-// ill-formed part becomes U+FFFD. An empty text gives an empty one.
-bool Utf8ToWide(std::string_view text, DWORD flags, std::wstring& wide, DWORD& error);
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+inline std::u16string_view AsUtf16(const wchar_t* units, std::size_t count) {
+  return {reinterpret_cast<const char16_t*>(units), count};
+}
+
+inline std::wstring AsWide(std::u16string_view units) {
+  return std::wstring(units.begin(), units.end());
+}
 
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "pipe_as_standard_input.h"
 #include "platform/run_hidden_posix.h"
 #include "platform/system_program_path.h"
 #include "recording_netsh.h"
@@ -129,27 +130,7 @@ TEST(RunHidden, GivesTheCommandNoInputAndEndsAtItsEndEvenIfAChildKeepsThePipe) {
   if (marked != nullptr) std::fclose(marked);
 }
 
-// The test process's own standard input is a pipe for as long as this
-// lives, as an engine's may be.
-class PipeAsStandardInput {
- public:
-  PipeAsStandardInput() {
-    saved_ = dup(0);
-    if (pipe(ends_) == 0) dup2(ends_[0], 0);
-  }
-  ~PipeAsStandardInput() {
-    dup2(saved_, 0);
-    close(saved_);
-    close(ends_[0]);
-    close(ends_[1]);
-  }
-  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
-  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
-
- private:
-  int saved_ = -1;
-  int ends_[2] = {-1, -1};
-};
+using test::PipeAsStandardInput;
 
 TEST(RunHidden, GivesTheCommandTheNullDeviceWhateverTheCallersInputIs) {
   test::RecordingNetsh log("run_hidden_input");

@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "plugin_module_win32.h"
 #include "process_run_win32.h"
 #include "recording_netsh.h"
+#include "report_shapes.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "windows_stand_in.h"
@@ -82,22 +82,8 @@ std::int32_t CORVANE_STDCALL IgnoreProgress(std::int32_t /*value*/, const char* 
   return 0;
 }
 
-// The lines with the time as <time> and the milliseconds as <M>.
-std::vector<std::string> Shapes(const std::string& text) {
-  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
-  static const std::regex elapsed(" after \\d+ ms$");
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < text.size();) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = std::regex_replace(line, time, "<time>");
-    lines.push_back(std::regex_replace(line, elapsed, " after <M> ms"));
-    from = end + 1;
-  }
-  return lines;
-}
+// The details file's lines, each ending in "\n", as the tests compare them.
+std::vector<std::string> DetailsShapes(const std::string& text) { return Shapes(text, "\n"); }
 
 // The recording netsh.exe as the system's, and the environment through which
 // the test installer learns its call and where to write its result; all of
@@ -306,7 +292,7 @@ TEST_P(NsisPlugin, TheDetailsListShowsProgressTheReportAndMistakes) {
       "Corvane: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing run",
       "Configure Firewall: 0%",
       "Configure Firewall: 100%"};
-  EXPECT_EQ(Shapes(InstallerFile(shown_)), shown);
+  EXPECT_EQ(DetailsShapes(InstallerFile(shown_)), shown);
 }
 
 // Named for the target, with "-" as "_" (x86_ansi, amd64_unicode).

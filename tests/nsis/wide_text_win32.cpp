@@ -2,26 +2,25 @@
 
 #include <windows.h>
 
+#include "text_encoding.h"
+#include "utf16_text.h"
+
 namespace corvane::test {
 
+// A lone surrogate kept as its three bytes is no UTF-8, which is how one is
+// told from a U+FFFD that was in the text.
 std::string Utf8FromWide(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return "<not UTF-16>";
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
-                      text.data(), size, nullptr, nullptr);
+  std::string text;
+  corvane::AppendUtf16AsUtf8(text, std::u16string(wide.begin(), wide.end()),
+                             corvane::LoneSurrogate::kKept);
+  if (corvane::FindInvalidUtf8(text)) return "<not UTF-16>";
   return text;
 }
 
 std::wstring WideFromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
+  std::u16string units;
+  corvane::AppendUtf8AsUtf16(units, utf8);
+  return std::wstring(units.begin(), units.end());
 }
 
 std::string Utf8FromUtf16Bytes(const std::string& bytes) {

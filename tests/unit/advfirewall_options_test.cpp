@@ -1,6 +1,7 @@
 // The advanced firewall's options after the tenth field, and its port lists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,31 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
   }
 }
 
+// interfacetype takes netsh's four words, in any letter case, and nothing
+// else: no other interface word netsh has elsewhere, nor a near miss.
+TEST(AdvancedFirewallOptions, InterfaceTypeTakesOnlyItsFourWords) {
+  const auto settings = [](const std::string& word) {
+    return "0,Web,1,,80,0,0,,3,1,interfacetype=" + word;
+  };
+  for (const char* word : {"any", "wireless", "lan", "ras", "LAN", "Ras"}) {
+    SCOPED_TRACE(word);
+    const test::ComposedCommands composed = ComposeFromTexts(settings(word));
+    ASSERT_EQ(composed.refusal, "");
+    std::string lower = word;
+    for (char& letter : lower) letter = static_cast<char>(std::tolower(letter));
+    EXPECT_NE(composed.commands.at(1).command_line.find(" interfacetype=" + lower),
+              std::string::npos);
+  }
+  for (const char* word :
+       {"wan", "WAN", "ethernet", "wired", "wlan", "wifi", "vpn", "dialup", "all", "none", "lans",
+        "ra", "\"any,lan\"", "\"lan ras\"", "", "\"lan \""}) {
+    SCOPED_TRACE(word);
+    EXPECT_NE(ComposeFromTexts(settings(word))
+                  .refusal.find("interfacetype takes any, wireless, lan or ras"),
+              std::string::npos);
+  }
+}
+
 TEST(AdvancedFirewallOptions, RefuseRulesTheFirewallWouldNotTake) {
   const RefusalCase cases[] = {
       // Keyword values, never expanded.
@@ -376,42 +402,8 @@ TEST(AdvancedFirewallOptions, RefuseRulesTheFirewallWouldNotTake) {
   for (const RefusalCase& row : cases) ExpectRefused(row);
 }
 
-TEST(AdvancedFirewallOptions, CountTowardsTheCommandLength) {
-  // The add is the longest command: a description that brings it to exactly
-  // 32,766 characters is composed, one more character refused.
-  const auto settings = [](std::size_t description_length) {
-    return "0,Web,1,,80,0,0,,3,1,description=" + std::string(description_length, 'd');
-  };
-  const std::size_t base = ComposeFromTexts(settings(1)).commands.at(1).command_line.size() - 1;
-  const test::ComposedCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
-  ASSERT_EQ(longest.refusal, "");
-  EXPECT_EQ(longest.commands.at(1).command_line.size(), 32766u);
-  EXPECT_NE(ComposeFromTexts(settings(kMaxCommandLength - base + 1))
-                .refusal.find("would be 32767 bytes long; Windows takes at most 32766"),
-            std::string::npos);
-}
-
-TEST(AdvancedFirewallOptions, NewClausesCountTowardsTheCommandLength) {
-  // Each add brought to exactly 32,766 characters by a local address list,
-  // and one character more: the longest command decides before any runs.
-  const char* const prefixes[] = {
-      "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=",
-      "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=",
-  };
-  for (const char* prefix : prefixes) {
-    SCOPED_TRACE(prefix);
-    const auto settings = [prefix](std::size_t length) {
-      return std::string(prefix) + std::string(length, '1');
-    };
-    const std::size_t base = ComposeFromTexts(settings(1)).commands.at(1).command_line.size() - 1;
-    const test::ComposedCommands longest = ComposeFromTexts(settings(kMaxCommandLength - base));
-    ASSERT_EQ(longest.refusal, "");
-    EXPECT_EQ(longest.commands.at(1).command_line.size(), 32766u);
-    EXPECT_NE(ComposeFromTexts(settings(kMaxCommandLength - base + 1))
-                  .refusal.find("would be 32767 bytes long; Windows takes at most 32766"),
-              std::string::npos);
-  }
-}
+// How options count towards the command's length, and one more character
+// is refused: firewall_command_test.cpp's table of the longest commands.
 
 }  // namespace
 }  // namespace corvane

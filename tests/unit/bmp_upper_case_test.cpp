@@ -6,10 +6,16 @@
 #include <string>
 
 #include "text_encoding.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {
 
+// The expected side's own UTF-8, independent of the library's on purpose:
+// UpperCase decides by utf8::EncodedLength and writes with utf8::WriteSequence
+// (lists/utf8_sequence.h), which AppendUtf8 also uses, so an expectation
+// written or measured by them would agree with any fault of theirs. The texts
+// handed in are the library's (AppendUtf8), which its own tests check.
 std::size_t Utf8Length(char32_t code_point) {
   return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
 }
@@ -61,8 +67,9 @@ TEST(BmpUpperCase, EveryCodePointKeepsItsUtf8Length) {
     ASSERT_FALSE(IsSurrogate(upper)) << std::hex << value;
     ASSERT_EQ(Utf8Length(upper), Utf8Length(code_point)) << std::hex << value;
     // The text services agree with the table, the ASCII shortcut included.
-    ASSERT_EQ(UpperCase(TextEncoding::kUtf8, Encode(code_point)), Encode(upper))
-        << std::hex << value;
+    std::string text;
+    AppendUtf8(text, code_point);
+    ASSERT_EQ(UpperCase(TextEncoding::kUtf8, text), Encode(upper)) << std::hex << value;
   }
   // Latin, Greek, Cyrillic, Armenian, Georgian, Cherokee, fullwidth, ... : a
   // table cut short would map far fewer.

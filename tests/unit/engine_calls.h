@@ -28,4 +28,35 @@ inline std::string CallAndCopyOut(SystemCalls& system, TextEncoding encoding, co
   return buffer;
 }
 
+inline const std::string kProgress0 = "progress 0 Configure Firewall";
+inline const std::string kProgress100 = "progress 100 Configure Firewall";
+
+// Executing calls in one encoding, each test starting from an empty
+// handed-back text, as after load: the ANSI and UTF-8 calls' tests share it.
+class EngineCallTest : public testing::Test {
+ protected:
+  explicit EngineCallTest(TextEncoding encoding) : encoding_(encoding) {}
+
+  void SetUp() override {
+    Call("", "");
+    recorder_.Clear();
+  }
+
+  // The engine's two calls; returns the copied-out text.
+  std::string Call(const char* variables, const char* settings) {
+    return Call(variables, settings, recorder_);
+  }
+  std::string Call(const std::string& variables, const std::string& settings) {
+    return Call(variables.c_str(), settings.c_str());
+  }
+  std::string Call(const char* variables, const char* settings, SystemCalls& system) {
+    return CallAndCopyOut(system, encoding_, variables, settings, status_, length_);
+  }
+
+  const TextEncoding encoding_;
+  CallRecorder recorder_;
+  std::uint32_t status_ = 0;
+  std::uint32_t length_ = 0;
+};
+
 }  // namespace corvane::test

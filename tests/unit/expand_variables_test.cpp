@@ -7,6 +7,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "expansion_inputs.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -252,6 +253,24 @@ TEST(ExpandVariables, StopsWhereExpansionNeverSettles) {
   }
 }
 
+// The bound holds for what a reference makes too, counted before the
+// backslashes fold: a ProgramPath that expands to exactly 32,767 bytes is
+// taken (and folds to a command Windows takes), one byte more is refused.
+TEST(ExpandVariables, TakesAFieldThatExpandsToExactlyTheBound) {
+  const std::string doubled(32000, '\\');
+  const auto settings = [&doubled](std::size_t expanded_length) {
+    return "1,,0,$D$" + doubled + std::string(expanded_length - 5 - 32000 - 4, 'a') + ".exe,,,,,";
+  };
+  const test::ComposedCommands at_bound =
+      test::ComposeFromTexts(settings(kMaxExpandedLength), "D,C:xyz");
+  ASSERT_EQ(at_bound.refusal, "");
+  EXPECT_EQ(at_bound.commands.at(0).command_line.find("program = \"C:xyz" +
+                                                      std::string(16000, '\\') + "aaa"),
+            std::string("netsh.exe firewall delete allowedprogram ").size());
+  EXPECT_EQ(test::ComposeFromTexts(settings(kMaxExpandedLength + 1), "D,C:xyz").refusal,
+            "ProgramPath expands to more than 32767 bytes");
+}
+
 TEST(ExpandVariables, RefusesTextsPastTheLengthBound) {
   const std::string at_bound(kMaxExpandedLength, 'x');
   EXPECT_EQ(Expand("", at_bound), at_bound);
@@ -388,33 +407,12 @@ TEST(ExpandVariables, RefusesALongRenamingChainOverALongText) {
 }
 
 // IP0 to IP<count - 1>, each one address, and the text that lists them all.
-struct DistinctList {
-  StringList variables;
-  std::string text;
-  std::string expanded;
-};
-
-DistinctList Distinct(int count) {
-  DistinctList list;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = "IP" + std::to_string(i);
-    const std::string address = "1.2." + std::to_string(i / 256) + "." + std::to_string(i % 256);
-    list.variables.push_back(name);
-    list.variables.push_back(address);
-    if (i > 0) {
-      list.text += ',';
-      list.expanded += ',';
-    }
-    list.text += "$" + name + "$";
-    list.expanded += address;
-  }
-  return list;
-}
+using bench::DistinctAddresses;
 
 TEST(ExpandVariables, AcceptsLongListsOfDistinctReferences) {
   for (const int count : {1, 10, 1000, 2500}) {
     SCOPED_TRACE(count);
-    const DistinctList list = Distinct(count);
+    const bench::ReferenceList list = DistinctAddresses(count);
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
     const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
@@ -430,18 +428,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
   // the comma: no whole text is read per step.
   for (const int count : {1, 300, 2500}) {
     SCOPED_TRACE(count);
-    DistinctList list;
-    for (int i = 0; i < count; ++i) {
-      const std::string value = "Caf\xe9" + std::to_string(i % 10) + "\xe9";
-      list.variables.push_back("V" + std::to_string(i));
-      list.variables.push_back(value);
-      if (i > 0) {
-        list.text += ',';
-        list.expanded += ',';
-      }
-      list.text += "$V" + std::to_string(i) + "$";
-      list.expanded += value;
-    }
+    const bench::ReferenceList list = bench::DistinctHighEndingValues(count);
     ASSERT_LE(list.expanded.size(), kMaxExpandedLength);
     const VariableIndex index(list.variables, TextEncoding::kAnsi);
     Expander expander(index);
@@ -454,7 +441,7 @@ TEST(ExpandVariables, AcceptsLongListsOfDistinctReferencesToValuesEndingHigh) {
 }
 
 TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
-  const DistinctList list = Distinct(2500);
+  const bench::ReferenceList list = DistinctAddresses(2500);
   const test::ComposedCommands composed =
       test::ComposeFromTexts("0,Web,1,,80,0,2,\"" + list.text + "\",3",
                              WriteCommaText(list.variables, TextEncoding::kAnsi));
@@ -467,11 +454,7 @@ TEST(ExpandVariables, AcceptsAnAddressesFieldOf2500DistinctReferences) {
 TEST(ExpandVariables, ChainsOfOrdinaryDepthSettle) {
   // 300 variables each renaming the one before, the first empty, referred to
   // by a few references: one pass per link.
-  StringList variables;
-  for (int level = 0; level < 300; ++level) {
-    variables.push_back("L" + std::to_string(level));
-    variables.push_back(level == 0 ? "" : "$L" + std::to_string(level - 1) + "$");
-  }
+  const StringList variables = bench::RenamingChainList("L", 300);
   const VariableIndex index(variables, TextEncoding::kAnsi);
   EXPECT_EQ(ExpandVariables("[$L299$] [$l299$] [$L299$]", index), "[] [] []");
 }

@@ -7,6 +7,7 @@
 #include "refusal_case.h"
 #include "settings/backslash_folding.h"
 #include "test_support.h"
+#include "text_encoding.h"
 
 namespace corvane {
 namespace {
@@ -172,46 +173,66 @@ TEST(ComposeFirewallCommands, RefusesCommandsLongerThanWindowsTakes) {
   EXPECT_FALSE(ComposeFromTexts(fits).Refused());
 }
 
-TEST(ComposeFirewallCommands, TakesACommandOfExactly32766Characters) {
-  // 52 characters before the path, 15 after it: a path of 32,699 characters
-  // makes the longest command Windows takes, one more is too long.
-  const auto settings = [](std::size_t path_length) {
-    return "1,,0,C:" + std::string(path_length - 2, 'p') + ",,,,,";
+// The longest command Windows takes, 32,766 characters (UTF-16 units in a
+// UTF-8 call, bytes in an ANSI one), is composed; one more is refused. Each
+// row's filler is brought to that length from a first composition, so the
+// rows hold only what surrounds it: the old context's program path, a UTF-8
+// command whose name is outside the Basic Multilingual Plane (two units for
+// four bytes) and whose path is inside it (one unit for three), and the
+// advanced firewall's add with a description or the newer clauses.
+TEST(ComposeFirewallCommands, TakesTheLongestCommandWindowsTakesAndRefusesOneMore) {
+  std::string utf8_name;
+  for (int i = 0; i < 8000; ++i) utf8_name += "\xF0\x90\x90\x80";  // U+10400: 16,000 units
+  std::string utf8_path = "C:\\";
+  for (int i = 0; i < 10000; ++i) utf8_path += "服";  // 10,003 units
+  struct LengthCase {
+    const char* name;
+    std::string before;  // the settings before the filler
+    char filler;
+    std::string after;
+    std::size_t command;  // the longest one's index
+    TextEncoding encoding;
   };
-  const test::ComposedCommands longest = ComposeFromTexts(settings(32699));
-  ASSERT_EQ(longest.refusal, "");
-  EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u);
-  EXPECT_EQ(ComposeFromTexts(settings(32700)).refusal,
-            "the command would be 32767 bytes long; Windows takes at most 32766");
-}
-
-// A UTF-8 call's command starts as UTF-16: its length is counted in units,
-// two for a character outside the Basic Multilingual Plane (four bytes), one
-// for one inside it (three bytes here), whatever its bytes.
-TEST(ComposeFirewallCommands, CountsAUtf8CommandInUtf16Units) {
-  // 104 ASCII characters around the three values.
-  const std::string fixed =
-      "netsh.exe firewall add allowedprogram program = \"\" name = \"\" scope = CUSTOM "
-      "addresses = \"\" profile = ALL";
-  ASSERT_EQ(fixed.size(), 104u);
-  std::string name;
-  for (int i = 0; i < 8000; ++i) name += "\xF0\x90\x90\x80";  // U+10400: 16,000 units
-  std::string path = "C:\\";
-  for (int i = 0; i < 10000; ++i) path += "服";  // 10,003 units
-  const auto settings = [&](std::size_t addresses) {
-    return "0," + name + ",0," + path + ",,,2," + std::string(addresses, 'a') + ",3";
+  const LengthCase cases[] = {
+      {"old context, program path", "1,,0,C:", 'p', ",,,,,", 0, TextEncoding::kAnsi},
+      {"UTF-8, counted in UTF-16 units", "0," + utf8_name + ",0," + utf8_path + ",,,2,", 'a', ",3",
+       0, TextEncoding::kUtf8},
+      {"advanced firewall, description", "0,Web,1,,80,0,0,,3,1,description=", 'd', "", 1,
+       TextEncoding::kAnsi},
+      {"advanced firewall, edge, interface type, action, local address",
+       "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=", '1', "", 1,
+       TextEncoding::kAnsi},
+      {"advanced firewall, ICMP, enable, local address",
+       "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=", '1', "", 1, TextEncoding::kAnsi},
   };
-  const std::size_t fits = 32766 - 104 - 16000 - 10003;
-  const test::ComposedCommands longest =
-      ComposeFromTexts(settings(fits), "", kAllActiveProfiles, TextEncoding::kUtf8);
-  ASSERT_EQ(longest.refusal, "");
-  EXPECT_EQ(longest.commands.at(0).command_line.size(), 32766u + 16000 + 20000);
-  EXPECT_EQ(
-      ComposeFromTexts(settings(fits + 1), "", kAllActiveProfiles, TextEncoding::kUtf8).refusal,
-      "the command would be 32767 UTF-16 units long; Windows takes at most 32766");
-  // The same bytes in an ANSI call are counted as bytes.
-  EXPECT_EQ(ComposeFromTexts(settings(fits)).refusal,
-            "the command would be 68766 bytes long; Windows takes at most 32766");
+  for (const LengthCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const bool utf8 = row.encoding == TextEncoding::kUtf8;
+    const auto compose = [&row](std::size_t filler) {
+      return ComposeFromTexts(row.before + std::string(filler, row.filler) + row.after, "",
+                              kAllActiveProfiles, row.encoding);
+    };
+    const auto length = [utf8](const std::string& command) {
+      return utf8 ? Utf16Length(command) : command.size();
+    };
+    const test::ComposedCommands first = compose(1);
+    ASSERT_EQ(first.refusal, "");
+    const std::size_t fits =
+        1 + kMaxCommandLength - length(first.commands.at(row.command).command_line);
+    const test::ComposedCommands longest = compose(fits);
+    ASSERT_EQ(longest.refusal, "");
+    EXPECT_EQ(length(longest.commands.at(row.command).command_line), 32766u);
+    EXPECT_EQ(compose(fits + 1).refusal, std::string("the command would be 32767 ") +
+                                             (utf8 ? "UTF-16 units" : "bytes") +
+                                             " long; Windows takes at most 32766");
+    if (!utf8) continue;
+    // The same bytes in an ANSI call are counted as bytes.
+    const std::string& bytes = longest.commands.at(row.command).command_line;
+    EXPECT_EQ(bytes.size(), 32766u + 16000 + 20000);
+    EXPECT_EQ(ComposeFromTexts(row.before + std::string(fits, row.filler) + row.after).refusal,
+              "the command would be " + std::to_string(bytes.size()) +
+                  " bytes long; Windows takes at most 32766");
+  }
 }
 
 struct AdvancedCase {

@@ -16,31 +16,25 @@ namespace {
 using test::CallRecorder;
 using Log = std::vector<std::string>;
 
-const std::string kProgress0 = "progress 0 Configure Firewall";
-const std::string kProgress100 = "progress 100 Configure Firewall";
+using test::kProgress0;
+using test::kProgress100;
 
-class ExecutingCall : public testing::Test {
+// The calls whose texts are ASCII go the same way in either encoding, so
+// each runs as an ANSI and as a UTF-8 call; utf8_call_test.cpp has the
+// UTF-8 calls' own.
+class ExecutingCall : public test::EngineCallTest,
+                      public testing::WithParamInterface<TextEncoding> {
  protected:
-  // Each test starts from an empty handed-back text, as after load.
-  void SetUp() override {
-    Call("", "");
-    recorder_.Clear();
-  }
-
-  // The engine's two calls; returns the copied-out text.
-  std::string Call(const char* variables, const char* settings) {
-    return Call(variables, settings, recorder_);
-  }
-  std::string Call(const char* variables, const char* settings, SystemCalls& system) {
-    return test::CallAndCopyOut(system, TextEncoding::kAnsi, variables, settings, status_, length_);
-  }
-
-  CallRecorder recorder_;
-  std::uint32_t status_ = 0;
-  std::uint32_t length_ = 0;
+  ExecutingCall() : EngineCallTest(GetParam()) {}
 };
 
-TEST_F(ExecutingCall, RunsTheCommandBetweenTheProgressReportsAndHandsTheVariablesBack) {
+INSTANTIATE_TEST_SUITE_P(BothEncodings, ExecutingCall,
+                         testing::Values(TextEncoding::kAnsi, TextEncoding::kUtf8),
+                         [](const testing::TestParamInfo<TextEncoding>& param) {
+                           return param.param == TextEncoding::kAnsi ? "Ansi" : "Utf8";
+                         });
+
+TEST_P(ExecutingCall, RunsTheCommandBetweenTheProgressReportsAndHandsTheVariablesBack) {
   const std::string back =
       Call(" DIR , C:\\Apps\\ , NAME,\"My App\" ", "0,$NAME$,0,$DIR$app.exe,,,0,,");
   EXPECT_EQ(status_, 0u);
@@ -85,7 +79,7 @@ const std::string kUdpAdd = kAdd + " protocol=UDP localport=80 enable=yes profil
 const std::string kTcpAddActive =
     kAdd + " protocol=TCP localport=80 enable=yes profile=domain,public remoteip=any";
 
-TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
+TEST_P(ExecutingCall, StatusSaysWhatTheCommandsDid) {
   const char* kOldDelete = "1,,1,,53,1,0,,3";
   const char* kOldAdd = "0,Web,1,,80,0,0,,3";
   const char* kProgramAdd = "0,Web,0,C:\\a.exe,,,0,,3,1";
@@ -158,7 +152,7 @@ TEST_F(ExecutingCall, StatusSaysWhatTheCommandsDid) {
   }
 }
 
-TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
+TEST_P(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
   recorder_.SetActiveProfiles(0x6);
   Call("", "0,Web,0,C:\\a.exe,,,1,,0,1");
   EXPECT_EQ(recorder_.Starts().back(),
@@ -166,14 +160,14 @@ TEST_F(ExecutingCall, CurrentProfilesGoIntoTheAdd) {
             " program=\"C:\\a.exe\" enable=yes profile=private,public remoteip=localsubnet");
 }
 
-TEST_F(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {
+TEST_P(ExecutingCall, AnInternalFailureStillReportsProgressAndHandsTheVariablesBack) {
   test::ThrowingSystem throwing;
   EXPECT_EQ(Call("A,1", "1,,1,,53,1,0,,3", throwing), "A,1");
   EXPECT_EQ(status_, static_cast<std::uint32_t>(CallStatus::kInternalFailure));
   EXPECT_EQ(recorder_.Log(), (Log{kProgress0, kProgress100}));
 }
 
-TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
+TEST_P(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
   for (const char* variables : {static_cast<const char*>(nullptr), "", "   "}) {
     EXPECT_EQ(Call(variables, "1,,1,,53,1,0,,3"), "");
     EXPECT_EQ(length_, 0u);
@@ -183,10 +177,10 @@ TEST_F(ExecutingCall, EmptyOrNullVariablesGiveAnEmptyText) {
   EXPECT_EQ(status_, static_cast<std::uint32_t>(CallStatus::kSettingsRefused));
 }
 
-TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
+TEST_P(ExecutingCall, CopyOutTouchesNothingElse) {
   SystemCalls& system = recorder_;
   char before[4] = {'\x55', '\x55', '\x55', '\x55'};
-  EXPECT_EQ(RunTimeExecuteWith(system, TextEncoding::kAnsi, "ignored", "1,,1,,53,1,0,,3",
+  EXPECT_EQ(RunTimeExecuteWith(system, encoding_, "ignored", "1,,1,,53,1,0,,3",
                                CallRecorder::Progress(), nullptr, before),
             0u);
   EXPECT_EQ(before[0], '\0');  // the empty text: one zero byte
@@ -198,17 +192,17 @@ TEST_F(ExecutingCall, CopyOutTouchesNothingElse) {
   std::uint32_t untouched = 7;
   std::string first(8, '\x55');
   std::string second(8, '\x55');
-  RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, CallRecorder::Progress(),
-                     &untouched, first.data());
-  RunTimeExecuteWith(system, TextEncoding::kAnsi, nullptr, nullptr, CallRecorder::Progress(),
-                     &untouched, second.data());
+  RunTimeExecuteWith(system, encoding_, nullptr, nullptr, CallRecorder::Progress(), &untouched,
+                     first.data());
+  RunTimeExecuteWith(system, encoding_, nullptr, nullptr, CallRecorder::Progress(), &untouched,
+                     second.data());
   EXPECT_EQ(std::string(first.c_str()), "A,\"a b\"");
   EXPECT_EQ(first, second);
   EXPECT_EQ(untouched, 7u);
   EXPECT_TRUE(recorder_.Log().empty());
 }
 
-TEST_F(ExecutingCall, EachExecutingCallReplacesTheText) {
+TEST_P(ExecutingCall, EachExecutingCallReplacesTheText) {
   EXPECT_EQ(Call("FIRST,1", "1,,1,,53,1,0,,3"), "FIRST,1");
   EXPECT_EQ(Call("SECOND,2", "1,,1,,53,1,0,,3"), "SECOND,2");
   EXPECT_EQ(Call("", "1,,1,,53,1,0,,3"), "");

@@ -108,6 +108,14 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,0,,3,0,out,,\"description x\"",
        "",
        {"field 10 \"out\"" + kIgnoredExtra, "field 12 \"description x\"" + kIgnoredExtra}},
+      // A lone dollar sign before a reference leaves it a reference, and a
+      // doubled one names no variable, so the reference after it is named.
+      {"0,\"Cost $5 $ITEM$\",1,,80,0,0,,3",
+       "",
+       {"RuleName \"Cost $5 $ITEM$\" holds \"$ITEM$\"" + kUnknownReference}},
+      {"0,App,0,$$INSTDIR$\\app.exe,,,0,,3",
+       "",
+       {"ProgramPath \"$$INSTDIR$\\app.exe\" holds \"$INSTDIR$\"" + kUnknownReference}},
       {"0,\"Acme App\",0,$INSTDIR$\\app.exe,,,0,,3",
        "INSTALLDIR,C:\\Acme",
        {"ProgramPath \"$INSTDIR$\\app.exe\" holds \"$INSTDIR$\"" + kUnknownReference}},

@@ -15,27 +15,14 @@ namespace {
 using test::CallRecorder;
 using Lines = std::vector<std::string>;
 
-const std::string kProgress0 = "progress 0 Configure Firewall";
-const std::string kProgress100 = "progress 100 Configure Firewall";
+using test::kProgress0;
+using test::kProgress100;
 const std::string kCallOld = "Corvane: call firewall at 2026-12-23T07:05:09.042Z";
 const std::string kRefusedStatus = "Corvane: status 1: settings refused, nothing run";
 
-class Utf8Call : public testing::Test {
+class Utf8Call : public test::EngineCallTest {
  protected:
-  void SetUp() override {
-    Call("", "");
-    recorder_.Clear();
-  }
-
-  // The engine's two calls in UTF-8; returns the copied-out text.
-  std::string Call(const std::string& variables, const std::string& settings) {
-    std::uint32_t length = 0;
-    return test::CallAndCopyOut(recorder_, TextEncoding::kUtf8, variables.c_str(), settings.c_str(),
-                                status_, length);
-  }
-
-  CallRecorder recorder_;
-  std::uint32_t status_ = 0;
+  Utf8Call() : EngineCallTest(TextEncoding::kUtf8) {}
 };
 
 struct CommandCase {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "report_copy_check.h"
+#include "report_shapes.h"
 #include "test_support.h"
 #include "windows_stand_in.h"
 
@@ -37,27 +37,8 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-// The report's lines with the parts that vary from run to run made plain:
-// the time as <time>, the milliseconds as <M>.
-Lines Shapes(const std::string& report) {
-  static const std::regex time("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
-  static const std::regex elapsed(" after \\d+ ms$");
-  Lines lines;
-  std::size_t from = 0;
-  while (from < report.size()) {
-    const std::size_t end = report.find("\r\n", from);
-    if (end == std::string::npos) {
-      lines.push_back("(no CRLF) " + report.substr(from));
-      break;
-    }
-    std::string line = report.substr(from, end - from);
-    line = std::regex_replace(line, time, "<time>");
-    line = std::regex_replace(line, elapsed, " after <M> ms");
-    lines.push_back(line);
-    from = end + 2;
-  }
-  return lines;
-}
+// The report's lines, as they end in a file: CRLF.
+Lines Shapes(const std::string& report) { return corvane::test::Shapes(report, "\r\n"); }
 
 const std::string kDelete =
     "Corvane: run: netsh.exe advfirewall firewall delete rule name=\"Web\" dir=in protocol=TCP "
@@ -254,11 +235,16 @@ TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
   const std::string first = Report();
   Call(variables, "1,,1,,$PORT$,1,0,,3");
   const std::string both = Report();
-  ASSERT_EQ(both.size(), 2 * first.size()) << both;
-  EXPECT_EQ(both.substr(first.size()).substr(0, 26), first.substr(0, 26));
-  EXPECT_EQ(Shapes(both.substr(first.size())),
-            (Lines{"Corvane: call firewall at <time>", kOldDelete, "Corvane: exit 0 after <M> ms",
-                   "Corvane: status 0: done"}));
+  // Compared by their lines' shapes: the milliseconds' width varies with the
+  // machine's load, and so does a block's length.
+  const Lines block = {"Corvane: call firewall at <time>", kOldDelete,
+                       "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"};
+  EXPECT_EQ(Shapes(first), block);
+  Lines two_blocks = block;
+  two_blocks.insert(two_blocks.end(), block.begin(), block.end());
+  EXPECT_EQ(Shapes(both), two_blocks);
+  // Appended: the first call's block stays as it was.
+  EXPECT_EQ(both.substr(0, first.size()), first);
   EXPECT_EQ(both.find("hunter2"), std::string::npos);
 }
 

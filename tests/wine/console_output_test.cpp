@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/run_hidden.h"
-#include "platform/utf8_building.h"
+#include "utf16_text.h"
 
 namespace corvane {
 namespace {

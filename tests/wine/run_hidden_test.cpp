@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "pipe_as_standard_input.h"
 #include "platform/run_hidden_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
@@ -32,29 +33,7 @@ class WindowsRunHidden : public testing::Test {
   std::optional<test::RecordingNetsh> netsh_;
 };
 
-// The test process's own standard input is an inheritable pipe for as long
-// as this lives, as an engine's may be.
-class PipeAsStandardInput {
- public:
-  PipeAsStandardInput() : saved_(GetStdHandle(STD_INPUT_HANDLE)) {
-    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    if (CreatePipe(&read_end_, &write_end_, &inheritable, 0)) {
-      SetStdHandle(STD_INPUT_HANDLE, read_end_);
-    }
-  }
-  ~PipeAsStandardInput() {
-    SetStdHandle(STD_INPUT_HANDLE, saved_);
-    CloseHandle(read_end_);
-    CloseHandle(write_end_);
-  }
-  PipeAsStandardInput(const PipeAsStandardInput&) = delete;
-  PipeAsStandardInput& operator=(const PipeAsStandardInput&) = delete;
-
- private:
-  HANDLE saved_;
-  HANDLE read_end_ = nullptr;
-  HANDLE write_end_ = nullptr;
-};
+using test::PipeAsStandardInput;
 
 constexpr TextEncoding kBothEncodings[] = {TextEncoding::kAnsi, TextEncoding::kUtf8};
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/utf8_building.h"
+#include "utf16_text.h"
 #include "windows_stand_in.h"
 
 namespace corvane {

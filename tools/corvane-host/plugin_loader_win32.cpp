@@ -1,9 +1,10 @@
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "plugin_loader.h"
-#include "wide_text.h"
+#include "utf16_text.h"
 
 namespace corvane::host {
 namespace {
@@ -22,12 +23,16 @@ std::string WidePluginPath() {
          path.size() < 32768) {
     path.resize(path.size() * 2);
   }
-  return DirectoryOf(WideToUtf8(std::u16string(path.data(), path.data() + length)));
+  // A file name may hold a lone surrogate: kept, so that Load finds it again.
+  std::string utf8;
+  AppendUtf16AsUtf8(utf8, std::u16string(path.data(), path.data() + length), LoneSurrogate::kKept);
+  return DirectoryOf(std::move(utf8));
 }
 
 HMODULE Load(const std::string& path, bool utf8) {
   if (!utf8) return LoadLibraryA(path.c_str());
-  const std::u16string wide = Utf8ToWide(path);
+  std::u16string wide;
+  AppendUtf8AsUtf16(wide, path, LoneSurrogate::kKept);
   return LoadLibraryW(std::wstring(wide.begin(), wide.end()).c_str());
 }
 
