@@ -2,6 +2,7 @@
 
 #include "nsis/installer_text_win32.h"
 #include "platform/wide_text_win32.h"
+#include "utf16_text.h"
 
 namespace corvane::nsis {
 
@@ -18,10 +19,9 @@ NsisItem ItemFromInstaller(const TCHAR* text) {
 InstallerString InstallerStringFrom(const std::string& text) {
   // The report's lines are UTF-8 already; any ill-formed part would show as
   // U+FFFD rather than lose the line.
-  std::wstring wide;
-  DWORD error = 0;
-  if (!Utf8ToWide(text, 0, wide, error)) return InstallerString();
-  return wide;
+  std::u16string units;
+  AppendUtf8AsUtf16(units, text);
+  return AsWide(units);
 }
 
 }  // namespace corvane::nsis
