@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 std::optional<OptionKey> KeyNamed(std::string_view key) {
-  for (const OptionSpec& option : Options()) {
+  for (const OptionRow& option : Options()) {
     if (EqualsIgnoringAsciiCase(key, option.name)) return option.key;
   }
   return std::nullopt;
@@ -128,7 +128,7 @@ std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& recor
 
 std::string KnownOptionKeys() {
   std::string keys;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionRow& option : Options()) {
     if (!keys.empty()) keys += ", ";
     keys += option.name;
     keys += '=';

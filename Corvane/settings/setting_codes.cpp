@@ -6,8 +6,8 @@ namespace corvane {
 
 const CodeTable* CodeTableOf(std::size_t field, bool advanced_firewall) {
   if (field >= Fields().size()) return nullptr;
-  const FieldSpec& spec = Fields()[field];
-  return advanced_firewall ? spec.advanced_codes : spec.codes;
+  const FieldRow& row = Fields()[field];
+  return advanced_firewall ? row.advanced_codes : row.codes;
 }
 std::string_view CodeMeaning(const CodeTable& table, std::string_view code) {
   for (const FieldCode& documented : table.documented) {

@@ -38,7 +38,7 @@ constexpr CodeTable kInterfaceTable = {"interface", kInterfaceCodes, "netsh fire
 
 }  // namespace
 
-constexpr FieldSpec kFieldSpecs[kKnownFieldCount] = {
+constexpr FieldRow kFieldRows[kKnownFieldCount] = {
     {kAction, "Action", false, &kActionTable, &kActionTable, "0 add; 1 delete"},
     {kRuleName, "RuleName", true, nullptr, nullptr,
      "the exception's name (add; with Interface 1 every command;\nexpanded)"},
@@ -79,7 +79,7 @@ constexpr RefusalKind kIcmpRefuses[] = {kIcmpOnProgram, kIcmpWithPort, kIcmpWith
 
 }  // namespace
 
-constexpr OptionSpec kOptionSpecs[kOptionKeyCount] = {
+constexpr OptionRow kOptionRows[kOptionKeyCount] = {
     {OptionKey::kDir,
      "dir",
      false,
@@ -177,10 +177,10 @@ namespace {
 
 constexpr bool InOrder() {
   for (std::size_t i = 0; i < kKnownFieldCount; ++i) {
-    if (kFieldSpecs[i].index != i) return false;
+    if (kFieldRows[i].index != i) return false;
   }
   for (std::size_t i = 0; i < kOptionKeyCount; ++i) {
-    if (static_cast<std::size_t>(kOptionSpecs[i].key) != i) return false;
+    if (static_cast<std::size_t>(kOptionRows[i].key) != i) return false;
   }
   return true;
 }

@@ -16,7 +16,7 @@
 // option is written here, and in its own tests.
 namespace corvane {
 
-struct FieldSpec {
+struct FieldRow {
   std::size_t index;
   std::string_view name;  // as setup authors see it, e.g. "ProgramPath"
   bool expanded;          // passes through ExpandVariables
@@ -30,10 +30,10 @@ struct FieldSpec {
 
 // The ten fields, in index order; read inline, as the reader consults them for
 // every field of every call.
-extern const FieldSpec kFieldSpecs[kKnownFieldCount];
-inline std::span<const FieldSpec> Fields() { return kFieldSpecs; }
+extern const FieldRow kFieldRows[kKnownFieldCount];
+inline std::span<const FieldRow> Fields() { return kFieldRows; }
 
-struct OptionSpec {
+struct OptionRow {
   OptionKey key;
   std::string_view name;  // the key as written, e.g. "remoteport"
   bool expanded;          // its value passes through ExpandVariables (on adds only)
@@ -49,11 +49,9 @@ struct OptionSpec {
 };
 
 // The options, in OptionKey's order.
-extern const OptionSpec kOptionSpecs[kOptionKeyCount];
-inline std::span<const OptionSpec> Options() { return kOptionSpecs; }
+extern const OptionRow kOptionRows[kOptionKeyCount];
+inline std::span<const OptionRow> Options() { return kOptionRows; }
 
-inline const OptionSpec& Option(OptionKey key) {
-  return kOptionSpecs[static_cast<std::size_t>(key)];
-}
+inline const OptionRow& Option(OptionKey key) { return kOptionRows[static_cast<std::size_t>(key)]; }
 
 }  // namespace corvane

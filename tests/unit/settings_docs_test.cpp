@@ -47,13 +47,13 @@ bool Holds(const std::string& cell, const std::string& text) {
 TEST(SettingsDocs, TheFieldTableIsTheSettingsOwn) {
   const std::string doc = SettingsDoc();
   std::vector<std::vector<std::string>> rows;
-  for (const FieldSpec& field : Fields()) {
+  for (const FieldRow& field : Fields()) {
     for (const auto& row : RowsStartingWith(doc, "| " + std::to_string(field.index) + " | `")) {
       rows.push_back(row);
     }
   }
   ASSERT_EQ(rows.size(), Fields().size());
-  for (const FieldSpec& field : Fields()) {
+  for (const FieldRow& field : Fields()) {
     const std::vector<std::string>& row = rows[field.index];
     SCOPED_TRACE(field.name);
     ASSERT_EQ(row.size(), 4u);
@@ -72,12 +72,12 @@ TEST(SettingsDocs, TheFieldTableIsTheSettingsOwn) {
 TEST(SettingsDocs, TheOptionTableIsTheSettingsOwn) {
   const std::string doc = SettingsDoc();
   std::vector<std::vector<std::string>> rows;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionRow& option : Options()) {
     const auto found = RowsStartingWith(doc, "| `" + std::string(option.name) + "` | ");
     ASSERT_EQ(found.size(), 1u) << option.name;
     rows.push_back(found.front());
   }
-  for (const OptionSpec& option : Options()) {
+  for (const OptionRow& option : Options()) {
     const std::vector<std::string>& row = rows[static_cast<std::size_t>(option.key)];
     SCOPED_TRACE(option.name);
     ASSERT_EQ(row.size(), 3u);

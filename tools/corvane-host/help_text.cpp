@@ -205,7 +205,7 @@ void AppendLines(std::string_view text, std::size_t indent, std::string& out) {
 void AppendFieldTable(std::string& out) {
   constexpr std::size_t kMeaningColumn = 18;
   out += "  #  Field        Meaning\n";
-  for (const FieldSpec& field : Fields()) {
+  for (const FieldRow& field : Fields()) {
     std::string line = "  " + std::to_string(field.index) + "  " + std::string(field.name);
     line.resize(kMeaningColumn, ' ');
     out += line;
@@ -217,7 +217,7 @@ void AppendFieldTable(std::string& out) {
 // its own.
 void AppendOptionTable(std::string& out) {
   constexpr std::size_t kTextColumn = 22;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionRow& option : Options()) {
     std::string line = "  " + std::string(option.usage);
     if (line.size() + 2 > kTextColumn) {
       out += line + "\n";
