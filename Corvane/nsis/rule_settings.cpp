@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "settings/ascii_case.h"
+#include "settings/profile_list.h"
+#include "settings/setting_table.h"
 
 namespace corvane::nsis {
 namespace {
@@ -17,19 +19,12 @@ struct Word {
   std::string_view field;
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& byte : lower) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + 32);
-  }
-  return lower;
-}
-
-std::string WordList(std::span<const Word> words) {
+// "tcp, udp or both".
+std::string WordList(std::span<const std::string_view> words) {
   std::string list;
   std::size_t left = words.size();
-  for (const Word& word : words) {
-    list += word.word;
+  for (const std::string_view word : words) {
+    list += word;
     --left;
     list += left > 1 ? ", " : left == 1 ? " or " : "";
   }
@@ -61,26 +56,37 @@ class Builder {
   // The field for a switch's word, or a mistake naming the words it takes.
   std::string WordField(Switch which, std::span<const Word> words) {
     const std::string text = Text(which);
+    std::vector<std::string_view> names;
     for (const Word& word : words) {
       if (EqualsIgnoringAsciiCase(text, word.word)) return std::string(word.field);
+      names.push_back(word.word);
     }
-    Note(std::string(SwitchWord(which)) + " " + ShownValue(text) + " is not " + WordList(words));
+    NoteNotOneOf(which, names);
+    return {};
+  }
+
+  // An option's word in lower case, as the settings' table lists its words,
+  // or a mistake naming them.
+  std::string OptionWord(Switch which, std::span<const std::string_view> words) {
+    const std::string text = Text(which);
+    for (const std::string_view word : words) {
+      if (EqualsIgnoringAsciiCase(text, word)) return std::string(word);
+    }
+    NoteNotOneOf(which, words);
     return {};
   }
 
  private:
+  void NoteNotOneOf(Switch which, std::span<const std::string_view> words) {
+    Note(std::string(SwitchWord(which)) + " " + ShownValue(Text(which)) + " is not " +
+         WordList(words));
+  }
+
   const SwitchList& switches_;
   std::string mistake_;
 };
 
 constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
-constexpr Word kDirections[] = {{"in", "in"}, {"out", "out"}};
-constexpr Word kActions[] = {{"allow", "allow"}, {"block", "block"}};
-constexpr Word kYesNo[] = {{"yes", "yes"}, {"no", "no"}};
-constexpr Word kEdges[] = {
-    {"yes", "yes"}, {"no", "no"}, {"deferapp", "deferapp"}, {"deferuser", "deferuser"}};
-constexpr Word kInterfaceTypes[] = {
-    {"any", "any"}, {"wireless", "wireless"}, {"lan", "lan"}, {"ras", "ras"}};
 constexpr Word kProfileCodes[] = {
     {"any", "3"}, {"current", "0"}, {"domain", "1"}, {"private", "2"}};
 
@@ -100,27 +106,19 @@ std::string ProfileField(Builder& builder) {
   for (const Word& word : kProfileCodes) {
     if (EqualsIgnoringAsciiCase(text, word.word)) return std::string(word.field);
   }
-  std::string list;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', from);
-    const std::string_view item = std::string_view(text).substr(
-        from, comma == std::string::npos ? std::string::npos : comma - from);
-    bool known = false;
-    for (const std::string_view name : {"domain", "private", "public"}) {
-      if (EqualsIgnoringAsciiCase(item, name)) known = true;
+  // Checked by the settings' own reading of a word list, so that both say the
+  // same; handed over as written, in lower case, for the call to read again.
+  if (ProfileWordList(text)) {
+    std::string list = text;
+    for (char& byte : list) {
+      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + 32);
     }
-    if (!known) {
-      builder.Note("/PROFILE " + ShownValue(text) +
-                   " is not any, current, domain, private, public or a comma list of domain,"
-                   " private and public");
-      return {};
-    }
-    list += Lower(item);
-    if (comma == std::string::npos) return list;
-    list += ',';
-    from = comma + 1;
+    return list;
   }
+  builder.Note("/PROFILE " + ShownValue(text) +
+               " is not any, current, domain, private, public or a comma list of domain,"
+               " private and public");
+  return {};
 }
 
 // What the rule is for, and whether the protocol goes with it.
@@ -192,30 +190,30 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
 
   // The options, in the switches' order; words checked on a remove too, so
   // that a line that is wrong for the install is wrong for the uninstall.
-  struct Option {
+  // Their keys and words are the settings' table's.
+  struct SwitchOption {
     Switch which;
-    std::string_view key;
-    std::span<const Word> words;  // none: the value as it is
-    bool on_remove;
+    OptionKey key;
   };
-  const Option options[] = {
-      {Switch::kDir, "dir", kDirections, true},
-      {Switch::kAction, "action", kActions, false},
-      {Switch::kEnable, "enable", kYesNo, false},
-      {Switch::kEdge, "edge", kEdges, false},
-      {Switch::kLocalIp, "localip", {}, false},
-      {Switch::kInterfaceType, "interfacetype", kInterfaceTypes, false},
-      {Switch::kIcmp, "icmp", {}, true},
-      {Switch::kService, "service", {}, false},
-      {Switch::kRemotePort, "remoteport", {}, false},
-      {Switch::kDescription, "description", {}, false},
+  constexpr SwitchOption kOptions[] = {
+      {Switch::kDir, OptionKey::kDir},
+      {Switch::kAction, OptionKey::kAction},
+      {Switch::kEnable, OptionKey::kEnable},
+      {Switch::kEdge, OptionKey::kEdge},
+      {Switch::kLocalIp, OptionKey::kLocalIp},
+      {Switch::kInterfaceType, OptionKey::kInterfaceType},
+      {Switch::kIcmp, OptionKey::kIcmp},
+      {Switch::kService, OptionKey::kService},
+      {Switch::kRemotePort, OptionKey::kRemotePort},
+      {Switch::kDescription, OptionKey::kDescription},
   };
-  for (const Option& option : options) {
+  for (const SwitchOption& option : kOptions) {
     if (!builder.Has(option.which)) continue;
-    const std::string value = option.words.size() == 0
-                                  ? builder.Text(option.which)
-                                  : builder.WordField(option.which, option.words);
-    if (add || option.on_remove) fields.push_back(std::string(option.key) + "=" + value);
+    const OptionRow& row = Option(option.key);
+    const std::string value = row.words.empty() ? builder.Text(option.which)
+                                                : builder.OptionWord(option.which, row.words);
+    // A remove carries what a delete uses: the options that shape deletes.
+    if (add || row.shapes_deletes) fields.push_back(std::string(row.name) + "=" + value);
   }
   if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
 

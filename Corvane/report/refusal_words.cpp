@@ -119,9 +119,7 @@ std::string Name(const Refusal& refusal) {
 std::string Noun(const Refusal& refusal) {
   const CodeTable* table = CodeTableOf(refusal.field, true);
   if (table == nullptr) return "a";  // no code field: a record no check makes
-  const std::string_view noun = table->noun;
-  const bool vowel = std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
-  return (vowel ? "an " : "a ") + std::string(noun);
+  return CodeNoun(*table);
 }
 
 // What to write instead, and what the value suggests went wrong.

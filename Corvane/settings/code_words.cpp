@@ -8,10 +8,14 @@
 
 namespace corvane {
 
-std::string NotACode(const StringList& settings, std::size_t field, const CodeTable& table) {
+std::string CodeNoun(const CodeTable& table) {
   const bool vowel = std::string_view("aeiou").find(table.noun.front()) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(table.noun);
+}
+
+std::string NotACode(const StringList& settings, std::size_t field, const CodeTable& table) {
   return std::string(FieldName(field)) + " " + Quoted(settings[field]) + " is not " +
-         (vowel ? "an " : "a ") + std::string(table.noun) + " code";
+         CodeNoun(table) + " code";
 }
 
 std::string CodeList(const CodeTable& table) {

@@ -11,6 +11,9 @@
 // field's, so that both say what to write in the same words.
 namespace corvane {
 
+// The table's noun with its article: "a protocol", "an action".
+std::string CodeNoun(const CodeTable& table);
+
 // "Protocol \"443\" is not a protocol code": the field, its value as given,
 // and the table's noun with its article.
 std::string NotACode(const StringList& settings, std::size_t field, const CodeTable& table);

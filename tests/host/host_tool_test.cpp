@@ -50,6 +50,24 @@ TEST(HostTool, ExplainsItself) {
         " remoteip=localsubnet"}});
 }
 
+// The field and option tables, made from the settings' own table, in their
+// columns: a continued line under its meaning, a long usage on its own line.
+TEST(HostTool, ShowsTheFieldAndOptionTablesInColumns) {
+  Check(
+      {{"--help"},
+       0,
+       {"\n  #  Field        Meaning\n  0  Action       0 add; 1 delete\n"
+        "  1  RuleName     the exception's name (add; with Interface 1 every command;\n"
+        "                  expanded)\n",
+        "  9  Interface    1 the advanced firewall's rules (netsh advfirewall\n"
+        "                  firewall); 0, or no tenth field, netsh firewall\n\nWith Interface 1",
+        "read.\n  dir=in|out          inbound (the default) or outbound rules; every command\n",
+        "  edge=yes|no|deferapp|deferuser\n"
+        "                      edge traversal, inbound rules only; deferapp and\n"
+        "                      deferuser need a program exception without ports\n",
+        "                      CODE also any; every command, deletes included\nA delete carries"}});
+}
+
 // The --help examples as a reader would type them: each
 // "corvane-host --preview ARGUMENTS" (single quotes, lines joined at a final
 // backslash) and the command lines under "gives" that follow it.

@@ -157,6 +157,17 @@ class DllHostCalls : public testing::Test {
     EXPECT_EQ(progress_calls.size(), 2u);
   }
 
+  // One call whose settings are refused: status 1, nothing run, the
+  // variables handed back as they came (a text "A,1" stays "A,1").
+  void ExpectRefused(const char* variables, const char* settings) {
+    Restart();
+    std::uint32_t status = 0;
+    const std::uint32_t length = Call(variables, settings, &status, nullptr);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(CopyOut(length), variables);
+    EXPECT_EQ(ReadAll(log_), "");
+  }
+
   const ExportUnderTest export_;
   std::optional<corvane::test::PluginModule> plugin_;
   const void* entry_ = nullptr;
@@ -651,12 +662,7 @@ TEST_P(DllHost, RefusesSettingsThatAreNoDocumentedForm) {
   };
   for (const auto& [settings, reason] : cases) {
     SCOPED_TRACE(settings);
-    Restart();
-    std::uint32_t status = 0;
-    const std::uint32_t length = Call("A,1", settings, &status, nullptr);
-    EXPECT_EQ(status, 1u);
-    EXPECT_EQ(CopyOut(length), "A,1");
-    EXPECT_EQ(ReadAll(log_), "");
+    ExpectRefused("A,1", settings);
     EXPECT_NE(KeptReport(*plugin_).find(std::string("\r\nCorvane: refused: ") + reason + "\r\n"),
               std::string::npos)
         << KeptReport(*plugin_);
@@ -677,12 +683,7 @@ TEST_P(DllHost, RefusesRulesTheFirewallWouldNotTake) {
                            "0,Web,1,,80,0,0,,3,1,localip=$BAR$"};
   for (const char* settings : refused) {
     SCOPED_TRACE(settings);
-    Restart();
-    std::uint32_t status = 0;
-    const std::uint32_t length = Call("BAR,a|b", settings, &status, nullptr);
-    EXPECT_EQ(status, 1u);
-    EXPECT_EQ(CopyOut(length), "BAR,a|b");
-    EXPECT_EQ(ReadAll(log_), "");
+    ExpectRefused("BAR,a|b", settings);
   }
 }
 
