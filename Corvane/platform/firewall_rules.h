@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system_error.h"
+#include "text_encoding.h"
+
+// The firewall's own rule store, reached in-process through its COM API
+// (INetFwPolicy2::get_Rules) instead of netsh.exe. Texts are in the call's
+// encoding (ANSI or UTF-8) both ways; the Win32 adapter converts them to and
+// from the API's BSTRs. The properties are computed by platform-free code;
+// this face only puts and reads them.
+namespace corvane {
+
+// A new rule's properties as INetFwRule names them. An empty text, or an
+// empty optional, is a property left as a new NetFwRule object has it.
+// Protocol is put before any port or ICMP property: the API refuses ports on
+// a rule of any protocol.
+struct FirewallRule {
+  std::string name;
+  std::string description;
+  std::string application_name;
+  std::string service_name;
+  std::optional<std::int32_t> protocol;  // 6 TCP, 17 UDP, 1 ICMPv4, 58 ICMPv6
+  std::string local_ports;
+  std::string remote_ports;          // "*" for any
+  std::string icmp_types_and_codes;  // "8:*", "8:0"
+  std::string local_addresses;
+  std::string remote_addresses;  // "*", "LocalSubnet" or a list as written
+  std::int32_t direction = 1;    // 1 in, 2 out
+  std::string interface_types;   // "All", "Wireless", "Lan", "RemoteAccess"
+  bool enabled = true;           // always put: a new rule object starts disabled
+  std::string grouping;
+  std::int32_t profiles = 0x7FFFFFFF;  // 1 domain, 2 private, 4 public, OR-ed
+  std::optional<bool> edge_traversal;
+  std::optional<std::int32_t> edge_traversal_options;  // INetFwRule2: 2 defer to app, 3 to user
+  std::int32_t action = 1;                             // 1 allow, 0 block
+
+  bool operator==(const FirewallRule&) const = default;
+};
+
+// What matching reads of a stored rule. A text that the call's encoding
+// cannot hold (an ANSI call and a character outside its code page) is
+// nothing: it can equal no text of the call.
+struct StoredRule {
+  std::optional<std::string> name;
+  std::int32_t direction = 0;
+  std::optional<std::string> application_name;  // empty text when the rule has none
+  std::int32_t protocol = 256;
+  std::optional<std::string> local_ports;
+  std::optional<std::string> icmp_types_and_codes;
+
+  bool operator==(const StoredRule&) const = default;
+};
+
+// How one step of the API went: nothing failed, or the step ("Add",
+// "put_Name", "_NewEnum", ...) and its HRESULT (kind kResult); and how long
+// it took, for the report.
+struct FirewallStep {
+  FailedCall failure{};
+  std::uint32_t elapsed_ms = 0;
+
+  bool Succeeded() const { return failure.call == nullptr; }
+};
+
+// One call's open rule store. The object holds what opening it took (the
+// COM apartment where the call initialised it, the policy and its rules)
+// and gives it back when destroyed.
+class FirewallRules {
+ public:
+  virtual ~FirewallRules() = default;
+
+  // Every rule in the store, in the store's order; an index into `rules`
+  // names a rule for RenameStored until the next ReadRules.
+  virtual FirewallStep ReadRules(std::vector<StoredRule>& rules) = 0;
+  // Copies a new rule object with these properties into the store.
+  virtual FirewallStep Add(const FirewallRule& rule) = 0;
+  // Renames the rule that the last ReadRules gave at `index`.
+  virtual FirewallStep RenameStored(std::size_t index, const std::string& new_name) = 0;
+  // Renames the one rule that has `unique_name` (INetFwRules::Item).
+  virtual FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) = 0;
+  // Removes every rule named `name` (INetFwRules::Remove): only ever called
+  // with a name unique to the call.
+  virtual FirewallStep Remove(const std::string& name) = 0;
+  // get_LocalPolicyModifyState for the active profiles: 0 OK, 1 group
+  // policy overrides local rules, 2 inbound connections blocked; nothing
+  // when it cannot be read.
+  virtual std::optional<std::int32_t> LocalPolicyModifyState() = 0;
+};
+
+// Opening the store: the rules, or the step that failed (CoInitializeEx,
+// "CoCreateInstance NetFwPolicy2", get_Rules) and its HRESULT.
+struct FirewallOpening {
+  std::unique_ptr<FirewallRules> rules;
+  FailedCall failure{};
+};
+
+// The real firewall (Win32); the POSIX stand-in has none and always fails
+// its first step, as ReadActiveProfiles does.
+FirewallOpening OpenFirewallRules(TextEncoding encoding);
+
+}  // namespace corvane
