@@ -21,6 +21,7 @@
 #include "recording_netsh.h"
 #include "report_shapes.h"
 #include "test_support.h"
+#include "version_resource_win32.h"
 #include "wide_text_win32.h"
 #include "windows_stand_in.h"
 
@@ -315,7 +316,8 @@ std::string PluginFolder() {
 }
 
 // Each target's Corvane.dll as a file and a loaded image: Add and Remove by
-// name and nothing the engine calls, system DLLs alone, under 256 KB.
+// name and nothing the engine calls, system DLLs alone, under 256 KB, and
+// its version resource.
 class NsisPluginImage : public testing::TestWithParam<std::string> {};
 
 TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) {
@@ -357,6 +359,17 @@ TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) 
                 name.rfind("api-ms-win-crt-", 0) == 0);
   }
   FreeLibrary(module);
+}
+
+// The project's version, Corvane.dll as its name, the licence, and the
+// target it is for in its description.
+TEST_P(NsisPluginImage, CarriesTheVersionResourceOfItsTarget) {
+  const std::string path = PluginFolder() + "\\" + GetParam() + "\\Corvane.dll";
+  EXPECT_EQ(VersionResourceMismatches(
+                path, {"Corvane.dll",
+                       "Corvane Windows Firewall plug-in for NSIS " + GetParam() + " installers",
+                       VFT_DLL}),
+            std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, NsisPluginImage, testing::ValuesIn(Targets()), TargetName);

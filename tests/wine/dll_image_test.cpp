@@ -2,7 +2,9 @@
 // imports, its size and its version resource. The release check runs the
 // same cases on a release archive's DLLs: CORVANE_IMAGE_DLL names the one to
 // check instead of the one built beside this program, and
-// CORVANE_IMAGE_COMPILE_DATE the CompileDate it must carry.
+// CORVANE_IMAGE_COMPILE_DATE the CompileDate it must carry. corvane-host.exe
+// of the same width carries its own version resource, checked here too
+// (CORVANE_IMAGE_HOST names a release's).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +14,7 @@
 
 #include "plugin_module_win32.h"
 #include "test_support.h"
+#include "version_resource_win32.h"
 #include "windows_stand_in.h"
 
 namespace {
@@ -131,45 +134,15 @@ TEST_F(DllImage, StaysUnder256Kilobytes) {
   EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
 }
 
-std::string VersionString(const std::vector<char>& info, const char* name) {
-  void* value = nullptr;
-  UINT size = 0;
-  const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
-  if (!VerQueryValueA(info.data(), path.c_str(), &value, &size) || value == nullptr) return {};
-  return static_cast<const char*>(value);
-}
+// The width this program and the DLL beside it are built for.
+constexpr int kWidth = sizeof(void*) * 8;
 
 TEST_F(DllImage, CarriesTheVersionResource) {
   const std::string dll = ImagePath();
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeA(dll.c_str(), &handle);
-  ASSERT_GT(size, 0u);
-  std::vector<char> info(size);
-  ASSERT_TRUE(GetFileVersionInfoA(dll.c_str(), 0, size, info.data()));
-
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  // The project's version, as CMake has it.
-  const DWORD most = (CORVANE_VERSION_MAJOR << 16) | CORVANE_VERSION_MINOR;
-  const DWORD least = (CORVANE_VERSION_PATCH << 16) | CORVANE_VERSION_TWEAK;
-  EXPECT_EQ(fixed->dwFileVersionMS, most);
-  EXPECT_EQ(fixed->dwFileVersionLS, least);
-  EXPECT_EQ(fixed->dwProductVersionMS, most);
-  EXPECT_EQ(fixed->dwProductVersionLS, least);
-  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
-
-  WORD* translation = nullptr;
-  ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
-                             reinterpret_cast<void**>(&translation), &length));
-  ASSERT_GE(length, 4u);
-  EXPECT_EQ(translation[0], 0x0409);
-  EXPECT_EQ(translation[1], 1252);
-
-  EXPECT_EQ(VersionString(info, "FileVersion"), CORVANE_VERSION);
-  EXPECT_EQ(VersionString(info, "ProductVersion"), CORVANE_VERSION);
-  EXPECT_EQ(VersionString(info, "OriginalFilename"), "Corvane.dll");
-  const std::string date = VersionString(info, "CompileDate");
+  EXPECT_EQ(corvane::test::VersionResourceMismatches(
+                dll, {"Corvane.dll", "Corvane Windows Firewall exception plug-in", VFT_DLL}),
+            std::vector<std::string>{});
+  const std::string date = corvane::test::VersionResourceString(dll, "CompileDate");
   SCOPED_TRACE(date);
   bool has_weekday = false;
   for (const char* day :
@@ -188,6 +161,18 @@ TEST_F(DllImage, CarriesTheVersionResource) {
   if (!expected_date.empty()) {
     EXPECT_EQ(date, expected_date);
   }
+}
+
+// corvane-host.exe of the same width: the build's beside this program, or the
+// one CORVANE_IMAGE_HOST names (a release's tools\corvane-host.exe).
+TEST(HostImage, CarriesTheVersionResourceOfItsWidth) {
+  std::string host = Setting("CORVANE_IMAGE_HOST");
+  if (host.empty()) host = corvane::test::TestProgramDirectory() + "\\corvane-host.exe";
+  const std::string description = "Corvane host tool: tries settings on the " +
+                                  std::to_string(kWidth) + "-bit Corvane.dll outside a setup";
+  EXPECT_EQ(
+      corvane::test::VersionResourceMismatches(host, {"corvane-host.exe", description, VFT_APP}),
+      std::vector<std::string>{});
 }
 
 }  // namespace
