@@ -10,6 +10,7 @@
 #include "nsis/installer_text_win32.h"
 #include "nsis/switch_list.h"
 #include "real_system.h"
+#include "report/call_report.h"
 #include "run_time_execute.h"
 
 namespace corvane::nsis {
@@ -62,6 +63,17 @@ std::string CallName(RuleAction action) {
   return action == RuleAction::kAdd ? "Corvane::Add" : "Corvane::Remove";
 }
 
+// A call mistake where the report goes too (CORVANE_LOG, the debugger), as one
+// block of its own: a silent installer shows no details.
+void ReportCallMistake(const std::string& mistake) noexcept {
+  RealSystem real(InstallerEncoding());
+  CallReport report(InstallerEncoding());
+  report.NsisCall(real.CallTime());
+  report.RefusedCall(mistake);
+  report.Status(CallStatus::kSettingsRefused);
+  real.Publish(report);
+}
+
 // Takes the call's own items off the stack.
 void PopItems(std::size_t count) {
   std::vector<TCHAR> buffer(g_stringsize + 1);
@@ -103,6 +115,7 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
       details.Add(
           InstallerStringFrom("Corvane: " + CallName(action) + ": " + mistake + "; nothing run")
               .c_str());
+      ReportCallMistake(CallName(action) + ": " + mistake);
       finished = true;
       Finish(static_cast<std::uint32_t>(CallStatus::kSettingsRefused), extra);
       return;

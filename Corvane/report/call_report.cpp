@@ -166,6 +166,14 @@ void CallReport::Call(bool advanced_firewall, const UtcTime& at) noexcept {
   }
 }
 
+void CallReport::NsisCall(const UtcTime& at) noexcept {
+  try {
+    Add("call nsis at " + Iso8601(at));
+  } catch (...) {
+    Lose();
+  }
+}
+
 namespace {
 
 // A settings value may hold control bytes, a line end among them, which
@@ -181,6 +189,14 @@ std::string ShownSettingsText(std::string_view text, TextEncoding encoding) {
 void CallReport::Refused(const Refusal& refusal) noexcept {
   try {
     Add("refused: " + ShownSettingsText(RefusalText(refusal), encoding_));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::RefusedCall(std::string_view reason) noexcept {
+  try {
+    Add("refused: " + ShownSettingsText(reason, encoding_));
   } catch (...) {
     Lose();
   }

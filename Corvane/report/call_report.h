@@ -38,9 +38,14 @@ class CallReport {
 
   TextEncoding Encoding() const noexcept { return encoding_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
+  // An NSIS call whose switches were refused before any settings were made:
+  // "call nsis at <time>", for the report's first line.
+  void NsisCall(const UtcTime& at) noexcept;
   // The refusal as the preview words it, with long quoted values cut and
   // control bytes shown as '?', as in netsh's output.
   void Refused(const Refusal& refusal) noexcept;
+  // A refusal worded by the host (an NSIS call's mistake), shown the same way.
+  void RefusedCall(std::string_view reason) noexcept;
   // Settings accepted but probably not meant, shown as refusals are.
   void Warning(std::string_view text) noexcept;
   // The reading, with the profile list that the executing call made of its

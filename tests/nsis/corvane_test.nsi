@@ -124,6 +124,8 @@ Section
       Corvane::Add /NAME $R1 /PROGRAM $R2 /ICMP v4 /END
     ${Case} "bad-word"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /DIR sideways /END
+    ${Case} "profile-all"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /PROFILE all /END
     ${Case} "details"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /END
       Pop $0

@@ -243,7 +243,7 @@ TEST_P(NsisPlugin, GivesNetshWhatTheEnginesCallOfTheSameSettingsGives) {
 // call's arguments; without /END, the arguments stay on it, above it.
 TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
   for (const char* call : {"refused", "unknown-switch", "switch-twice", "missing-value",
-                           "no-rule-kind", "two-rule-kinds", "bad-word"}) {
+                           "no-rule-kind", "two-rule-kinds", "bad-word", "profile-all"}) {
     SCOPED_TRACE(call);
     DeleteFileA(log_.c_str());
     EXPECT_EQ(RunCall(call), kRefused);
@@ -253,6 +253,38 @@ TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
                                    Shown(name_text_) + "|/PROGRAM|" + Shown(program_text_) +
                                    "\nregisters=kept\n");
   EXPECT_EQ(ReadWholeFile(log_), "");
+}
+
+// A call mistake in a silent install: one report block of its own in
+// CORVANE_LOG, with status 1, besides the details line that a silent
+// installer does not show.
+TEST_P(NsisPlugin, ACallMistakeIsWrittenWhereTheReportGoes) {
+  struct Row {
+    const char* call;
+    const char* refused;
+  };
+  const Row rows[] = {
+      {"profile-all",
+       "Corvane::Add: /PROFILE \"all\" is not any, current, domain, private, public or a comma "
+       "list of domain, private and public"},
+      {"unknown-switch", "Corvane::Add: unknown switch \"/COLOR\""},
+      {"bad-word", "Corvane::Add: /DIR \"sideways\" is not in or out"},
+      {"no-end", "Corvane::Add: no /END after the switches (the stack is left as it was)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    DeleteFileA(log_.c_str());
+    DeleteFileA(report_log_.c_str());
+    report_log_variable_.Set(report_log_);
+    RunCall(row.call);
+    EXPECT_EQ(ReadWholeFile(log_), "");
+    const std::string bytes = ReadWholeFile(report_log_);
+    const std::string report = IsUnicode(GetParam()) ? bytes : AnsiToUtf8(bytes);
+    EXPECT_EQ(Shapes(report, "\r\n"),
+              (std::vector<std::string>{"Corvane: call nsis at <time>",
+                                        std::string("Corvane: refused: ") + row.refused,
+                                        "Corvane: status 1: settings refused, nothing run"}));
+  }
 }
 
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.

@@ -279,6 +279,35 @@ TEST(CallReport, CutsALongValueInARefusal) {
             "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
 }
 
+// An NSIS call's own mistake, in a block of its own: the call line, the
+// mistake shown as a refusal's value is (control bytes as '?', a long quoted
+// value cut), and status 1.
+TEST(CallReport, ShowsAnNsisCallMistakeAsARefusedCall) {
+  struct Row {
+    const char* name;
+    std::string mistake;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"plain", "Corvane::Add: /PROFILE \"all\" is not any, current",
+       "Corvane::Add: /PROFILE \"all\" is not any, current"},
+      {"line end", "Corvane::Add: unknown switch \"/A\r\nCorvane: status 0: done\"",
+       "Corvane::Add: unknown switch \"/A??Corvane: status 0: done\""},
+      {"long value", "Corvane::Remove: /DIR \"" + std::string(250, 'x') + "\" is not in or out",
+       "Corvane::Remove: /DIR \"" + std::string(200, 'x') + "...\" is not in or out"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CallReport report(TextEncoding::kUtf8);
+    report.NsisCall(UtcTime{2027, 1, 3, 4, 5, 6, 7});
+    report.RefusedCall(row.mistake);
+    report.Status(CallStatus::kSettingsRefused);
+    EXPECT_EQ(report.Lines(), (Lines{"Corvane: call nsis at 2027-01-03T04:05:06.007Z",
+                                     "Corvane: refused: " + row.shown,
+                                     "Corvane: status 1: settings refused, nothing run"}));
+  }
+}
+
 // In a UTF-8 call a value is cut at the start of the character that holds
 // its 200th byte, never inside one; an ANSI call cuts at that byte.
 TEST(CallReport, CutsAUtf8ValueAtACharactersStart) {
