@@ -123,9 +123,9 @@ run 0 'scripts/wine-prefix init'
 skip 'scripts/release' 'the README'\''s scripts/release line runs it'
 skip 'CORVANE_SIGN_CERT=signing/cert.pem CORVANE_SIGN_KEY=signing/key.pem scripts/release' \
   'needs a certificate: release_check.sh signs with a throwaway one'
-skip 'sha256sum -c --ignore-missing SHA256SUMS' 'in build/release/: release_check.sh checks the sums'
+skip 'sha256sum -c SHA256SUMS' \
+  'beside the archive and in the unpacked archive: release_check.sh checks both as written'
 skip 'mkdir corvane && cd corvane && unzip -q ../corvane-2.0.0.18.zip' 'release_check.sh unpacks the archive'
-skip 'sha256sum -c --ignore-missing ../SHA256SUMS' 'in the unpacked archive: release_check.sh checks the sums'
 skip 'osslsigncode verify -in setup-engine/x86/Corvane.dll' 'release_check.sh verifies every signed file'
 skip 'makensis -NOCD '\''-X!addincludedir nsis/Include'\'' -DCORVANE_PLUGINS=nsis/Plugins -DOUTFILE=acme-server-setup.exe nsis/Examples/Corvane/example.nsi' \
   'in the unpacked archive: release_check.sh builds the example there for each target'

@@ -3,11 +3,14 @@
 # repository at two paths, each making the release at its own time in its own
 # time zone and locale, unsigned and then signed with a throwaway self-signed
 # certificate, must give the same bytes; the archive holds the documented
-# entries with fixed times and modes, SHA256SUMS checks it and every file in
-# it, every signed DLL and EXE verifies against that certificate (and not
-# against another), and the archive's DLLs pass the build's own image checks
-# (exports, imports, size, version resource, the exact CompileDate) under
-# Wine.
+# entries with fixed times and modes, the SHA256SUMS beside it lists it alone
+# and the one inside every other entry (each checked by a plain
+# `sha256sum -c SHA256SUMS`), it carries the licence and a change log whose
+# first section is this version, every relative link of its .md files leads
+# inside it, every signed DLL and EXE verifies against that certificate (and
+# not against another), and the archive's DLLs and EXEs pass the build's own
+# image checks (exports, imports, size, version resource, the exact
+# CompileDate) under Wine.
 #
 # Needs the win32 and win64 presets built (scripts/test runs it after them):
 # their corvane_dll_image_tests check the archive's DLLs. Its work is under
@@ -49,9 +52,12 @@ expected_entries() {  # CLONE
   echo tools/corvane-host.exe
   echo tools/x64/corvane-host.exe
   echo README.md
+  echo CHANGELOG.md
+  echo CONTRIBUTING.md
   (cd "$1" && git ls-files docs | LC_ALL=C sort)
-  [ -f "$1/LICENSE" ] && echo LICENSE
+  echo LICENSE
   echo BUILDINFO.txt
+  echo SHA256SUMS
 }
 pe_entries() { grep -E '\.(dll|exe)$'; }
 
@@ -132,14 +138,56 @@ for label in unsigned-1 signed-1; do
   grep -qxF -- "-rw-r--r-- $entry_time" "$work/$label/stamps" ||
     { fail "$label: the entries are not -rw-r--r-- at $entry_time"; sed 's/^/   | /' "$work/$label/stamps"; }
 
-  sums=$work/$label/SHA256SUMS
-  { echo "$archive"; cat "$work/$label/expected-entries"; } >"$work/$label/expected-sums"
-  sed 's/^[0-9a-f]\{64\}  //' "$sums" | diff -u "$work/$label/expected-sums" - >/dev/null ||
-    fail "$label: SHA256SUMS does not list the archive and each of its files, in order"
-  (cd "$work/$label" && sha256sum --quiet -c --ignore-missing SHA256SUMS) ||
-    fail "$label: the archive does not match SHA256SUMS"
-  (cd "$files" && sha256sum --quiet -c --ignore-missing "$sums") ||
-    fail "$label: the archive's files do not match SHA256SUMS"
+  # Beside the archive: its line alone. Inside: every other entry, in order.
+  # Both checked as a user checks them, with no options.
+  sed 's/^[0-9a-f]\{64\}  //' "$work/$label/SHA256SUMS" | diff -u <(echo "$archive") - >/dev/null ||
+    fail "$label: the SHA256SUMS beside the archive does not list the archive alone"
+  (cd "$work/$label" && sha256sum -c SHA256SUMS) >"$work/$label/sums.log" 2>&1 ||
+    { fail "$label: sha256sum -c SHA256SUMS fails beside the archive"; sed 's/^/   | /' "$work/$label/sums.log"; }
+  grep -vxF SHA256SUMS "$work/$label/expected-entries" >"$work/$label/expected-sums"
+  if [ -f "$files/SHA256SUMS" ]; then
+    sed 's/^[0-9a-f]\{64\}  //' "$files/SHA256SUMS" | diff -u "$work/$label/expected-sums" - >/dev/null ||
+      fail "$label: the archive's SHA256SUMS does not list each of its other entries, in order"
+    (cd "$files" && sha256sum -c SHA256SUMS) >"$work/$label/inner-sums.log" 2>&1 ||
+      { fail "$label: sha256sum -c SHA256SUMS fails in the unpacked archive"; sed 's/^/   | /' "$work/$label/inner-sums.log"; }
+  else
+    fail "$label: the archive holds no SHA256SUMS"
+  fi
+
+  # The licence, named in the README; the change log, this version first.
+  grep -qxF 'Copyright (c) 2027 the Corvane developers' "$files/LICENSE" &&
+    grep -qF 'This notice may not be removed or altered from any source distribution.' "$files/LICENSE" ||
+    fail "$label: LICENSE is not the zlib licence of the Corvane developers"
+  grep -qF '](LICENSE)' "$files/README.md" || fail "$label: the README does not name LICENSE"
+  sed -n 's/^## \([0-9][0-9.]*\)$/\1/p' "$files/CHANGELOG.md" >"$work/$label/changelog-versions"
+  [ "$(head -n 1 "$work/$label/changelog-versions")" = "$version" ] ||
+    fail "$label: CHANGELOG.md's first section is not ## $version"
+  sort -u -r -V "$work/$label/changelog-versions" | cmp -s - "$work/$label/changelog-versions" ||
+    fail "$label: CHANGELOG.md's sections are not one per version, newest first"
+
+  # Every relative link of every packed document, to a file in the archive
+  # and, with a #part, to a heading of it (GitHub's anchors).
+  (cd "$files" && find . -name '*.md' | sed 's|^\./||' | sort | while IFS= read -r doc; do
+    perl -0777 -ne 'print "$1\n" while /\]\(([^)\s]+)\)/g' "$doc" | while IFS= read -r link; do
+      case $link in *://* | mailto:*) continue ;; esac
+      target=${link%%#*}
+      part=${link#"$target"}
+      part=${part#\#}
+      if [ -z "$target" ]; then
+        path=$doc
+      else
+        path=$(realpath -m --relative-to=. "$(dirname "$doc")/$target")
+      fi
+      case $path in ../* | /*) echo "$doc: $link leads outside the archive"; continue ;; esac
+      [ -f "$path" ] || { echo "$doc: $link: no $path in the archive"; continue; }
+      if [ -n "$part" ]; then
+        perl -ne 'if (/^#+ +(.*?) *$/) { $a = lc $1; $a =~ s/[^\w\- ]//g; $a =~ tr/ /-/; print "$a\n" }' \
+          "$path" | grep -qxF -- "$part" || echo "$doc: $link: $path has no heading #$part"
+      fi
+    done
+  done) >"$work/$label/links.log"
+  [ -s "$work/$label/links.log" ] &&
+    { fail "$label: links in the packed documents lead nowhere in the archive"; sed 's/^/   | /' "$work/$label/links.log"; }
 
   grep -qxF "Commit:        $commit" "$files/BUILDINFO.txt" ||
     fail "$label: BUILDINFO.txt does not name commit $commit"
@@ -149,7 +197,8 @@ for label in unsigned-1 signed-1; do
     grep -q '^Compiler:      x86_64-w64-mingw32-g++' "$files/BUILDINFO.txt" ||
     fail "$label: BUILDINFO.txt does not name both compilers"
   for pair in README.md:README.md nsis/Include/Corvane.nsh:nsis/Corvane.nsh \
-    include/corvane_plugin.h:Corvane/corvane_plugin.h; do
+    include/corvane_plugin.h:Corvane/corvane_plugin.h LICENSE:LICENSE CHANGELOG.md:CHANGELOG.md \
+    CONTRIBUTING.md:CONTRIBUTING.md; do
     git show "$commit:${pair#*:}" | cmp -s "$files/${pair%%:*}" - ||
       fail "$label: the archive's ${pair%%:*} is not the commit's ${pair#*:}"
   done
@@ -219,9 +268,11 @@ for label in unsigned-1 signed-1; do
         fail "$label: ${binary#"$files"/} is not $format"
     done
     CORVANE_WINE=$loader CORVANE_IMAGE_DLL=$(windows_path "$dll") \
-      CORVANE_IMAGE_COMPILE_DATE=$compile_date \
+      CORVANE_IMAGE_HOST=$(windows_path "$tool") CORVANE_IMAGE_COMPILE_DATE=$compile_date \
       scripts/wine-test-run "$build/bin/corvane_dll_image_tests.exe" >"$work/image.log" 2>&1 ||
-      { fail "$label: setup-engine/$width/Corvane.dll fails the image checks"; sed 's/^/   | /' "$work/image.log"; }
+      { fail "$label: setup-engine/$width/Corvane.dll or ${tool#"$files"/} fails the image checks"; sed 's/^/   | /' "$work/image.log"; }
+    grep -q 'HostImage.CarriesTheVersionResourceOfItsWidth' "$work/image.log" ||
+      fail "$label: ${tool#"$files"/}'s version resource was not checked"
     # The NSIS plug-ins of the same width, as the build's own are checked.
     CORVANE_WINE=$loader CORVANE_IMAGE_NSIS_PLUGINS=$(windows_path "$files/nsis/Plugins") \
       scripts/wine-test-run "$build/bin/corvane_nsis_tests.exe" --gtest_filter='*NsisPluginImage*' \
@@ -242,4 +293,4 @@ if [ "$failures" -ne 0 ]; then
   echo "release check: $failures failure(s)"
   exit 1
 fi
-echo "release check: the same bytes from two copies, unsigned and signed; entries, checksums, signatures and images checked"
+echo "release check: the same bytes from two copies, unsigned and signed; entries, checksums, licence, change log, links, signatures and images checked"
