@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the commands of the README and of the documents it links to
 # (CONTRIBUTING.md, docs/*.md) as a reader would: from the repository root,
-# exactly as they are written, with their outputs under build/.
+# exactly as they are written, with their outputs under build/; and builds
+# every ```nsis block of them with makensis -WX for each NSIS target (see
+# "the NSIS examples" below).
 #
 # Every line of their ```sh blocks is accounted for below: run (with
 # the exit code it must end with, what its output must show, and a file it
@@ -170,6 +172,68 @@ for line in "${run_lines[@]}" "${skip_lines[@]}"; do
   contains "$line" "${shown[@]}" || fail "the docs no longer show, as written: $line"
 done
 
+# --- the NSIS examples, built ------------------------------------------------
+
+# Every ```nsis block, for each target, against the built plug-ins and
+# nsis/'s include, with makensis -WX (a warning fails it): a block with its
+# own Name and OutFile as it is, any other inside a minimal script (its
+# target, a name and an output file), its lines in a section when it has
+# none, and an uninstaller written when it has uninstall code, as a real
+# installer would. So an example that needs an !include it lacks fails here.
+nsis_work=$work/nsis-blocks
+mkdir -p "$nsis_work"
+awk -v out="$nsis_work" '
+  FNR == 1 { fenced = 0; nsis = 0; name = FILENAME; gsub(/[\/.]/, "-", name) }
+  /^ *```/ {
+    if (fenced) { fenced = 0; if (nsis) close(file); nsis = 0 }
+    else {
+      fenced = 1; nsis = ($0 ~ /^ *```nsis *$/)
+      if (nsis) { file = out "/" name "-" FNR ".nsh"; printf "" > file }
+    }
+    next
+  }
+  nsis { print > file }' "${docs[@]}"
+nsis_blocks=0
+for block in "$nsis_work"/*.nsh; do
+  [ -e "$block" ] || break
+  nsis_blocks=$((nsis_blocks + 1))
+  # README-md-77.nsh: README.md, the block that opens at line 77.
+  shown_as=$(basename "$block" .nsh | sed 's/-md-\([0-9]*\)$/.md, the block at line \1/; s/^docs-/docs\//')
+  for target in x86-ansi x86-unicode amd64-unicode; do
+    case $target in
+      amd64-unicode) plugins=build/win64/nsis/$target ;;
+      *) plugins=build/win32/nsis/$target ;;
+    esac
+    script=${block%.nsh}-$target.nsi
+    installer=${block%.nsh}-$target.exe
+    if grep -qE '^[[:space:]]*Name[[:space:]]' "$block" && grep -qE '^[[:space:]]*OutFile[[:space:]]' "$block"; then
+      cp "$block" "$script"
+    else
+      {
+        echo "Target $target"
+        echo "Name \"Corvane docs example\""
+        echo "OutFile \"$installer\""
+        echo "RequestExecutionLevel user"
+        grep -qiE '^[[:space:]]*(Section|Function)[[:space:]]' "$block" || echo "Section"
+        cat "$block"
+        grep -qiE '^[[:space:]]*(Section|Function)[[:space:]]' "$block" || echo "SectionEnd"
+        if grep -qiE '^[[:space:]]*(Section[[:space:]]+"?(Uninstall|un\.)|Function[[:space:]]+un\.)' "$block"; then
+          printf '%s\n' 'Section "-the uninstaller"' '  WriteUninstaller "$INSTDIR\uninstall.exe"' 'SectionEnd'
+        fi
+      } >"$script"
+    fi
+    rm -f "$installer"
+    if ! makensis -V2 -WX -NOCD "-X!addplugindir /$target $plugins" '-X!addincludedir nsis' \
+        "-DOUTFILE=$installer" "$script" >"${script%.nsi}.log" 2>&1; then
+      fail "makensis -WX ($target) does not build the NSIS example of $shown_as"
+      sed 's/^/   | /' "${script%.nsi}.log"
+    elif [ ! -s "$installer" ]; then
+      fail "makensis ($target) made no installer of the NSIS example of $shown_as"
+    fi
+  done
+done
+[ "$nsis_blocks" -gt 0 ] || fail "the docs hold no \`\`\`nsis block to build"
+
 # --- the run lines, as written ----------------------------------------------
 
 trap 'scripts/wine-prefix stop' EXIT
@@ -242,4 +306,4 @@ if [ "$failures" -ne 0 ]; then
   echo "README commands: $failures failure(s)"
   exit 1
 fi
-echo "README commands: ${#run_lines[@]} run as written, ${#skip_lines[@]} left out, none unaccounted"
+echo "README commands: ${#run_lines[@]} run as written, ${#skip_lines[@]} left out, none unaccounted; $nsis_blocks NSIS examples built for each target"
