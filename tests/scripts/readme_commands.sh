@@ -16,7 +16,8 @@
 # Needs the native, win32 and win64 presets built (scripts/test runs it
 # after the win64 build). scripts/release builds in folders of its own.
 # corvane-host under Wine runs in a throwaway prefix of this run's own;
-# scripts/quickstart makes and stops its own.
+# scripts/quickstart uses build/wine-prefix, the one the docs name, and
+# stops it when it ends.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
