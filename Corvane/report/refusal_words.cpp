@@ -3,6 +3,7 @@
 #include <array>
 
 #include "expand_variables.h"
+#include "settings/address_forms.h"
 #include "settings/advanced_options.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
@@ -100,6 +101,22 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressesWithoutCustomScope,
      "{name} {value} is given, but Scope {qpart} takes no address list (write Scope 2 for a "
      "custom scope, or leave Addresses empty)"},
+    {kAddressListEmptyItem, "{name} {value} is not an address list: item {note} is empty{forms}"},
+    {kAddressListItemNotAddress,
+     "{name} {value} is not an address list: item {note}, {qpart}, is no address, range or "
+     "keyword{forms}"},
+    {kAddressListPrefixOutOfRange,
+     "{name} {value} is not an address list: item {note}, {qpart}, has a prefix length past its "
+     "family's (0 to 32 for IPv4, 0 to 128 for IPv6){forms}"},
+    {kAddressListMaskNotContiguous,
+     "{name} {value} is not an address list: item {note}, {qpart}, has a subnet mask whose ones "
+     "do not all come first{forms}"},
+    {kAddressListRangeReversed,
+     "{name} {value} is not an address list: item {note}, {qpart}, is a range whose first "
+     "address is above its last{forms}"},
+    {kAddressListRangeMixed,
+     "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
+     "family to the other{forms}"},
 }};
 
 constexpr bool InKindOrder() {
@@ -159,6 +176,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   if (token == "keys") return KnownOptionKeys();
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
+  if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";
   if (token == "required") return std::to_string(kRequiredFieldCount);
   if (token == "maxlength") return std::to_string(kMaxExpandedLength);
   if (token == "maxwork") return std::to_string(kMaxExpansionWork);

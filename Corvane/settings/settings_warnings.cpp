@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/address_forms.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
@@ -126,6 +127,16 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
                        " is not a full path; taken as written, though the firewall matches a "
                        "program by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or "
                        "%NAME%\\, e.g. $INSTALLDIR$\\app.exe with INSTALLDIR handed over)");
+  }
+  // The advanced firewall refuses these; the old context passes them on.
+  if (field == kAddresses && !advanced && !value.empty() && !unknown_reference) {
+    if (const std::optional<AddressListFault> fault = AddressListProblem(value)) {
+      warnings.push_back("Addresses " + Quoted(value) + " holds item " +
+                         std::to_string(fault->position) + ", " + Quoted(fault->item) +
+                         ", which is no address, range or keyword; taken as written, though "
+                         "netsh may refuse the add (write " +
+                         std::string(kAddressForms) + ")");
+    }
   }
   if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
     warnings.push_back("Scope " + Quoted(settings[kScope]) +

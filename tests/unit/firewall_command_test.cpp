@@ -200,10 +200,12 @@ TEST(ComposeFirewallCommands, TakesTheLongestCommandWindowsTakesAndRefusesOneMor
       {"advanced firewall, description", "0,Web,1,,80,0,0,,3,1,description=", 'd', "", 1,
        TextEncoding::kAnsi},
       {"advanced firewall, edge, interface type, action, local address",
-       "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=", '1', "", 1,
-       TextEncoding::kAnsi},
+       "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=10.0.0.1,"
+       "description=",
+       '1', "", 1, TextEncoding::kAnsi},
       {"advanced firewall, ICMP, enable, local address",
-       "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=", '1', "", 1, TextEncoding::kAnsi},
+       "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=10.0.0.1,description=", '1', "", 1,
+       TextEncoding::kAnsi},
   };
   for (const LengthCase& row : cases) {
     SCOPED_TRACE(row.name);

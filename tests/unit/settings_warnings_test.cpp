@@ -127,9 +127,9 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,0,,3,1,\"description=For $WHO$\",service=$SVC$",
        "SVC,Acme",
        {"Option description \"For $WHO$\" holds \"$WHO$\"" + kUnknownReference}},
-      {"0,Web,1,,80,0,0,,3,1,localip=$LAN$,edge=yes",
+      {"0,Web,1,,80,0,0,,3,1,service=$LAN$,edge=yes",
        "",
-       {"Option localip \"$LAN$\" holds"
+       {"Option service \"$LAN$\" holds"
         " \"$LAN$\"" +
         kUnknownReference}},
       {"0,Web,1,,80,0,2,,3", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
