@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/refusal_words.h"
+#include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"
 #include "settings/setting_table.h"
@@ -138,6 +140,27 @@ void CheckRuleKind(Builder& builder) {
   }
 }
 
+// An address list as the executing call checks Addresses and localip, so
+// that a remove, which leaves both out, is refused as its add is.
+void CheckAddressList(Builder& builder, Switch which) {
+  if (!builder.Has(which)) return;
+  const std::string text = builder.Text(which);
+  if (which == Switch::kRemoteIp &&
+      (EqualsIgnoringAsciiCase(text, "any") || EqualsIgnoringAsciiCase(text, "localsubnet"))) {
+    return;
+  }
+  const std::optional<AddressListFault> fault = AddressListProblem(text);
+  if (!fault) return;
+  // Shown as the details show values: no control byte breaks the line.
+  const auto shown = [](std::string_view value) {
+    const std::string quoted = ShownValue(value);
+    return quoted.substr(1, quoted.size() - 2);
+  };
+  Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
+  refusal.note = std::to_string(fault->position);
+  builder.Note(RefusalText(refusal, SwitchWord(which)));
+}
+
 }  // namespace
 
 RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
@@ -161,6 +184,8 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
       builder.Note(std::string(SwitchWord(which)) + " is empty");
     }
   }
+  CheckAddressList(builder, Switch::kRemoteIp);
+  CheckAddressList(builder, Switch::kLocalIp);
   if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
 
   const bool add = action == RuleAction::kAdd;

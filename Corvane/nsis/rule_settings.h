@@ -22,6 +22,8 @@ struct RuleSettings {
 // are taken in any ASCII case and written in lower case. A remove leaves out
 // what a delete does not use (remote addresses, profile and every option but
 // /DIR and /ICMP), so that an uninstaller can repeat the install's line.
+// /REMOTEIP (but for any and localsubnet, in any ASCII case) and /LOCALIP
+// are address lists of settings/address_forms.h's forms, on a remove too.
 // Values are handed over as the installer expanded them; what the executing
 // call itself checks (names, paths, ports, ICMP types) is left to it.
 RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches);

@@ -1,6 +1,7 @@
 #include "report/refusal_words.h"
 
 #include <array>
+#include <optional>
 
 #include "expand_variables.h"
 #include "settings/address_forms.h"
@@ -155,8 +156,9 @@ std::string Write(const Refusal& refusal) {
   return write + ")";
 }
 
-std::string TokenText(std::string_view token, const Refusal& refusal) {
-  if (token == "name") return Name(refusal);
+std::string TokenText(std::string_view token, const Refusal& refusal,
+                      std::optional<std::string_view> name) {
+  if (token == "name") return name ? std::string(*name) : Name(refusal);
   if (token == "value") return Quoted(refusal.value);
   if (token == "field") {
     std::string field = "field ";
@@ -188,11 +190,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   return unknown;
 }
 
-}  // namespace
-
-std::span<const RefusalWording> RefusalWordings() { return kWordings; }
-
-std::string RefusalText(const Refusal& refusal) {
+std::string Worded(const Refusal& refusal, std::optional<std::string_view> name) {
   const std::string_view text = kWordings[static_cast<std::size_t>(refusal.kind)].text;
   std::string worded;
   std::size_t from = 0;
@@ -204,10 +202,20 @@ std::string RefusalText(const Refusal& refusal) {
       break;
     }
     worded += text.substr(from, open - from);
-    worded += TokenText(text.substr(open + 1, close - open - 1), refusal);
+    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, name);
     from = close + 1;
   }
   return worded;
+}
+
+}  // namespace
+
+std::span<const RefusalWording> RefusalWordings() { return kWordings; }
+
+std::string RefusalText(const Refusal& refusal) { return Worded(refusal, std::nullopt); }
+
+std::string RefusalText(const Refusal& refusal, std::string_view name) {
+  return Worded(refusal, name);
 }
 
 }  // namespace corvane

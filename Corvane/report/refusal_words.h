@@ -29,4 +29,7 @@ std::span<const RefusalWording> RefusalWordings();
 // The refusal in words, e.g. "Port \"80x\" is not a decimal port number".
 std::string RefusalText(const Refusal& refusal);
 
+// The same, with `name` for {name}: the NSIS plug-in's switch, "/LOCALIP".
+std::string RefusalText(const Refusal& refusal, std::string_view name);
+
 }  // namespace corvane

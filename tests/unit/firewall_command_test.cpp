@@ -299,6 +299,13 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
       {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,,",
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread}}},
+      // Names that only hold "all" are names.
+      {"1,\"all x\",1,,80,0,,,,1",
+       "",
+       {{del + "name=\"all x\" dir=in protocol=TCP localport=80", kUnread}}},
+      {"1,\"a ll\",1,,80,0,,,,1",
+       "",
+       {{del + "name=\"a ll\" dir=in protocol=TCP localport=80", kUnread}}},
       // Names that only start like "all" are names.
       {"1,Allow,1,,80,0,,,,1",
        "",
@@ -346,6 +353,12 @@ TEST(ComposeFirewallCommands, RefusesAdvancedFirewallSettingsThatWouldReachOther
       {"1,all,1,,80,0,,,,1", "", RefusalKind::kNameAll, kRuleName},
       {"0,ALL,1,,80,0,0,,3,1", "", RefusalKind::kNameAll, kRuleName},
       {"1,$N$,0,C:\\a.exe,,,,,,1", "N,All", RefusalKind::kNameAll, kRuleName},
+      // netsh takes blanks around the word, and any case, for every rule too.
+      {"1,\" all\",1,,80,0,,,,1", "", RefusalKind::kNameAll, kRuleName},
+      {"1,\"all \",0,C:\\a.exe,,,,,,1", "", RefusalKind::kNameAll, kRuleName},
+      {"0,\"  aLL  \",1,,80,0,0,,3,1", "", RefusalKind::kNameAll, kRuleName},
+      {"1,$N$,1,,80,0,,,,1", "N,\" All\"", RefusalKind::kNameAll, kRuleName},
+      {"1,$A$$B$,1,,80,0,,,,1", "A,\" a\",B,ll", RefusalKind::kNameAll, kRuleName},
       {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"", RefusalKind::kAddressListEmpty, kAddresses},
       // The checks of the netsh firewall command hold here too.
       {"1,\"a\"\" b\",1,,80,0,,,,1", "", RefusalKind::kHoldsDoubleQuote, kRuleName},

@@ -30,6 +30,11 @@ struct Stack {
   std::vector<NsisItem> items;
 };
 
+const std::string kWriteAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
+    "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
+    "by commas without blanks)";
+
 SwitchList Read(const Items& texts) {
   const Stack stack(texts);
   return ReadSwitchList(stack.Reader());
@@ -146,6 +151,18 @@ const SettingsRow kAdds[] = {
       "tcp"},
      R"("0","Acme Server","0","C:\Acme\server.exe","8443","0","0","","3","1")",
      R"(0,"Acme Server",0,C:\Acme\server.exe,8443,0,0,,3,1)"},
+    // /REMOTEIP's own words in any case; an address list's words as its
+    // items, which the executing call writes in lower case.
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "LocalSubnet"},
+     R"("0","Web","1","","80","0","1","","3","1")",
+     R"(0,Web,1,,80,0,1,,3,1)"},
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "aNy"},
+     R"("0","Web","1","","80","0","0","","3","1")",
+     R"(0,Web,1,,80,0,0,,3,1)"},
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP",
+      "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "/LOCALIP", "DNS,::1"},
+     R"("0","Web","1","","80","0","2","LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9","3","1","localip=DNS,::1")",
+     R"(0,Web,1,,80,0,2,"localsubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9",3,1,"localip=dns,::1")"},
     // A dollar sign is the installer's own: it goes as it is.
     {{"/NAME", "Acme $5", "/PROGRAM", "C:\\$x\\a.exe"},
      R"("0","Acme $5","0","C:\$x\a.exe","","","0","","3","1")",
@@ -280,6 +297,39 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       // An empty value would widen the rule: no remote addresses is not any.
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", ""}, "/REMOTEIP is empty"},
       {{"/NAME", "", "/PROGRAM", "C:\\a.exe"}, "/NAME is empty"},
+      // Address lists as the executing call checks them, on a remove too.
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "localsubent"},
+       "/REMOTEIP \"localsubent\" is not an address list: item 1, \"localsubent\", is no "
+       "address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "10.0.0.5;10.0.0.6"},
+       "/REMOTEIP \"10.0.0.5;10.0.0.6\" is not an address list: item 1, \"10.0.0.5;10.0.0.6\", "
+       "is no address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "local subnet"},
+       "/REMOTEIP \"local subnet\" is not an address list: item 1, \"local subnet\", is no "
+       "address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "any,10.0.0.5"},
+       "/REMOTEIP \"any,10.0.0.5\" is not an address list: item 1, \"any\", is no address, "
+       "range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "10.0.0.5,\t"},
+       "/REMOTEIP \"10.0.0.5,?\" is not an address list: item 2, \"?\", is no address, range "
+       "or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "any"},
+       "/LOCALIP \"any\" is not an address list: item 1, \"any\", is no address, range or "
+       "keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "10.0.0.9-10.0.0.1"},
+       "/LOCALIP \"10.0.0.9-10.0.0.1\" is not an address list: item 1, \"10.0.0.9-10.0.0.1\", "
+       "is a range whose first address is above its last" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "fe80::/129,"},
+       "/LOCALIP \"fe80::/129,\" is not an address list: item 1, \"fe80::/129\", has a prefix "
+       "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
+           kWriteAddresses},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
   };
   for (const Row& row : rows) {
