@@ -61,6 +61,20 @@ TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
   EXPECT_EQ(refusal->field, kRuleName);
 }
 
+TEST_F(DoubleByteCodePage, ATrailBytePipeIsNoPipe) {
+  // ポ is 0x83 0x7C and 竹 0x92 0x7C: the second byte is "|"'s.
+  EXPECT_EQ(Compose("0,\x83\x7c\x92\x7c,1,,80,0,0,,3,1"),
+            "netsh.exe advfirewall firewall delete rule name=\"\x83\x7c\x92\x7c\" dir=in"
+            " protocol=TCP localport=80");
+  EXPECT_EQ(Compose("1,\"\x83\x7c|\",1,,80,0,,,,1"),
+            "refused: RuleName holds \"|\", which the firewall does not take");
+  EXPECT_EQ(
+      Compose("0,Web,1,,80,0,0,,3,1,description=\x92\x7c,service=\x83\x7c").rfind("netsh.exe", 0),
+      0u);
+  // Address lists are ASCII: a double-byte character is no address.
+  EXPECT_EQ(Compose("0,Web,1,,80,0,2,\x83\x7c,3,1").rfind("refused: Addresses", 0), 0u);
+}
+
 TEST_F(DoubleByteCodePage, CaseIsFoldedByCharacterNotByByte) {
   // Byte-wise upper-casing would turn 0x83 0x61 into 0x83 0x41.
   EXPECT_EQ(ExpandVariables("$\x83\x41$", ReadCommaText("\x83\x61,wrong", TextEncoding::kAnsi),
