@@ -310,8 +310,9 @@ std::string TargetName(const testing::TestParamInfo<std::string>& target) {
 INSTANTIATE_TEST_SUITE_P(Targets, NsisPlugin, testing::ValuesIn(Targets()), TargetName);
 
 // The same installers under code page 932 (run again by ctest with
-// LANG=ja_JP.UTF-8): "ポート 竹", whose ポ (0x83 0x7C) and 竹 (0x92 0x7C) end
-// in the byte of "|" in an ANSI installer, is a name like any other.
+// LANG=ja_JP.UTF-8): "ポート 表 竹", whose ポ (0x83 0x7C) and 竹 (0x92 0x7C)
+// end in the byte of "|" and 表 (0x95 0x5C) in a backslash's in an ANSI
+// installer, is a name like any other, and so is a folder named with them.
 class NsisPluginCodePage932 : public NsisPlugin {
  protected:
   void SetUp() override {
@@ -320,8 +321,8 @@ class NsisPluginCodePage932 : public NsisPlugin {
       if (std::getenv("CORVANE_REQUIRE_CODE_PAGE") != nullptr) FAIL() << "code page " << GetACP();
       GTEST_SKIP() << "needs ANSI code page 932";
     }
-    name_text_ = L"\u30DD\u30FC\u30C8 \u7AF9";
-    program_text_ = L"C:\\\u30DD\u30FC\u30C8\\app.exe";
+    name_text_ = L"\u30DD\u30FC\u30C8 \u8868 \u7AF9";
+    program_text_ = L"C:\\\u30DD\u30FC\u30C8\u8868\\app.exe";
     SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", name_text_.c_str());
     SetEnvironmentVariableW(L"CORVANE_NSIS_PROGRAM", program_text_.c_str());
   }
