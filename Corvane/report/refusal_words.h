@@ -18,8 +18,9 @@ struct RefusalWording {
   // is, {part} and {qpart} the part at fault as it is and in quotes, {note},
   // {key} the option's key, {choices} what a keyword option takes, {keys}
   // the known options, {noun} the code's kind with its article, {write}
-  // what to write instead (with the hints that the value suggests), and the
-  // limits {required}, {maxlength} and {maxwork}.
+  // what to write instead (with the hints that the value suggests), {forms}
+  // the address forms to write, and the limits {required}, {maxlength} and
+  // {maxwork}.
   std::string_view text;
 };
 
