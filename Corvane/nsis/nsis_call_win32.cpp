@@ -109,7 +109,7 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     PopItems(switches.item_count);
 
     RuleSettings built;
-    if (switches.mistake.empty()) built = BuildRuleSettings(action, switches);
+    if (switches.mistake.empty()) built = BuildRuleSettings(action, switches, InstallerEncoding());
     const std::string& mistake = switches.mistake.empty() ? built.mistake : switches.mistake;
     if (!mistake.empty()) {
       details.Add(

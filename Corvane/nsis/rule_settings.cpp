@@ -1,11 +1,14 @@
 #include "nsis/rule_settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "report/refusal_words.h"
+#include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"
 #include "settings/setting_table.h"
@@ -29,6 +32,26 @@ std::string WordList(std::span<const std::string_view> words) {
     list += left > 1 ? ", " : left == 1 ? " or " : "";
   }
   return list;
+}
+
+// Each backslash twice, so that folding every two into one gives the value
+// back; a double-byte character's trail byte is no backslash.
+std::string Unfolded(const std::string& value, TextEncoding encoding) {
+  std::string unfolded;
+  for (std::size_t offset = 0; offset < value.size();) {
+    const std::size_t next = NextChar(encoding, value.c_str(), offset);
+    if (value[offset] == '\\') unfolded += '\\';
+    unfolded.append(value, offset, next - offset);
+    offset = next;
+  }
+  return unfolded;
+}
+
+// A program path's leading run of one or two backslashes as it is (the
+// folding keeps a network path's two), the rest unfolded.
+std::string UnfoldedPath(const std::string& path, TextEncoding encoding) {
+  const std::size_t run = std::min(path.find_first_not_of('\\'), path.size());
+  return path.substr(0, run) + Unfolded(path.substr(run), encoding);
 }
 
 std::string Quoted(std::string_view field) {
@@ -138,9 +161,31 @@ void CheckRuleKind(Builder& builder) {
   }
 }
 
+// An address list as the executing call checks Addresses and localip, so
+// that a remove, which leaves both out, is refused as its add is.
+void CheckAddressList(Builder& builder, Switch which) {
+  if (!builder.Has(which)) return;
+  const std::string text = builder.Text(which);
+  if (which == Switch::kRemoteIp &&
+      (EqualsIgnoringAsciiCase(text, "any") || EqualsIgnoringAsciiCase(text, "localsubnet"))) {
+    return;
+  }
+  const std::optional<AddressListFault> fault = AddressListProblem(text);
+  if (!fault) return;
+  // Shown as the details show values: no control byte breaks the line.
+  const auto shown = [](std::string_view value) {
+    const std::string quoted = ShownValue(value);
+    return quoted.substr(1, quoted.size() - 2);
+  };
+  Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
+  refusal.note = std::to_string(fault->position);
+  builder.Note(RefusalText(refusal, SwitchWord(which)));
+}
+
 }  // namespace
 
-RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
+RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
+                               TextEncoding encoding) {
   Builder builder(switches);
   // Values the call's encoding cannot carry, first: nothing else about them
   // is said right.
@@ -161,6 +206,12 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
       builder.Note(std::string(SwitchWord(which)) + " is empty");
     }
   }
+  if (builder.Text(Switch::kProgram).rfind("\\\\\\", 0) == 0) {
+    builder.Note("/PROGRAM " + ShownValue(builder.Text(Switch::kProgram)) +
+                 " starts with more than two backslashes (a network path starts with two)");
+  }
+  CheckAddressList(builder, Switch::kRemoteIp);
+  CheckAddressList(builder, Switch::kLocalIp);
   if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
 
   const bool add = action == RuleAction::kAdd;
@@ -218,9 +269,10 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
   if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
 
   RuleSettings built;
-  for (const std::string& field : fields) {
+  for (std::size_t field = 0; field < fields.size(); ++field) {
     if (!built.settings.empty()) built.settings += ',';
-    built.settings += Quoted(field);
+    built.settings += Quoted(field == kProgramPath ? UnfoldedPath(fields[field], encoding)
+                                                   : Unfolded(fields[field], encoding));
   }
   return built;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nsis/switch_list.h"
+#include "text_encoding.h"
 
 namespace corvane::nsis {
 
@@ -22,8 +23,15 @@ struct RuleSettings {
 // are taken in any ASCII case and written in lower case. A remove leaves out
 // what a delete does not use (remote addresses, profile and every option but
 // /DIR and /ICMP), so that an uninstaller can repeat the install's line.
-// Values are handed over as the installer expanded them; what the executing
-// call itself checks (names, paths, ports, ICMP types) is left to it.
-RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches);
+// /REMOTEIP (but for any and localsubnet, in any ASCII case) and /LOCALIP
+// are address lists of settings/address_forms.h's forms, on a remove too.
+// Values are handed over as the installer expanded them, each backslash
+// doubled (by character, in `encoding`, the call's), so that the executing
+// call's folding gives them back as written; a /PROGRAM that starts with
+// more than two backslashes, which that folding makes two, is a mistake.
+// What the executing call itself checks (names, paths, ports, ICMP types)
+// is left to it.
+RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
+                               TextEncoding encoding);
 
 }  // namespace corvane::nsis

@@ -1,8 +1,10 @@
 #include "report/refusal_words.h"
 
 #include <array>
+#include <optional>
 
 #include "expand_variables.h"
+#include "settings/address_forms.h"
 #include "settings/advanced_options.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
@@ -100,6 +102,22 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressesWithoutCustomScope,
      "{name} {value} is given, but Scope {qpart} takes no address list (write Scope 2 for a "
      "custom scope, or leave Addresses empty)"},
+    {kAddressListEmptyItem, "{name} {value} is not an address list: item {note} is empty{forms}"},
+    {kAddressListItemNotAddress,
+     "{name} {value} is not an address list: item {note}, {qpart}, is no address, range or "
+     "keyword{forms}"},
+    {kAddressListPrefixOutOfRange,
+     "{name} {value} is not an address list: item {note}, {qpart}, has a prefix length past its "
+     "family's (0 to 32 for IPv4, 0 to 128 for IPv6){forms}"},
+    {kAddressListMaskNotContiguous,
+     "{name} {value} is not an address list: item {note}, {qpart}, has a subnet mask whose ones "
+     "do not all come first{forms}"},
+    {kAddressListRangeReversed,
+     "{name} {value} is not an address list: item {note}, {qpart}, is a range whose first "
+     "address is above its last{forms}"},
+    {kAddressListRangeMixed,
+     "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
+     "family to the other{forms}"},
 }};
 
 constexpr bool InKindOrder() {
@@ -138,8 +156,9 @@ std::string Write(const Refusal& refusal) {
   return write + ")";
 }
 
-std::string TokenText(std::string_view token, const Refusal& refusal) {
-  if (token == "name") return Name(refusal);
+std::string TokenText(std::string_view token, const Refusal& refusal,
+                      std::optional<std::string_view> name) {
+  if (token == "name") return name ? std::string(*name) : Name(refusal);
   if (token == "value") return Quoted(refusal.value);
   if (token == "field") {
     std::string field = "field ";
@@ -159,6 +178,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   if (token == "keys") return KnownOptionKeys();
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
+  if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";
   if (token == "required") return std::to_string(kRequiredFieldCount);
   if (token == "maxlength") return std::to_string(kMaxExpandedLength);
   if (token == "maxwork") return std::to_string(kMaxExpansionWork);
@@ -170,11 +190,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   return unknown;
 }
 
-}  // namespace
-
-std::span<const RefusalWording> RefusalWordings() { return kWordings; }
-
-std::string RefusalText(const Refusal& refusal) {
+std::string Worded(const Refusal& refusal, std::optional<std::string_view> name) {
   const std::string_view text = kWordings[static_cast<std::size_t>(refusal.kind)].text;
   std::string worded;
   std::size_t from = 0;
@@ -186,10 +202,20 @@ std::string RefusalText(const Refusal& refusal) {
       break;
     }
     worded += text.substr(from, open - from);
-    worded += TokenText(text.substr(open + 1, close - open - 1), refusal);
+    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, name);
     from = close + 1;
   }
   return worded;
+}
+
+}  // namespace
+
+std::span<const RefusalWording> RefusalWordings() { return kWordings; }
+
+std::string RefusalText(const Refusal& refusal) { return Worded(refusal, std::nullopt); }
+
+std::string RefusalText(const Refusal& refusal, std::string_view name) {
+  return Worded(refusal, name);
 }
 
 }  // namespace corvane

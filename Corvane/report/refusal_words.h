@@ -18,8 +18,9 @@ struct RefusalWording {
   // is, {part} and {qpart} the part at fault as it is and in quotes, {note},
   // {key} the option's key, {choices} what a keyword option takes, {keys}
   // the known options, {noun} the code's kind with its article, {write}
-  // what to write instead (with the hints that the value suggests), and the
-  // limits {required}, {maxlength} and {maxwork}.
+  // what to write instead (with the hints that the value suggests), {forms}
+  // the address forms to write, and the limits {required}, {maxlength} and
+  // {maxwork}.
   std::string_view text;
 };
 
@@ -28,5 +29,8 @@ std::span<const RefusalWording> RefusalWordings();
 
 // The refusal in words, e.g. "Port \"80x\" is not a decimal port number".
 std::string RefusalText(const Refusal& refusal);
+
+// The same, with `name` for {name}: the NSIS plug-in's switch, "/LOCALIP".
+std::string RefusalText(const Refusal& refusal, std::string_view name);
 
 }  // namespace corvane

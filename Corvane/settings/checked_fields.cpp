@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
 #include "settings/code_checks.h"
@@ -63,6 +64,9 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
     fields.option[index] = FoldBackslashes(*value, encoding);
     fields.refusal = ExpandedOptionProblem(key, record.field, fields.option[index], encoding);
     if (fields.refusal) return;
+    if (key == OptionKey::kLocalIp) {
+      fields.option[index] = AddressListAsWritten(fields.option[index]);
+    }
   }
 }
 
@@ -95,6 +99,9 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
     if (fields.refusal) return fields;
     if (advanced && field == kPort && EqualsIgnoringAsciiCase(fields.value[field], "any")) {
       fields.value[field] = "any";
+    }
+    if (advanced && field == kAddresses) {
+      fields.value[field] = AddressListAsWritten(fields.value[field]);
     }
   }
   if (!advanced) {

@@ -16,7 +16,8 @@ namespace corvane {
 // then folded (a program path keeping a network path's two leading
 // backslashes), then checked. Fields that the commands do not carry, and
 // code fields, stay empty. With the advanced firewall, a Port of "any" in any
-// letter case is held as "any".
+// letter case is held as "any", and an address list's words (Addresses,
+// localip) in lower case.
 struct CheckedFields {
   std::array<std::string, kKnownFieldCount> value;
   // The advanced firewall's options: the direction, and the values as the

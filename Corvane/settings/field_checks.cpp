@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ansi_text.h"
+#include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/firewall_settings.h"
 #include "text_encoding.h"
@@ -14,6 +15,7 @@ namespace {
 struct Fault {
   RefusalKind kind;
   std::string part;
+  std::string note = {};
 };
 
 std::optional<Fault> PortProblem(const std::string& port) {
@@ -110,22 +112,42 @@ std::optional<Fault> QuotedValueProblem(const std::string& value, TextEncoding e
 }
 
 // The advanced firewall refuses a rule's name, description, service or
-// address list that holds "|", so the add would fail when it runs.
-std::optional<Fault> PipeProblem(const std::string& value) {
-  if (value.find('|') == std::string::npos) return std::nullopt;
-  return Fault{RefusalKind::kHoldsPipe, {}};
+// address list that holds "|", so the add would fail when it runs. Stepped
+// by character: in a double-byte code page 0x7C may be a trail byte.
+std::optional<Fault> PipeProblem(const std::string& value, TextEncoding encoding) {
+  for (std::size_t offset = 0; offset < value.size();
+       offset = NextChar(encoding, value.c_str(), offset)) {
+    if (value[offset] == '|') return Fault{RefusalKind::kHoldsPipe, {}};
+  }
+  return std::nullopt;
+}
+
+// An address list of the forms in settings/address_forms.h.
+std::optional<Fault> AddressListFormProblem(const std::string& list) {
+  std::optional<AddressListFault> fault = AddressListProblem(list);
+  if (!fault) return std::nullopt;
+  return Fault{fault->kind, std::move(fault->item), std::to_string(fault->position)};
+}
+
+// netsh reads name=all as every rule, and takes blanks around it as well.
+bool IsNameAll(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = name.find_last_not_of(' ');
+  return EqualsIgnoringAsciiCase(name.substr(first, last - first + 1), "all");
 }
 
 // Names and address lists that the advanced firewall reads as "every rule"
 // or "every address", or does not take at all.
-std::optional<Fault> AdvancedFirewallProblem(std::size_t field, const std::string& value) {
+std::optional<Fault> AdvancedFirewallProblem(std::size_t field, const std::string& value,
+                                             TextEncoding encoding) {
   if (field == kRuleName && value.empty()) return Fault{RefusalKind::kNameEmpty, {}};
-  if (field == kRuleName && EqualsIgnoringAsciiCase(value, "all")) {
-    return Fault{RefusalKind::kNameAll, {}};
-  }
+  if (field == kRuleName && IsNameAll(value)) return Fault{RefusalKind::kNameAll, {}};
   if (field == kAddresses && value.empty()) return Fault{RefusalKind::kAddressListEmpty, {}};
-  if (field == kRuleName || field == kAddresses) return PipeProblem(value);
-  return std::nullopt;
+  if (field != kRuleName && field != kAddresses) return std::nullopt;
+  std::optional<Fault> fault = PipeProblem(value, encoding);
+  if (!fault && field == kAddresses) fault = AddressListFormProblem(value);
+  return fault;
 }
 
 }  // namespace
@@ -135,9 +157,11 @@ std::optional<Refusal> ExpandedFieldProblem(std::size_t field, const std::string
   std::optional<Fault> fault = field != kPort      ? QuotedValueProblem(value, encoding)
                                : advanced_firewall ? PortListProblem(value, true)
                                                    : PortProblem(value);
-  if (!fault && advanced_firewall) fault = AdvancedFirewallProblem(field, value);
+  if (!fault && advanced_firewall) fault = AdvancedFirewallProblem(field, value, encoding);
   if (!fault) return std::nullopt;
-  return FieldRefusal(fault->kind, field, value, std::move(fault->part));
+  Refusal refusal = FieldRefusal(fault->kind, field, value, std::move(fault->part));
+  refusal.note = std::move(fault->note);
+  return refusal;
 }
 
 std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
@@ -150,7 +174,8 @@ std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
     if (!fault && key == OptionKey::kLocalIp && value.empty()) {
       fault = Fault{RefusalKind::kAddressListEmpty, {}};
     }
-    if (!fault) fault = PipeProblem(value);
+    if (!fault) fault = PipeProblem(value, encoding);
+    if (!fault && key == OptionKey::kLocalIp) fault = AddressListFormProblem(value);
     if (!fault && key == OptionKey::kService) {
       if (value.empty()) fault = Fault{RefusalKind::kServiceEmpty, {}};
       if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {
@@ -160,6 +185,7 @@ std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
   }
   if (!fault) return std::nullopt;
   Refusal refusal = FieldRefusal(fault->kind, field, value, std::move(fault->part));
+  refusal.note = std::move(fault->note);
   refusal.option = key;
   return refusal;
 }

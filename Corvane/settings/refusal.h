@@ -72,10 +72,17 @@ enum class RefusalKind : std::uint8_t {
   kProfileListRepeated,     // part: the profile named twice
   kCustomScopeWithoutAddresses,
   kAddressesWithoutCustomScope,  // part: the Scope
+  // Address lists; part: the item at fault; note: its place, from 1.
+  kAddressListEmptyItem,
+  kAddressListItemNotAddress,
+  kAddressListPrefixOutOfRange,
+  kAddressListMaskNotContiguous,
+  kAddressListRangeReversed,
+  kAddressListRangeMixed,
 };
 
 inline constexpr std::size_t kRefusalKindCount =
-    static_cast<std::size_t>(RefusalKind::kAddressesWithoutCustomScope) + 1;
+    static_cast<std::size_t>(RefusalKind::kAddressListRangeMixed) + 1;
 
 struct Refusal {
   RefusalKind kind = RefusalKind::kTooFewFields;

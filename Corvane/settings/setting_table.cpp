@@ -55,7 +55,9 @@ constexpr FieldRow kFieldRows[kKnownFieldCount] = {
     {kScope, "Scope", false, &kScopeTable, &kScopeTable,
      "0 ALL; 1 SUBNET; 2 CUSTOM (add only); a custom scope with\nan empty Addresses field gives "
      "no address clause (with\nInterface 1 it is refused)"},
-    {kAddresses, "Addresses", true, nullptr, nullptr, "the custom scope's address list (expanded)"},
+    {kAddresses, "Addresses", true, nullptr, nullptr,
+     "the custom scope's address list (expanded); with\nInterface 1 addresses, /prefixes, IPv4 "
+     "/masks, ranges\nor localsubnet, dns, dhcp, wins, defaultgateway"},
     {kProfile, "Profile", false, &kProfileTable, &kAdvancedProfileTable,
      "0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL; with Interface 1\nalso a list of domain, private "
      "and public: \"private,public\""},

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/address_forms.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
@@ -72,12 +73,15 @@ bool WarnOfUnknownReference(std::string_view label, const std::string& value,
   return true;
 }
 
-// X:\, \\server\ (\\?\ among them) or %NAME%\.
-bool IsFullPath(std::string_view path) {
+// X:\, \\server\ (\\?\ among them) or %NAME%\. The server's name is stepped
+// by character: a double-byte character's trail byte is no backslash.
+bool IsFullPath(const std::string& path, TextEncoding encoding) {
   if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
   if (path.rfind("\\\\", 0) == 0) {
-    const std::size_t end = path.find('\\', 2);
-    return end != std::string_view::npos && end > 2;
+    for (std::size_t at = 2; at < path.size(); at = NextChar(encoding, path.c_str(), at)) {
+      if (path[at] == '\\') return at > 2;
+    }
+    return false;
   }
   if (path.rfind('%', 0) == 0) {
     const std::size_t end = path.find('%', 1);
@@ -99,7 +103,8 @@ void WarnOfCode(const StringList& settings, std::size_t field, bool advanced,
 }
 
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,
-                 const HandedOverNames& names, std::vector<std::string>& warnings) {
+                 const HandedOverNames& names, TextEncoding encoding,
+                 std::vector<std::string>& warnings) {
   const bool advanced = UsesAdvancedFirewall(settings);
   // An ICMP rule's protocol comes from icmp, and it must leave both empty.
   if ((field == kPort || field == kProtocol) && !fields.Option(OptionKey::kIcmp).empty()) return;
@@ -121,11 +126,21 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
   }
   // A path that starts with a reference left as written is that warning's
   // case; once the variable is handed over it is a full path.
-  if (field == kProgramPath && !unknown_reference && !IsFullPath(value)) {
+  if (field == kProgramPath && !unknown_reference && !IsFullPath(value, encoding)) {
     warnings.push_back("ProgramPath " + Quoted(value) +
                        " is not a full path; taken as written, though the firewall matches a "
                        "program by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or "
                        "%NAME%\\, e.g. $INSTALLDIR$\\app.exe with INSTALLDIR handed over)");
+  }
+  // The advanced firewall refuses these; the old context passes them on.
+  if (field == kAddresses && !advanced && !value.empty() && !unknown_reference) {
+    if (const std::optional<AddressListFault> fault = AddressListProblem(value)) {
+      warnings.push_back("Addresses " + Quoted(value) + " holds item " +
+                         std::to_string(fault->position) + ", " + Quoted(fault->item) +
+                         ", which is no address, range or keyword; taken as written, though "
+                         "netsh may refuse the add (write " +
+                         std::string(kAddressForms) + ")");
+    }
   }
   if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
     warnings.push_back("Scope " + Quoted(settings[kScope]) +
@@ -158,7 +173,7 @@ std::vector<std::string> SettingsWarnings(const StringList& settings, const Chec
   std::vector<std::string> warnings;
   const HandedOverNames names(variables);
   for (std::size_t field = 0; field < kKnownFieldCount && field < settings.size(); ++field) {
-    WarnOfField(settings, fields, field, names, warnings);
+    WarnOfField(settings, fields, field, names, variables.Encoding(), warnings);
   }
   if (UsesAdvancedFirewall(settings)) {
     WarnOfOptions(settings, fields, names, warnings);

@@ -18,6 +18,7 @@
 //   - a $NAME$ left after expansion in a used field, where NAME is ASCII
 //     letters, digits and '_' and no variable of that name was handed over;
 //   - a custom scope with an empty Addresses (any remote address);
+//   - an Addresses item that is none of settings/address_forms.h's forms;
 //   - remoteport on an inbound rule;
 //   - a ProgramPath that starts with none of X:\, \\server\, \\?\, %NAME%\;
 //   - an empty RuleName on an add in the old firewall context.

@@ -107,6 +107,20 @@ Section
       Corvane::Remove /NAME "Acme Helper" /PROGRAM $R2 /DIR out /ACTION block /END
     ${Case} "quiet-add"
       Corvane::Add /QUIET /NAME $R1 /PROGRAM $R2 /END
+    ${Case} "address-add"
+      Corvane::Add /NAME "Acme Web" /PORT 80 /PROTOCOL tcp /REMOTEIP "LocalSubnet,10.0.0.0/24" \
+          /LOCALIP DNS /END
+    ${Case} "address-remove"
+      Corvane::Remove /NAME "Acme Web" /PORT 80 /PROTOCOL tcp /REMOTEIP "LocalSubnet,10.0.0.0/24" \
+          /LOCALIP DNS /END
+    ${Case} "remoteip-misspelt"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /REMOTEIP localsubent /END
+    ${Case} "remoteip-separator-remove"
+      Corvane::Remove /NAME $R1 /PROGRAM $R2 /REMOTEIP "10.0.0.5;10.0.0.6" /END
+    ${Case} "localip-blank"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /LOCALIP "local subnet" /END
+    ${Case} "name-all-blank"
+      Corvane::Add /NAME " ALL" /PROGRAM $R2 /END
     ${Case} "refused"
       ; The executing call's own refusal: a name that reaches every rule.
       Corvane::Add /NAME All /PROGRAM $R2 /END

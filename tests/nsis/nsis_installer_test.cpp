@@ -207,6 +207,8 @@ TEST_P(NsisPlugin, GivesNetshWhatTheEnginesCallOfTheSameSettingsGives) {
       {"block-add", "0,\"Acme Helper\",0,\"" + program + "\",,,0,,3,1,dir=out,action=block"},
       {"block-remove", "1,\"Acme Helper\",0,\"" + program + "\",,,,,,1,dir=out"},
       {"quiet-add", "0,\"" + name + "\",0,\"" + program + "\",,,0,,3,1"},
+      {"address-add", "0,\"Acme Web\",1,,80,0,2,\"localsubnet,10.0.0.0/24\",3,1,localip=dns"},
+      {"address-remove", "1,\"Acme Web\",1,,80,0,,,,1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.call);
@@ -242,8 +244,10 @@ TEST_P(NsisPlugin, GivesNetshWhatTheEnginesCallOfTheSameSettingsGives) {
 // status 1, the error flag, nothing run, and the stack as it was under the
 // call's arguments; without /END, the arguments stay on it, above it.
 TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
-  for (const char* call : {"refused", "unknown-switch", "switch-twice", "missing-value",
-                           "no-rule-kind", "two-rule-kinds", "bad-word", "profile-all"}) {
+  for (const char* call :
+       {"refused", "unknown-switch", "switch-twice", "missing-value", "no-rule-kind",
+        "two-rule-kinds", "bad-word", "profile-all", "remoteip-misspelt",
+        "remoteip-separator-remove", "localip-blank", "name-all-blank"}) {
     SCOPED_TRACE(call);
     DeleteFileA(log_.c_str());
     EXPECT_EQ(RunCall(call), kRefused);
@@ -338,6 +342,50 @@ std::string TargetName(const testing::TestParamInfo<std::string>& target) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, NsisPlugin, testing::ValuesIn(Targets()), TargetName);
+
+// The same installers under code page 932 (run again by ctest with
+// LANG=ja_JP.UTF-8): "ポート 表 竹", whose ポ (0x83 0x7C) and 竹 (0x92 0x7C)
+// end in the byte of "|" and 表 (0x95 0x5C) in a backslash's in an ANSI
+// installer, is a name like any other, and so is a folder named with them.
+class NsisPluginCodePage932 : public NsisPlugin {
+ protected:
+  void SetUp() override {
+    NsisRun::SetUp();
+    if (GetACP() != 932) {
+      if (std::getenv("CORVANE_REQUIRE_CODE_PAGE") != nullptr) FAIL() << "code page " << GetACP();
+      GTEST_SKIP() << "needs ANSI code page 932";
+    }
+    name_text_ = L"\u30DD\u30FC\u30C8 \u8868 \u7AF9";
+    program_text_ = L"C:\\\u30DD\u30FC\u30C8\u8868\\app.exe";
+    SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", name_text_.c_str());
+    SetEnvironmentVariableW(L"CORVANE_NSIS_PROGRAM", program_text_.c_str());
+  }
+};
+
+TEST_P(NsisPluginCodePage932, TakesANameWhoseTrailBytesAreThoseOfAPipe) {
+  const std::string name = EngineText(name_text_);
+  const std::string program = EngineText(program_text_);
+  EXPECT_EQ(RunCall("program-add"), kDone);
+  const std::string plugin_record = ReadWholeFile(log_);
+  EXPECT_EQ(RecordedCommands(plugin_record, "command=").size(), 2u);
+  DeleteFileA(log_.c_str());
+  EXPECT_EQ(EngineCall("0,\"" + name + "\",0,\"" + program + "\",,,0,,\"private,public\",1"), 0u);
+  EXPECT_EQ(ReadWholeFile(log_), plugin_record);
+  DeleteFileA(log_.c_str());
+  EXPECT_EQ(RunCall("program-remove"), kDone);
+  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command="),
+            std::vector<std::string>{"netsh.exe advfirewall firewall delete rule name=\"" +
+                                     Shown(name_text_) + "\" dir=in program=\"" +
+                                     Shown(program_text_) + "\""});
+  // A "|" after such a character is one.
+  SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", L"\u30DD|");
+  DeleteFileA(log_.c_str());
+  EXPECT_EQ(RunCall("program-add"), kRefused);
+  EXPECT_EQ(ReadWholeFile(log_), "");
+  SetEnvironmentVariableW(L"CORVANE_NSIS_NAME", name_text_.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, NsisPluginCodePage932, testing::ValuesIn(Targets()), TargetName);
 
 // The folder of the targets' plug-ins: the build's beside this program, or
 // the one CORVANE_IMAGE_NSIS_PLUGINS names (a release's nsis\Plugins).

@@ -235,13 +235,14 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
       {"1,App,0,C:\\a.exe,,,,,,1,edge=deferapp,localip=\"\"\"\"",
        "",
        {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\""}},
-      // Local addresses expanded and folded, after the description.
+      // Local addresses expanded, their words in lower case, after the
+      // description.
       {"0,Web,1,,80,0,2,10.0.0.5,3,1,localip=$L$,description=Web",
-       "L,\"192.168.1.0/24,10.0.0.1\\\\x\"",
+       "L,\"192.168.1.0/24,LocalSubnet\"",
        {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
         kAdd +
             "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
-            " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,10.0.0.1\\x\""}},
+            " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,localsubnet\""}},
       // Interface types, any included when given.
       {"0,Web,1,,80,1,0,,3,1,interfacetype=Wireless",
        "",

@@ -200,10 +200,12 @@ TEST(ComposeFirewallCommands, TakesTheLongestCommandWindowsTakesAndRefusesOneMor
       {"advanced firewall, description", "0,Web,1,,80,0,0,,3,1,description=", 'd', "", 1,
        TextEncoding::kAnsi},
       {"advanced firewall, edge, interface type, action, local address",
-       "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=", '1', "", 1,
-       TextEncoding::kAnsi},
+       "0,Web,1,,80,2,0,,3,1,edge=yes,interfacetype=lan,action=block,localip=10.0.0.1,"
+       "description=",
+       '1', "", 1, TextEncoding::kAnsi},
       {"advanced firewall, ICMP, enable, local address",
-       "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=", '1', "", 1, TextEncoding::kAnsi},
+       "0,Ping,1,,,,0,,3,1,\"icmp=v4:8,any\",enable=no,localip=10.0.0.1,description=", '1', "", 1,
+       TextEncoding::kAnsi},
   };
   for (const LengthCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -297,6 +299,13 @@ TEST(ComposeFirewallCommands, ComposesTheAdvancedFirewallRules) {
       {"1,Web,1,,80,0,2,\"x\"\"y\",\"bad\",1,,",
        "",
        {{del + "name=\"Web\" dir=in protocol=TCP localport=80", kUnread}}},
+      // Names that only hold "all" are names.
+      {"1,\"all x\",1,,80,0,,,,1",
+       "",
+       {{del + "name=\"all x\" dir=in protocol=TCP localport=80", kUnread}}},
+      {"1,\"a ll\",1,,80,0,,,,1",
+       "",
+       {{del + "name=\"a ll\" dir=in protocol=TCP localport=80", kUnread}}},
       // Names that only start like "all" are names.
       {"1,Allow,1,,80,0,,,,1",
        "",
@@ -344,6 +353,12 @@ TEST(ComposeFirewallCommands, RefusesAdvancedFirewallSettingsThatWouldReachOther
       {"1,all,1,,80,0,,,,1", "", RefusalKind::kNameAll, kRuleName},
       {"0,ALL,1,,80,0,0,,3,1", "", RefusalKind::kNameAll, kRuleName},
       {"1,$N$,0,C:\\a.exe,,,,,,1", "N,All", RefusalKind::kNameAll, kRuleName},
+      // netsh takes blanks around the word, and any case, for every rule too.
+      {"1,\" all\",1,,80,0,,,,1", "", RefusalKind::kNameAll, kRuleName},
+      {"1,\"all \",0,C:\\a.exe,,,,,,1", "", RefusalKind::kNameAll, kRuleName},
+      {"0,\"  aLL  \",1,,80,0,0,,3,1", "", RefusalKind::kNameAll, kRuleName},
+      {"1,$N$,1,,80,0,,,,1", "N,\" All\"", RefusalKind::kNameAll, kRuleName},
+      {"1,$A$$B$,1,,80,0,,,,1", "A,\" a\",B,ll", RefusalKind::kNameAll, kRuleName},
       {"0,Web,1,,80,0,2,$NONE$,3,1", "NONE,\"\"", RefusalKind::kAddressListEmpty, kAddresses},
       // The checks of the netsh firewall command hold here too.
       {"1,\"a\"\" b\",1,,80,0,,,,1", "", RefusalKind::kHoldsDoubleQuote, kRuleName},

@@ -30,6 +30,11 @@ struct Stack {
   std::vector<NsisItem> items;
 };
 
+const std::string kWriteAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
+    "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
+    "by commas without blanks)";
+
 SwitchList Read(const Items& texts) {
   const Stack stack(texts);
   return ReadSwitchList(stack.Reader());
@@ -89,7 +94,7 @@ RuleSettings Build(RuleAction action, const Items& switches) {
   stack.push_back("/END");
   const SwitchList list = Read(stack);
   EXPECT_EQ(list.mistake, "");
-  return BuildRuleSettings(action, list);
+  return BuildRuleSettings(action, list, TextEncoding::kUtf8);
 }
 
 // Every switch, the settings text it makes, and the engine's settings
@@ -103,7 +108,7 @@ struct SettingsRow {
 const SettingsRow kAdds[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Program Files\\Acme\\server.exe", "/PROFILE",
       "private,public"},
-     R"("0","Acme Server","0","C:\Program Files\Acme\server.exe","","","0","","private,public","1")",
+     R"("0","Acme Server","0","C:\\Program Files\\Acme\\server.exe","","","0","","private,public","1")",
      R"(0,"Acme Server",0,"C:\Program Files\Acme\server.exe",,,0,,"private,public",1)"},
     {{"/NAME", "Acme Web", "/PORT", "8080-8090", "/PROTOCOL", "tcp", "/REMOTEIP", "localsubnet"},
      R"("0","Acme Web","1","","8080-8090","0","1","","3","1")",
@@ -113,7 +118,7 @@ const SettingsRow kAdds[] = {
      R"(0,"Acme Ping",1,,,,0,,3,1,"icmp=v4:8,any")"},
     {{"/NAME", "Acme Helper", "/PROGRAM", "C:\\Acme\\helper.exe", "/DIR", "out", "/ACTION",
       "block"},
-     R"("0","Acme Helper","0","C:\Acme\helper.exe","","","0","","3","1","dir=out","action=block")",
+     R"("0","Acme Helper","0","C:\\Acme\\helper.exe","","","0","","3","1","dir=out","action=block")",
      R"(0,"Acme Helper",0,C:\Acme\helper.exe,,,0,,3,1,dir=out,action=block)"},
     // Words in any case, written in lower case; codes for the single
     // profiles the codes name.
@@ -139,16 +144,28 @@ const SettingsRow kAdds[] = {
      R"(0,"Acme Remote",1,,5900,0,0,,3,1,enable=no,edge=yes,localip=192.168.1.10,interfacetype=lan,remoteport=1024-65535,"description=Acme remote, desk")"},
     {{"/NAME", "Acme Agent", "/PROGRAM", "C:\\Windows\\System32\\svchost.exe", "/SERVICE",
       "AcmeAgent", "/REMOTEIP", "localsubnet"},
-     R"("0","Acme Agent","0","C:\Windows\System32\svchost.exe","","","1","","3","1","service=AcmeAgent")",
+     R"("0","Acme Agent","0","C:\\Windows\\System32\\svchost.exe","","","1","","3","1","service=AcmeAgent")",
      R"(0,"Acme Agent",0,C:\Windows\System32\svchost.exe,,,1,,3,1,service=AcmeAgent)"},
     // A program with a protocol and ports: one rule for both.
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PORT", "8443", "/PROTOCOL",
       "tcp"},
-     R"("0","Acme Server","0","C:\Acme\server.exe","8443","0","0","","3","1")",
+     R"("0","Acme Server","0","C:\\Acme\\server.exe","8443","0","0","","3","1")",
      R"(0,"Acme Server",0,C:\Acme\server.exe,8443,0,0,,3,1)"},
+    // /REMOTEIP's own words in any case; an address list's words as its
+    // items, which the executing call writes in lower case.
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "LocalSubnet"},
+     R"("0","Web","1","","80","0","1","","3","1")",
+     R"(0,Web,1,,80,0,1,,3,1)"},
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "aNy"},
+     R"("0","Web","1","","80","0","0","","3","1")",
+     R"(0,Web,1,,80,0,0,,3,1)"},
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP",
+      "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "/LOCALIP", "DNS,::1"},
+     R"("0","Web","1","","80","0","2","LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9","3","1","localip=DNS,::1")",
+     R"(0,Web,1,,80,0,2,"localsubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9",3,1,"localip=dns,::1")"},
     // A dollar sign is the installer's own: it goes as it is.
     {{"/NAME", "Acme $5", "/PROGRAM", "C:\\$x\\a.exe"},
-     R"("0","Acme $5","0","C:\$x\a.exe","","","0","","3","1")",
+     R"("0","Acme $5","0","C:\\$x\\a.exe","","","0","","3","1")",
      R"(0,"Acme $5",0,C:\$x\a.exe,,,0,,3,1)"},
 };
 
@@ -157,11 +174,11 @@ const SettingsRow kRemoves[] = {
     // but dir and icmp.
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PROFILE", "private,public",
       "/REMOTEIP", "10.0.0.1", "/DESCRIPTION", "x"},
-     R"("1","Acme Server","0","C:\Acme\server.exe","","","","","","1")",
+     R"("1","Acme Server","0","C:\\Acme\\server.exe","","","","","","1")",
      R"(1,"Acme Server",0,C:\Acme\server.exe,,,,,,1)"},
     {{"/NAME", "Acme Helper", "/PROGRAM", "C:\\Acme\\helper.exe", "/DIR", "OUT", "/ACTION", "block",
       "/EDGE", "yes"},
-     R"("1","Acme Helper","0","C:\Acme\helper.exe","","","","","","1","dir=out")",
+     R"("1","Acme Helper","0","C:\\Acme\\helper.exe","","","","","","1","dir=out")",
      R"(1,"Acme Helper",0,C:\Acme\helper.exe,,,,,,1,dir=out)"},
     {{"/NAME", "Acme Ping", "/ICMP", "v4:8,any", "/REMOTEIP", "localsubnet"},
      R"("1","Acme Ping","1","","","","","","","1","icmp=v4:8,any")",
@@ -213,10 +230,50 @@ TEST(NsisRuleSettings, MakesTheEnginesCallsCommands) {
   // reaches the executing call, which refuses it in a name as the engine's
   // call does.
   const RuleSettings quoted = Build(RuleAction::kAdd, {"/NAME", "x\" y", "/PROGRAM", "C:\\a.exe"});
-  EXPECT_EQ(quoted.settings, R"("0","x"" y","0","C:\a.exe","","","0","","3","1")");
+  EXPECT_EQ(quoted.settings, R"("0","x"" y","0","C:\\a.exe","","","0","","3","1")");
   std::uint32_t status = 0;
   EXPECT_EQ(run(quoted.settings, status), std::vector<std::string>{});
   EXPECT_EQ(status, 1u);
+}
+
+// The engine's call folds every two backslashes into one; a switch's value
+// is the installer's own and reaches netsh as written.
+TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
+  struct Row {
+    std::string name;
+    std::string program;
+  };
+  const Row rows[] = {
+      {"a\\\\b", "C:\\dir\\\\app.exe"},
+      {"a\\b\\\\\\c", "\\\\server\\share\\\\a.exe"},
+      {"\\\\x", "\\\\?\\C:\\a.exe"},
+      {"x", "\\a.exe"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name + " " + row.program);
+    for (const TextEncoding encoding : {TextEncoding::kAnsi, TextEncoding::kUtf8}) {
+      const Stack stack({"/NAME", row.name, "/PROGRAM", row.program, "/END"});
+      const RuleSettings built =
+          BuildRuleSettings(RuleAction::kAdd, ReadSwitchList(stack.Reader()), encoding);
+      ASSERT_EQ(built.mistake, "");
+      test::CallRecorder recorder;
+      std::uint32_t status = 99;
+      RunTimeExecuteWith(recorder, encoding, "", built.settings.c_str(),
+                         test::CallRecorder::Progress(), &status, nullptr);
+      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(
+          recorder.Starts(),
+          (std::vector<std::string>{"netsh.exe advfirewall firewall delete rule name=\"" +
+                                        row.name + "\" dir=in program=\"" + row.program + "\"",
+                                    "netsh.exe advfirewall firewall add rule name=\"" + row.name +
+                                        "\" dir=in action=allow program=\"" + row.program +
+                                        "\" enable=yes profile=any remoteip=any"}));
+    }
+  }
+  // Three backslashes would come out as two: no path starts so.
+  EXPECT_EQ(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake,
+            "/PROGRAM \"\\\\\\x\\a.exe\" starts with more than two backslashes (a network path "
+            "starts with two)");
 }
 
 // A profile list and a program's protocol and ports reach the commands as
@@ -280,6 +337,39 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       // An empty value would widen the rule: no remote addresses is not any.
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", ""}, "/REMOTEIP is empty"},
       {{"/NAME", "", "/PROGRAM", "C:\\a.exe"}, "/NAME is empty"},
+      // Address lists as the executing call checks them, on a remove too.
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "localsubent"},
+       "/REMOTEIP \"localsubent\" is not an address list: item 1, \"localsubent\", is no "
+       "address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "10.0.0.5;10.0.0.6"},
+       "/REMOTEIP \"10.0.0.5;10.0.0.6\" is not an address list: item 1, \"10.0.0.5;10.0.0.6\", "
+       "is no address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "local subnet"},
+       "/REMOTEIP \"local subnet\" is not an address list: item 1, \"local subnet\", is no "
+       "address, range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "any,10.0.0.5"},
+       "/REMOTEIP \"any,10.0.0.5\" is not an address list: item 1, \"any\", is no address, "
+       "range or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", "10.0.0.5,\t"},
+       "/REMOTEIP \"10.0.0.5,?\" is not an address list: item 2, \"?\", is no address, range "
+       "or keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "any"},
+       "/LOCALIP \"any\" is not an address list: item 1, \"any\", is no address, range or "
+       "keyword" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "10.0.0.9-10.0.0.1"},
+       "/LOCALIP \"10.0.0.9-10.0.0.1\" is not an address list: item 1, \"10.0.0.9-10.0.0.1\", "
+       "is a range whose first address is above its last" +
+           kWriteAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "fe80::/129,"},
+       "/LOCALIP \"fe80::/129,\" is not an address list: item 1, \"fe80::/129\", has a prefix "
+       "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
+           kWriteAddresses},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
   };
   for (const Row& row : rows) {
@@ -301,7 +391,7 @@ TEST(NsisRuleSettings, AValueThatUtf8CannotCarryIsNamedWithItsUnit) {
   stack.items[3] = ItemFromUtf16(u"C:\\x\xD800y.exe");
   const SwitchList list = ReadSwitchList(stack.Reader());
   ASSERT_EQ(list.mistake, "");
-  EXPECT_EQ(BuildRuleSettings(RuleAction::kAdd, list).mistake,
+  EXPECT_EQ(BuildRuleSettings(RuleAction::kAdd, list, TextEncoding::kUtf8).mistake,
             "/PROGRAM holds U+D800 at unit 4, an unpaired surrogate, which UTF-8 cannot carry");
 }
 

@@ -41,6 +41,10 @@ struct WordingRow {
 };
 
 const std::string kWriteProtocol = " (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each)";
+const std::string kWriteAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
+    "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
+    "by commas without blanks)";
 const std::string kWriteProfile =
     " (write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, private and "
     "public such as \"private,public\")";
@@ -164,6 +168,34 @@ TEST(RefusalWords, SayEachKindOnce) {
       {Of(kAddressesWithoutCustomScope, kAddresses, "10.0.0.5", "0"),
        "Addresses \"10.0.0.5\" is given, but Scope \"0\" takes no address list (write Scope 2 for "
        "a custom scope, or leave Addresses empty)"},
+      {WithNote(Of(kAddressListEmptyItem, kAddresses, "10.0.0.5,", ""), "2"),
+       "Addresses \"10.0.0.5,\" is not an address list: item 2 is empty" + kWriteAddresses},
+      {WithNote(OfOption(kAddressListItemNotAddress, OptionKey::kLocalIp, 10, "local subnet",
+                         "local subnet"),
+                "1"),
+       "Option localip (field 10) \"local subnet\" is not an address list: item 1, \"local "
+       "subnet\", is no address, range or keyword" +
+           kWriteAddresses},
+      {WithNote(Of(kAddressListPrefixOutOfRange, kAddresses, "10.0.0.0/33", "10.0.0.0/33"), "1"),
+       "Addresses \"10.0.0.0/33\" is not an address list: item 1, \"10.0.0.0/33\", has a prefix "
+       "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
+           kWriteAddresses},
+      {WithNote(Of(kAddressListMaskNotContiguous, kAddresses, "10.0.0.0/255.0.255.0",
+                   "10.0.0.0/255.0.255.0"),
+                "1"),
+       "Addresses \"10.0.0.0/255.0.255.0\" is not an address list: item 1, "
+       "\"10.0.0.0/255.0.255.0\", has a subnet mask whose ones do not all come first" +
+           kWriteAddresses},
+      {WithNote(
+           Of(kAddressListRangeReversed, kAddresses, "dns,10.0.0.9-10.0.0.1", "10.0.0.9-10.0.0.1"),
+           "2"),
+       "Addresses \"dns,10.0.0.9-10.0.0.1\" is not an address list: item 2, "
+       "\"10.0.0.9-10.0.0.1\", is a range whose first address is above its last" +
+           kWriteAddresses},
+      {WithNote(Of(kAddressListRangeMixed, kAddresses, "10.0.0.1-::1", "10.0.0.1-::1"), "1"),
+       "Addresses \"10.0.0.1-::1\" is not an address list: item 1, \"10.0.0.1-::1\", is a range "
+       "from one address family to the other" +
+           kWriteAddresses},
   };
   std::set<RefusalKind> kinds;
   for (const WordingRow& row : rows) {

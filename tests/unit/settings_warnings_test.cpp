@@ -35,6 +35,11 @@ const std::string kCustomScopeWithoutAddresses =
 const std::string kIgnoredExtra =
     " is ignored: fields after the tenth are options, read only with Interface 1 (write "
     "Interface 1 to use them; an empty field, such as a trailing comma, stays harmless)";
+const std::string kNotAnAddress =
+    ", which is no address, range or keyword; taken as written, though netsh may refuse the add "
+    "(write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
+    "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, "
+    "separated by commas without blanks)";
 const std::string kUnknownReference =
     ", which names no variable handed over; it stays as written (hand that variable over, or "
     "check the name's spelling)";
@@ -127,12 +132,22 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,0,,3,1,\"description=For $WHO$\",service=$SVC$",
        "SVC,Acme",
        {"Option description \"For $WHO$\" holds \"$WHO$\"" + kUnknownReference}},
-      {"0,Web,1,,80,0,0,,3,1,localip=$LAN$,edge=yes",
+      {"0,Web,1,,80,0,0,,3,1,service=$LAN$,edge=yes",
        "",
-       {"Option localip \"$LAN$\" holds"
+       {"Option service \"$LAN$\" holds"
         " \"$LAN$\"" +
         kUnknownReference}},
       {"0,Web,1,,80,0,2,,3", "", {"Scope \"2\"" + kCustomScopeWithoutAddresses}},
+      // Address items the advanced firewall refuses, passed on as written.
+      {"0,Web,1,,80,0,2,\"10.0.0.5;10.0.0.6\",3",
+       "",
+       {"Addresses \"10.0.0.5;10.0.0.6\" holds item 1, \"10.0.0.5;10.0.0.6\"" + kNotAnAddress}},
+      {"0,Web,1,,80,0,2,$A$,3,0",
+       "A,\"10.0.0.5,local subnet\"",
+       {"Addresses \"10.0.0.5,local subnet\" holds item 2, \"local subnet\"" + kNotAnAddress}},
+      {"0,Web,1,,80,0,2,\"10.0.0.5,\",3",
+       "",
+       {"Addresses \"10.0.0.5,\" holds item 2, \"\"" + kNotAnAddress}},
       {"0,Web,1,,80,0,0,,3,1,remoteport=443",
        "",
        {"Option remoteport \"443\"" + kInboundRemotePort}},
@@ -166,6 +181,7 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
        "INSTALLDIR,\"C:\\Program Files\\Acme\\\"",
        {}},
       {"0,\"Acme Web\",1,,$PORT$,0,2,\"10.0.0.5,10.0.0.6\",1", "PORT,8443", {}},
+      {"0,Web,1,,80,0,2,\"LocalSubnet,10.0.0.0/255.0.0.0,fe80::/64\",1", "", {}},
       {"0,\"Acme Web\",1,,$PORT$,0,2,\"10.0.0.5,10.0.0.6\",1,1", "PORT,8443", {}},
       {"0,Web,1,,80,0,0,,0", "", {}},
       {"1,,0,$SHARE$\\tool.exe,,,,,1", "SHARE,\\\\server\\apps", {}},

@@ -314,5 +314,189 @@ TEST(ProgramRulesWithPorts, RefuseWhatNetshCouldNotMatch) {
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
 
+// An address list, as Addresses (Scope 2) and as localip, through a
+// variable so that the expanded text is what is checked.
+struct AddressPlace {
+  const char* settings;
+  std::size_t field;
+  const char* add_clause;  // before the list in the add, which quotes it
+};
+constexpr AddressPlace kAddressPlaces[] = {
+    {"0,Web,1,,80,0,2,$A$,3,1", kAddresses, " remoteip="},
+    {"0,Web,1,,80,0,0,,3,1,localip=$A$", 10, " localip="},
+};
+
+std::string AddressVariables(const std::string& list) { return "A,\"" + list + "\""; }
+
+TEST(AddressLists, TakeAddressesPrefixesMasksRangesAndNetshsWords) {
+  struct Row {
+    const char* list;
+    const char* written;  // as the add writes it
+  };
+  const Row rows[] = {
+      {"10.0.0.5", "10.0.0.5"},
+      {"0.0.0.0", "0.0.0.0"},
+      {"255.255.255.255", "255.255.255.255"},
+      {"10.0.0.0/24", "10.0.0.0/24"},
+      {"10.0.0.0/0", "10.0.0.0/0"},
+      {"10.0.0.0/32", "10.0.0.0/32"},
+      {"10.0.0.0/255.255.255.0", "10.0.0.0/255.255.255.0"},
+      {"10.0.0.0/255.255.255.255", "10.0.0.0/255.255.255.255"},
+      {"10.0.0.0/0.0.0.0", "10.0.0.0/0.0.0.0"},
+      {"10.0.0.0/255.254.0.0", "10.0.0.0/255.254.0.0"},
+      {"10.0.0.1-10.0.0.9", "10.0.0.1-10.0.0.9"},
+      {"10.0.0.9-10.0.0.9", "10.0.0.9-10.0.0.9"},
+      {"9.255.255.255-10.0.0.0", "9.255.255.255-10.0.0.0"},
+      {"::", "::"},
+      {"::1", "::1"},
+      {"fe80::", "fe80::"},
+      {"FE80::aBcD", "FE80::aBcD"},
+      {"2001:db8:0:0:0:0:0:1", "2001:db8:0:0:0:0:0:1"},
+      {"2001:db8::1:0:0:1", "2001:db8::1:0:0:1"},
+      {"1:2:3:4:5:6::8", "1:2:3:4:5:6::8"},
+      {"::ffff:10.0.0.5", "::ffff:10.0.0.5"},
+      {"0:0:0:0:0:ffff:10.0.0.5", "0:0:0:0:0:ffff:10.0.0.5"},
+      {"fe80::/64", "fe80::/64"},
+      {"::/0", "::/0"},
+      {"2001:db8::/128", "2001:db8::/128"},
+      {"64:ff9b::10.0.0.0/96", "64:ff9b::10.0.0.0/96"},
+      {"fe80::1-fe80::ff", "fe80::1-fe80::ff"},
+      {"fe80::ff-fe81::1", "fe80::ff-fe81::1"},
+      {"localsubnet", "localsubnet"},
+      {"LocalSubnet", "localsubnet"},
+      {"DNS", "dns"},
+      {"Dhcp", "dhcp"},
+      {"wINS", "wins"},
+      {"DefaultGateway", "defaultgateway"},
+      {"10.0.0.5,fe80::/64,LOCALSUBNET,10.1.0.0/255.255.0.0,Dns",
+       "10.0.0.5,fe80::/64,localsubnet,10.1.0.0/255.255.0.0,dns"},
+  };
+  for (const AddressPlace& place : kAddressPlaces) {
+    for (const Row& row : rows) {
+      for (const TextEncoding encoding : kEncodings) {
+        SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
+                     (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+        const test::ComposedCommands composed = ComposeFromTexts(
+            place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
+        ASSERT_EQ(composed.refusal, "");
+        ASSERT_EQ(composed.commands.size(), 2u);
+        const std::string clause = std::string(place.add_clause) + "\"" + row.written + "\"";
+        EXPECT_NE(composed.commands[1].command_line.find(clause), std::string::npos)
+            << composed.commands[1].command_line;
+      }
+    }
+  }
+}
+
+TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
+  struct Row {
+    const char* list;
+    RefusalKind kind;
+    const char* item;
+    const char* position;
+  };
+  using enum RefusalKind;
+  const Row rows[] = {
+      // Slips of the keyword, and separators other than commas.
+      {"localsubent", kAddressListItemNotAddress, "localsubent", "1"},
+      {"local subnet", kAddressListItemNotAddress, "local subnet", "1"},
+      {"localsubnet2", kAddressListItemNotAddress, "localsubnet2", "1"},
+      {"any", kAddressListItemNotAddress, "any", "1"},
+      {"*", kAddressListItemNotAddress, "*", "1"},
+      {"10.0.0.5;10.0.0.6", kAddressListItemNotAddress, "10.0.0.5;10.0.0.6", "1"},
+      {"10.0.0.5 10.0.0.6", kAddressListItemNotAddress, "10.0.0.5 10.0.0.6", "1"},
+      {"10.0.0.5, 10.0.0.6", kAddressListItemNotAddress, " 10.0.0.6", "2"},
+      {"10.0.0.5 ,10.0.0.6", kAddressListItemNotAddress, "10.0.0.5 ", "1"},
+      {" 10.0.0.5", kAddressListItemNotAddress, " 10.0.0.5", "1"},
+      {"dns,wins,dhcp,gateway", kAddressListItemNotAddress, "gateway", "4"},
+      // Empty items.
+      {"10.0.0.5,,10.0.0.6", kAddressListEmptyItem, "", "2"},
+      {"10.0.0.5,", kAddressListEmptyItem, "", "2"},
+      {",10.0.0.5", kAddressListEmptyItem, "", "1"},
+      // IPv4.
+      {"10.0.0.256", kAddressListItemNotAddress, "10.0.0.256", "1"},
+      {"10.0.0", kAddressListItemNotAddress, "10.0.0", "1"},
+      {"10.0.0.5.6", kAddressListItemNotAddress, "10.0.0.5.6", "1"},
+      {"010.0.0.5", kAddressListItemNotAddress, "010.0.0.5", "1"},
+      {"10.0.0.+5", kAddressListItemNotAddress, "10.0.0.+5", "1"},
+      {"10.0..5", kAddressListItemNotAddress, "10.0..5", "1"},
+      // IPv6.
+      {"1:2:3:4:5:6:7:8:9", kAddressListItemNotAddress, "1:2:3:4:5:6:7:8:9", "1"},
+      {"1:2:3:4:5:6:7", kAddressListItemNotAddress, "1:2:3:4:5:6:7", "1"},
+      {"1:2:3:4:5:6:7::8", kAddressListItemNotAddress, "1:2:3:4:5:6:7::8", "1"},
+      {"1::2::3", kAddressListItemNotAddress, "1::2::3", "1"},
+      {"fe80:::1", kAddressListItemNotAddress, "fe80:::1", "1"},
+      {":1::", kAddressListItemNotAddress, ":1::", "1"},
+      {"fe80::1:", kAddressListItemNotAddress, "fe80::1:", "1"},
+      {"12345::", kAddressListItemNotAddress, "12345::", "1"},
+      {"fe80::g", kAddressListItemNotAddress, "fe80::g", "1"},
+      {"fe80::1%3", kAddressListItemNotAddress, "fe80::1%3", "1"},
+      {"::10.0.0.5:1", kAddressListItemNotAddress, "::10.0.0.5:1", "1"},
+      {"1:2:3:4:5:6:7:10.0.0.5", kAddressListItemNotAddress, "1:2:3:4:5:6:7:10.0.0.5", "1"},
+      // Prefixes at and past their range, and masks.
+      {"10.0.0.0/33", kAddressListPrefixOutOfRange, "10.0.0.0/33", "1"},
+      {"10.0.0.0/1000", kAddressListPrefixOutOfRange, "10.0.0.0/1000", "1"},
+      {"fe80::/129", kAddressListPrefixOutOfRange, "fe80::/129", "1"},
+      {"10.0.0.0/", kAddressListItemNotAddress, "10.0.0.0/", "1"},
+      {"10.0.0.0/x", kAddressListItemNotAddress, "10.0.0.0/x", "1"},
+      {"10.0.0.0/024", kAddressListItemNotAddress, "10.0.0.0/024", "1"},
+      {"10.0.0.0/-1", kAddressListItemNotAddress, "10.0.0.0/-1", "1"},
+      {"10.0.0.0/24/8", kAddressListItemNotAddress, "10.0.0.0/24/8", "1"},
+      {"fe80::/255.255.0.0", kAddressListItemNotAddress, "fe80::/255.255.0.0", "1"},
+      {"10.0.0.0/255.0.255.0", kAddressListMaskNotContiguous, "10.0.0.0/255.0.255.0", "1"},
+      {"10.0.0.0/0.255.255.255", kAddressListMaskNotContiguous, "10.0.0.0/0.255.255.255", "1"},
+      {"10.0.0.0/255.255.256.0", kAddressListItemNotAddress, "10.0.0.0/255.255.256.0", "1"},
+      {"dns/24", kAddressListItemNotAddress, "dns/24", "1"},
+      // Ranges in both orders and of mixed families.
+      {"10.0.0.9-10.0.0.1", kAddressListRangeReversed, "10.0.0.9-10.0.0.1", "1"},
+      {"10.0.1.0-10.0.0.255", kAddressListRangeReversed, "10.0.1.0-10.0.0.255", "1"},
+      {"fe80::ff-fe80::1", kAddressListRangeReversed, "fe80::ff-fe80::1", "1"},
+      {"10.0.0.1-::1", kAddressListRangeMixed, "10.0.0.1-::1", "1"},
+      {"::1-10.0.0.1", kAddressListRangeMixed, "::1-10.0.0.1", "1"},
+      {"10.0.0.1-", kAddressListItemNotAddress, "10.0.0.1-", "1"},
+      {"-10.0.0.1", kAddressListItemNotAddress, "-10.0.0.1", "1"},
+      {"10.0.0.1-10.0.0.5-10.0.0.9", kAddressListItemNotAddress, "10.0.0.1-10.0.0.5-10.0.0.9", "1"},
+      {"10.0.0.0/24-10.0.1.0", kAddressListItemNotAddress, "10.0.0.0/24-10.0.1.0", "1"},
+      {"dns-wins", kAddressListItemNotAddress, "dns-wins", "1"},
+  };
+  for (const AddressPlace& place : kAddressPlaces) {
+    for (const Row& row : rows) {
+      for (const TextEncoding encoding : kEncodings) {
+        SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
+                     (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+        const test::ComposedCommands composed = ComposeFromTexts(
+            place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
+        ASSERT_TRUE(composed.record.has_value());
+        EXPECT_EQ(composed.record->kind, row.kind) << composed.refusal;
+        EXPECT_EQ(composed.record->field, place.field);
+        EXPECT_EQ(composed.record->value, row.list);
+        EXPECT_EQ(composed.record->part, row.item);
+        EXPECT_EQ(composed.record->note, row.position);
+        EXPECT_TRUE(composed.commands.empty());
+      }
+    }
+  }
+}
+
+TEST(AddressLists, AreTheAddsAloneAndTheOldContextsAsWritten) {
+  const Composed cases[] = {
+      // A delete reads neither Addresses nor localip.
+      {"1,Web,1,,80,0,2,localsubent,3,1,localip=x",
+       {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80"}},
+      // The old context passes its addresses on as they are (it warns).
+      {"0,Web,1,,80,0,2,\"10.0.0.5;10.0.0.6\",3",
+       {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = "
+        "CUSTOM addresses = \"10.0.0.5;10.0.0.6\" profile = ALL"}},
+      {"0,Web,1,,80,0,2,\"LocalSubnet,10.0.0.9-10.0.0.1\",3,0",
+       {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = "
+        "CUSTOM addresses = \"LocalSubnet,10.0.0.9-10.0.0.1\" profile = ALL"}},
+      // Its names are names: it never deletes by one.
+      {"0,\" all\",1,,80,0,0,,3",
+       {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \" all\" scope = "
+        "ALL profile = ALL"}},
+  };
+  for (const Composed& row : cases) ExpectComposed(row);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -300,6 +300,23 @@ TEST_F(DllHostAnsi, DoubleByteTextsUnderCodePage932) {
                                   "\"C:\\\x95\x5c\\app.exe\" name = \"\x95\x5c\" scope = ALL"
                                   " profile = ALL"));
   EXPECT_EQ(CopyOut(length), "DIR,C:\\\x95\x5c");
+
+  // "ポート 竹": the trail bytes of ポ (0x83 0x7C) and 竹 (0x92 0x7C) are no
+  // "|", in the name, its description and its service alike.
+  const std::string name = "\x83\x7c\x81\x5b\x83\x67 \x92\x7c";
+  const std::string variables = "N,\"" + name + "\"";
+  const std::string settings =
+      "0,$N$,0,C:\\a.exe,,,0,,3,1,\"description=" + name + "\",service=\x92\x7c";
+  ExpectRuns({variables.c_str(),
+              settings.c_str(),
+              {kDeleteRule + "name=\"" + name + "\" dir=in program=\"C:\\a.exe\"",
+               kAddRule + "name=\"" + name + "\" dir=in action=allow program=\"C:\\a.exe\"" +
+                   " enable=yes profile=any remoteip=any service=\"\x92\x7c\" description=\"" +
+                   name + "\""},
+              variables.c_str()});
+  // A "|" after such a character is one.
+  ExpectRefused("A,1", "0,\"\x83\x7c|\",1,,80,0,0,,3,1");
+  ExpectRefused("A,1", "0,Web,1,,80,0,0,,3,1,\"description=\x92\x7c|\"");
 }
 
 // The last call's report, through CorvaneReport.
@@ -669,6 +686,61 @@ TEST_P(DllHost, RefusesSettingsThatAreNoDocumentedForm) {
   }
 }
 
+// With the advanced firewall an address list holds only the forms netsh
+// reads, its words written in lower case; the old context passes its own on
+// as written, with a warning.
+TEST_P(DllHost, TakesTheAddressFormsNetshReads) {
+  const char* kForms =
+      "10.0.0.5,10.0.0.0/24,10.1.0.0/255.255.0.0,10.0.0.1-10.0.0.9,fe80::1,::ffff:10.0.0.5,"
+      "fe80::/64,fe80::1-fe80::ff,LocalSubnet,DNS,Dhcp,wins,DefaultGateway";
+  const std::string written =
+      "10.0.0.5,10.0.0.0/24,10.1.0.0/255.255.0.0,10.0.0.1-10.0.0.9,fe80::1,::ffff:10.0.0.5,"
+      "fe80::/64,fe80::1-fe80::ff,localsubnet,dns,dhcp,wins,defaultgateway";
+  const std::string variables = std::string("A,\"") + kForms + "\"";
+  const RunCase cases[] = {
+      {variables.c_str(),
+       "0,Web,1,,80,0,2,$A$,3,1",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAddRule +
+            "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+            " profile=any remoteip=\"" +
+            written + "\""},
+       variables.c_str()},
+      {variables.c_str(),
+       "0,Web,1,,80,0,0,,3,1,localip=$A$",
+       {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
+        kAddRule +
+            "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
+            " profile=any remoteip=any localip=\"" +
+            written + "\""},
+       variables.c_str()},
+      {"",
+       "0,Web,1,,80,0,2,\"10.0.0.5;10.0.0.6\",3",
+       {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = "
+        "CUSTOM addresses = \"10.0.0.5;10.0.0.6\" profile = ALL"},
+       ""},
+  };
+  for (const RunCase& row : cases) ExpectRuns(row);
+  EXPECT_NE(KeptReport(*plugin_).find("Addresses \"10.0.0.5;10.0.0.6\" holds item 1"),
+            std::string::npos)
+      << KeptReport(*plugin_);
+
+  const char* refused[] = {
+      "localsubent",       "10.0.0.5;10.0.0.6", "local subnet", "10.0.0.5, 10.0.0.6",
+      "10.0.0.5,,dns",     "10.0.0.0/33",       "fe80::/129",   "10.0.0.0/255.0.255.0",
+      "10.0.0.9-10.0.0.1", "10.0.0.1-::1",      "1::2::3",      "any"};
+  for (const char* list : refused) {
+    const std::string quoted = std::string("\"") + list + "\"";
+    for (const std::string& settings : {"0,Web,1,,80,0,2," + quoted + ",3,1",
+                                        "0,Web,1,,80,0,0,,3,1,\"localip=" + quoted.substr(1)}) {
+      SCOPED_TRACE(settings);
+      ExpectRefused("A,1", settings.c_str());
+      EXPECT_NE(KeptReport(*plugin_).find("is not an address list: item "), std::string::npos)
+          << KeptReport(*plugin_);
+    }
+  }
+}
+
 TEST_P(DllHost, RefusesRulesTheFirewallWouldNotTake) {
   const char* refused[] = {"0,Web,1,,80,0,0,,3,1,dir=out,edge=yes",
                            "0,Web,1,,80,0,0,,3,1,edge=deferapp",
@@ -679,6 +751,8 @@ TEST_P(DllHost, RefusesRulesTheFirewallWouldNotTake) {
                            "1,Ping,1,,,,,,,1,icmp=v4:8",
                            "0,Web,1,,80,0,0,,3,1,action=deny",
                            "0,\"A|B\",1,,80,0,0,,3,1",
+                           "1,\" all\",1,,80,0,,,,1",
+                           "0,\"ALL \",0,C:\\a.exe,,,0,,3,1",
                            "0,Web,1,,80,0,0,,3,1,description=$BAR$",
                            "0,Web,1,,80,0,0,,3,1,localip=$BAR$"};
   for (const char* settings : refused) {

@@ -11,6 +11,7 @@
 #include "expand_variables.h"
 #include "reference_expand.h"
 #include "settings/backslash_folding.h"
+#include "settings/settings_warnings.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -59,6 +60,39 @@ TEST_F(DoubleByteCodePage, ATrailBackslashDoesNotEscapeTheClosingQuote) {
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(refusal->kind, RefusalKind::kEndsInBrokenCharacter);
   EXPECT_EQ(refusal->field, kRuleName);
+}
+
+TEST_F(DoubleByteCodePage, ATrailBytePipeIsNoPipe) {
+  // ポ is 0x83 0x7C and 竹 0x92 0x7C: the second byte is "|"'s.
+  EXPECT_EQ(Compose("0,\x83\x7c\x92\x7c,1,,80,0,0,,3,1"),
+            "netsh.exe advfirewall firewall delete rule name=\"\x83\x7c\x92\x7c\" dir=in"
+            " protocol=TCP localport=80");
+  EXPECT_EQ(Compose("1,\"\x83\x7c|\",1,,80,0,,,,1"),
+            "refused: RuleName holds \"|\", which the firewall does not take");
+  EXPECT_EQ(
+      Compose("0,Web,1,,80,0,0,,3,1,description=\x92\x7c,service=\x83\x7c").rfind("netsh.exe", 0),
+      0u);
+  // Address lists are ASCII: a double-byte character is no address.
+  EXPECT_EQ(Compose("0,Web,1,,80,0,2,\x83\x7c,3,1").rfind("refused: Addresses", 0), 0u);
+}
+
+TEST_F(DoubleByteCodePage, ATrailBackslashEndsNoServerName) {
+  const auto warnings = [](const std::string& path) {
+    const StringList settings =
+        ReadCommaText(("0,A,0," + path + ",,,0,,3").c_str(), TextEncoding::kAnsi);
+    const StringList no_variables;
+    const VariableIndex index(no_variables, TextEncoding::kAnsi);
+    CheckedFields fields;
+    EXPECT_FALSE(ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields).Refused());
+    return SettingsWarnings(settings, fields, index);
+  };
+  // "\\表app.exe" names no share: 表's trail byte is no backslash.
+  const std::vector<std::string> found = warnings(
+      "\\\\\x95\x5c"
+      "app.exe");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("is not a full path"), std::string::npos) << found[0];
+  EXPECT_EQ(warnings("\\\\\x95\x5c\\app.exe"), std::vector<std::string>{});
 }
 
 TEST_F(DoubleByteCodePage, CaseIsFoldedByCharacterNotByByte) {

@@ -1,0 +1,174 @@
+// The NSIS plug-in's path with any stack: the switch reader, the settings
+// it builds and the executing call, with a system that records its starts.
+// The input's first byte picks the encoding (fuzz_encoding.h); its second
+// holds flags: bit 0 pushes "/END" after the items, bit 1 reads the call as
+// Corvane::Remove. The rest are the stack's items, top first: zero-separated
+// bytes for an ANSI or a well-formed UTF-8 call, or UTF-16LE units separated
+// by a zero unit for a UTF-8 call that keeps faults (a Unicode installer's
+// strings, unpaired surrogates included). Checks: the reader takes the
+// call's items through its /END or none at all; a call mistake or a refusal
+// runs nothing; an accepted add runs commands whose name= and program= are
+// the switches' values exactly, and the remove with the same switches runs
+// the add's deletes, in order, and nothing else.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_encoding.h"
+#include "nsis/nsis_item.h"
+#include "nsis/rule_settings.h"
+#include "nsis/switch_list.h"
+#include "run_time_execute.h"
+#include "settings/ascii_case.h"
+
+namespace {
+
+using corvane::nsis::NsisItem;
+using corvane::nsis::RuleAction;
+using corvane::nsis::Switch;
+using corvane::nsis::SwitchList;
+
+// Every command exits 0, every profile is active; the starts are kept.
+class RecordingSystem final : public corvane::SystemCalls {
+ public:
+  corvane::ProcessExit Start(const std::string& command_line) override {
+    started.push_back(command_line);
+    return {true, 0u};
+  }
+  corvane::ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
+
+  std::vector<std::string> started;
+};
+
+std::int32_t IgnoreProgress(std::int32_t, const char*) { return 0; }
+
+std::vector<NsisItem> ReadItems(const std::uint8_t* data, std::size_t size,
+                                const corvane::fuzz::Choice& choice) {
+  std::vector<NsisItem> items;
+  if (choice.keep_faults) {
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+      const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+      if (unit == 0) {
+        items.push_back(corvane::nsis::ItemFromUtf16(units));
+        units.clear();
+      } else {
+        units += unit;
+      }
+    }
+    if (!units.empty()) items.push_back(corvane::nsis::ItemFromUtf16(units));
+    return items;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] != 0) {
+      text += static_cast<char>(data[i]);
+      continue;
+    }
+    items.push_back({text, std::nullopt});
+    text.clear();
+  }
+  if (!text.empty()) items.push_back({text, std::nullopt});
+  if (choice.encoding == corvane::TextEncoding::kUtf8) {
+    for (NsisItem& item : items) item.text = corvane::fuzz::WellFormed(item.text);
+  }
+  return items;
+}
+
+struct Run {
+  std::uint32_t status = 0xFFFFFFFF;
+  std::vector<std::string> started;
+};
+
+Run Execute(const std::string& settings, corvane::TextEncoding encoding) {
+  RecordingSystem system;
+  Run run;
+  corvane::RunTimeExecuteWith(system, encoding, "", settings.c_str(), &IgnoreProgress, &run.status,
+                              nullptr);
+  run.started = std::move(system.started);
+  return run;
+}
+
+// The value of `key="` in the command, up to the closing quote (values
+// that reach a command hold none); nothing when the command has no such
+// clause.
+std::optional<std::string> QuotedClause(const std::string& command, std::string_view key) {
+  const std::string clause = " " + std::string(key) + "=\"";
+  const std::size_t at = command.find(clause);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t from = at + clause.size();
+  const std::size_t close = command.find('"', from);
+  if (close == std::string::npos) __builtin_trap();
+  return command.substr(from, close - from);
+}
+
+bool IsDelete(const std::string& command) {
+  return command.rfind("netsh.exe advfirewall firewall delete rule ", 0) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const corvane::fuzz::Choice choice = corvane::fuzz::ChooseEncoding(data[0]);
+  const bool end = (data[1] & 1) != 0;
+  const RuleAction action = (data[1] & 2) != 0 ? RuleAction::kRemove : RuleAction::kAdd;
+  std::vector<NsisItem> items = ReadItems(data + 2, size - 2, choice);
+  const std::size_t call_items = items.size() + (end ? 1 : 0);
+  if (end) items.push_back({"/END", std::nullopt});
+  // What the script pushed before the call: never the call's.
+  items.push_back({"sentinel", std::nullopt});
+  const corvane::nsis::StackItems reader = [&items](std::size_t depth) -> const NsisItem* {
+    return depth < items.size() ? &items[depth] : nullptr;
+  };
+
+  const SwitchList switches = corvane::nsis::ReadSwitchList(reader);
+  if (switches.item_count > call_items) __builtin_trap();
+  if (switches.item_count == 0) {
+    if (switches.mistake.empty()) __builtin_trap();
+  } else if (!corvane::EqualsIgnoringAsciiCase(items[switches.item_count - 1].text, "/END")) {
+    __builtin_trap();
+  }
+  // A mistake in the call's form: the plug-in builds and runs nothing.
+  if (!switches.mistake.empty()) return 0;
+
+  const corvane::nsis::RuleSettings built =
+      corvane::nsis::BuildRuleSettings(action, switches, choice.encoding);
+  if (built.mistake.empty() == built.settings.empty()) __builtin_trap();
+  if (!built.mistake.empty()) return 0;
+  const Run run = Execute(built.settings, choice.encoding);
+  if (run.status > 4) __builtin_trap();
+  if (run.status != 0 && run.status != 1) __builtin_trap();  // every start exits 0
+  if (run.status == 1) {
+    if (!run.started.empty()) __builtin_trap();
+    return 0;
+  }
+  if (run.started.empty()) __builtin_trap();
+
+  const std::optional<NsisItem>& program = switches.Value(Switch::kProgram);
+  for (const std::string& command : run.started) {
+    if (QuotedClause(command, "name") != switches.Value(Switch::kName)->text) __builtin_trap();
+    const std::optional<std::string> path = QuotedClause(command, "program");
+    if (program ? path != program->text : path.has_value()) __builtin_trap();
+  }
+  if (action == RuleAction::kRemove) {
+    for (const std::string& command : run.started) {
+      if (!IsDelete(command)) __builtin_trap();
+    }
+    return 0;
+  }
+  // The uninstaller's line, the same switches: the add's deletes alone.
+  const corvane::nsis::RuleSettings removal =
+      corvane::nsis::BuildRuleSettings(RuleAction::kRemove, switches, choice.encoding);
+  if (!removal.mistake.empty()) __builtin_trap();
+  const Run removed = Execute(removal.settings, choice.encoding);
+  std::vector<std::string> deletes;
+  for (const std::string& command : run.started) {
+    if (IsDelete(command)) deletes.push_back(command);
+  }
+  if (deletes.size() * 2 != run.started.size()) __builtin_trap();
+  if (removed.status != 0 || removed.started != deletes) __builtin_trap();
+  return 0;
+}
