@@ -448,10 +448,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string>& lines = system.lines;
   if (lines.size() < 2 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
-  const std::string meaning =
-      api && status == 2
-          ? "the firewall's API could not be reached, nothing changed"
-          : std::string(corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status)));
+  const std::string meaning(
+      corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status), api));
   if (lines.back() != "Corvane: status " + std::to_string(status) + ": " + meaning) {
     __builtin_trap();
   }
