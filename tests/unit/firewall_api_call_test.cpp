@@ -19,6 +19,14 @@ namespace {
 
 using test::MemoryFirewall;
 
+// The system's words for an HRESULT as the report gives them; the words
+// themselves are the system's (Wine's differ from Windows'), what is
+// checked is where they stand.
+std::string ResultWords(std::uint32_t code) {
+  const std::string text = SystemErrorText(code, ErrorKind::kResult);
+  return text.empty() ? "unknown error" : text;
+}
+
 const std::string kServer = "C:\\Acme\\server.exe";
 constexpr const char* kAddServer = "0,\"Acme Server\",0,C:\\Acme\\server.exe,,,1,,3,2";
 constexpr const char* kDeleteServer = "1,\"Acme Server\",0,C:\\Acme\\server.exe,,,,,,2";
@@ -242,9 +250,9 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
     for (const auto& [step, nth] : row.failing) firewall_.FailStep(step, nth);
     EXPECT_EQ(CallAgain(row.settings), 4u) << ReportText();
     EXPECT_TRUE(Reports(row.report)) << ReportText();
-    EXPECT_TRUE(
-        Reports("0x80070005 Access is denied. (the firewall's rules change only for an "
-                "administrator: run the setup elevated)"))
+    EXPECT_TRUE(Reports("0x80070005 " + ResultWords(test::kAccessDenied) +
+                        " (the firewall's rules change only for an administrator: run the setup "
+                        "elevated)"))
         << ReportText();
     EXPECT_EQ(recorder_.Report().back(), "Corvane: status 4: the firewall change failed");
     if (row.kept == nullptr) {
@@ -323,8 +331,24 @@ TEST_F(FirewallApiCall, EndsWithStatusTwoWhenTheApiCannotBeReached) {
             (std::vector<std::string>{
                 "Corvane: call api at 2026-12-23T07:05:09.042Z",
                 "Corvane: api: open the firewall's rules: CoCreateInstance NetFwPolicy2 failed: "
-                "0x80040154 unknown error",
+                "0x80040154 " +
+                    ResultWords(0x80040154),
                 "Corvane: status 2: the firewall's API could not be reached, nothing changed"}));
+}
+
+// Wine's firewall object answers _NewEnum with E_NOTIMPL: nothing changes,
+// and the report says why.
+TEST_F(FirewallApiCall, EndsWithStatusFourWhereTheRulesCannotBeListed) {
+  firewall_ = MemoryFirewall(Neighbours());
+  firewall_.FailStep("ReadRules", 1, kNotImplementedResult);
+  EXPECT_EQ(CallAgain(kAddServer), 4u);
+  EXPECT_EQ(firewall_.Rules(), Neighbours());
+  EXPECT_EQ(firewall_.Calls(), std::vector<std::string>{"ReadRules"});
+  EXPECT_TRUE(
+      Reports("Corvane: api: nothing was changed: the firewall's rules cannot be read, so "
+              "the rules to replace or delete cannot be found (this firewall cannot list "
+              "its rules, as Wine's cannot)\n"))
+      << ReportText();
 }
 
 TEST_F(FirewallApiCall, TakesTheActiveProfilesForProfileZero) {
