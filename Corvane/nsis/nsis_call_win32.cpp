@@ -41,6 +41,7 @@ class InstallerSystem final : public SystemCalls {
 
   ProcessExit Start(const std::string& command_line) override { return real_.Start(command_line); }
   ActiveProfilesReading ActiveProfiles() override { return real_.ActiveProfiles(); }
+  FirewallOpening OpenFirewall() override { return real_.OpenFirewall(); }
   UtcTime CallTime() noexcept override { return real_.CallTime(); }
   void Publish(const CallReport& report) noexcept override {
     real_.Publish(report);

@@ -118,6 +118,7 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressListRangeMixed,
      "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
      "family to the other{forms}"},
+    {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 
 constexpr bool InKindOrder() {
@@ -175,7 +176,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal,
   if (token == "choices") {
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
   }
-  if (token == "keys") return KnownOptionKeys();
+  if (token == "keys") return KnownOptionKeys(refusal.note == "api");
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
   if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";

@@ -48,7 +48,7 @@ enum class RefusalKind : std::uint8_t {
   kPortListItemNotRange,
   kPortListRangeReversed,
   // Options; value: the option's whole field.
-  kUnknownOption,
+  kUnknownOption,  // note: "api" for Interface 2, which knows more keys
   kOptionGivenTwice,
   kOptionValueNotTaken,
   kEdgeOnOutbound,
@@ -79,10 +79,11 @@ enum class RefusalKind : std::uint8_t {
   kAddressListMaskNotContiguous,
   kAddressListRangeReversed,
   kAddressListRangeMixed,
+  kGroupNeedsApi,                // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =
-    static_cast<std::size_t>(RefusalKind::kAddressListRangeMixed) + 1;
+    static_cast<std::size_t>(RefusalKind::kGroupNeedsApi) + 1;
 
 struct Refusal {
   RefusalKind kind = RefusalKind::kTooFewFields;
