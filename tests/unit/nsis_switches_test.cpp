@@ -200,7 +200,7 @@ const SettingsRow kRemoves[] = {
 const SettingsRow kThroughApi[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "API", "/GROUP",
       "Acme Suite", "/DESCRIPTION", "x"},
-     R"("0","Acme Server","0","C:\Acme\server.exe","","","0","","3","2","description=x","group=Acme Suite")",
+     R"("0","Acme Server","0","C:\\Acme\\server.exe","","","0","","3","2","description=x","group=Acme Suite")",
      R"(0,"Acme Server",0,C:\Acme\server.exe,,,0,,3,2,description=x,"group=Acme Suite")"},
     {{"/NAME", "DNS", "/PORT", "53", "/PROTOCOL", "both", "/VIA", "api"},
      R"("0","DNS","1","","53","2","0","","3","2")",
@@ -209,7 +209,7 @@ const SettingsRow kThroughApi[] = {
 const SettingsRow kRemovesThroughApi[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "api", "/GROUP",
       "Acme Suite"},
-     R"("1","Acme Server","0","C:\Acme\server.exe","","","","","","2")",
+     R"("1","Acme Server","0","C:\\Acme\\server.exe","","","","","","2")",
      R"(1,"Acme Server",0,C:\Acme\server.exe,,,,,,2)"},
 };
 
