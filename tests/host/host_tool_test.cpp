@@ -2,13 +2,19 @@
 // recording netsh.exe, natively and under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "call_status.h"
+#include "corvane_plugin.h"
+#include "host_options.h"
 #include "host_tool_paths.h"
 #include "recording_netsh.h"
+#include "report/call_report.h"
 #include "test_support.h"
 
 namespace {
@@ -35,19 +41,32 @@ void Check(const ToolCase& row) {
   }
 }
 
+// What --help says of the statuses, the tool's own exit codes and the report
+// log is what the plug-in and the tool do: each status with the report's
+// meaning, each exit code the tool has, the variable the plug-in reads.
 TEST(HostTool, ExplainsItself) {
-  Check(
-      {{"--help"},
-       0,
-       {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
-        "administrator", "CORVANE_LOG", "Corvane:   | The requested operation requires elevation.",
-        "netsh.exe firewall add allowedprogram program = \"C:\\Program "
-        "Files\\Acme\\server.exe\"",
-        "9  Interface", "4 the firewall change failed", "corvane-host [--utf8] [--variables",
-        "RunTimeExecuteUtf8", "66 (--utf8, but the plug-in", "refused as that export refuses it",
-        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
-        " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
-        " remoteip=localsubnet"}});
+  const CapturedRun run = RunAndCapture(HostToolPath(), {"--help"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string& help = run.output;
+  const std::size_t statuses = help.find("\nStatus: ");
+  ASSERT_NE(statuses, std::string::npos) << help;
+  // The paragraph with its lines joined, as it reads.
+  std::string paragraph = help.substr(statuses + 1, help.find("\n\n", statuses) - statuses - 1);
+  std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+  for (std::uint32_t value = 0; value <= 4; ++value) {
+    const auto status = static_cast<corvane::CallStatus>(value);
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(corvane::IsKnownStatus(value));
+    const std::size_t at = paragraph.find(std::to_string(value) + " ");
+    ASSERT_NE(at, std::string::npos) << paragraph;
+    const std::string said = paragraph.substr(at, paragraph.find(';', at) - at);
+    EXPECT_NE(said.find(corvane::CallStatusMeaning(status)), std::string::npos) << said;
+  }
+  for (const int code : {corvane::host::kExitUsage, corvane::host::kExitPluginNotLoaded,
+                         corvane::host::kExitNoUtf8Export, corvane::host::kExitUnexpected}) {
+    EXPECT_NE(paragraph.find(std::to_string(code) + " ("), std::string::npos) << code;
+  }
+  EXPECT_NE(help.find("environment variable " CORVANE_LOG_VARIABLE " names"), std::string::npos);
 }
 
 // The field and option tables, made from the settings' own table, in their

@@ -254,6 +254,14 @@ TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
   EXPECT_EQ(ReadWholeFile(log_), "");
 }
 
+// Any status but 0 sets the error flag, not only a refusal's: an add that
+// netsh fails is status 4.
+TEST_P(NsisPlugin, AFailedAddSetsTheErrorFlag) {
+  netsh_.SetExitCodes("0,1");
+  EXPECT_EQ(RunCall("program-add"),
+            "status=4\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n");
+}
+
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.
 TEST_P(NsisPlugin, AValueUtf8CannotCarryIsRefused) {
   if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";

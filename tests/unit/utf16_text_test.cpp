@@ -190,6 +190,30 @@ TEST(Utf16Text, ReadsEachByteOutsideASequenceAsU_FFFD) {
   }
 }
 
+// Kept, a surrogate is ED A0 80 to ED BF BF alone: every other byte after
+// ED is still a fault of its own.
+TEST(Utf16Text, KeepsOnlyASurrogatesOwnThreeBytes) {
+  struct Row {
+    const char* name;
+    std::string utf8;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"the first surrogate", "\xed\xa0\x80", Units({0xD800})},
+      {"the last surrogate", "\xed\xbf\xbf", Units({0xDFFF})},
+      {"U+D7FF, below them", "\xed\x9f\xbf", u"\uD7FF"},
+      {"ED C0 80, above a continuation", "\xed\xc0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"a surrogate cut short", "\xed\xa0", u"\uFFFD\uFFFD"},
+      {"a surrogate cut short by a letter", "\xed\xa0x", u"\uFFFD\uFFFDx"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string units;
+    AppendUtf8AsUtf16(units, row.utf8, LoneSurrogate::kKept);
+    EXPECT_EQ(units, row.units);
+  }
+}
+
 TEST(Utf8WithReplacements, KeepsWellFormedSequencesAndReplacesEachOtherByte) {
   for (const Utf8Row& row : kUtf8Rows) {
     SCOPED_TRACE(row.name);
