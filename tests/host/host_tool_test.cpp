@@ -383,7 +383,7 @@ TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndLeavesTheUsersLogToThePlug
   netsh.SetOutput("The requested operation requires elevation.\n", "");
   const std::string user_log = netsh.LogPath() + ".report";
   std::remove(user_log.c_str());
-  const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", user_log);
+  const corvane::test::ScopedEnvironmentVariable log(CORVANE_LOG_VARIABLE, user_log);
 
   const std::string add =
       "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL "
@@ -503,7 +503,7 @@ TEST(HostTool, PrintsTheReportWhateverCorvaneLogSays) {
   const std::optional<std::string> values[] = {std::nullopt, "", "relative-corvane.log"};
   for (const std::optional<std::string>& value : values) {
     SCOPED_TRACE(value.value_or("(unset)"));
-    const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", value);
+    const corvane::test::ScopedEnvironmentVariable log(CORVANE_LOG_VARIABLE, value);
     Check({{"1,,1,,53,1,0,,3"},
            0,
            {"Status 0: done\n", "\nCorvane: call firewall at ",

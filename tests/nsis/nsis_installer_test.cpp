@@ -102,7 +102,7 @@ class NsisRun : public testing::Test {
         shown_(result_ + ".shown"),
         shown_variable_("CORVANE_NSIS_SHOWN", shown_),
         report_log_(result_ + ".log"),
-        report_log_variable_("CORVANE_LOG", std::nullopt) {
+        report_log_variable_(CORVANE_LOG_VARIABLE, std::nullopt) {
     DeleteFileA(result_.c_str());
     DeleteFileA(shown_.c_str());
     DeleteFileA(report_log_.c_str());
