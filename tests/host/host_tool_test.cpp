@@ -311,6 +311,20 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        1,
        {"4 Port        \"$P$\"  -> does not settle",
         "Refused, nothing would run: Port does not settle"}},
+      // A field or option row says why an expansion stopped as the refusal
+      // does: past the length bound is no text that does not settle.
+      {{"--preview", "--variables", "A," + std::string(16400, 'x'), "0,\"$A$$A$\",1,,80,0,0,,3,1"},
+       1,
+       {"1 RuleName    \"$A$$A$\"  refused: RuleName expands to more than 32767 bytes\n",
+        "Refused, nothing would run: RuleName expands to more than 32767 bytes\n"}},
+      {{"--preview", "--variables", "A," + std::string(16400, 'x'),
+        "0,Web,1,,80,0,0,,3,1,description=$A$$A$"},
+       1,
+       {"10 option      \"description=$A$$A$\"  refused: Option description (field 10) expands "
+        "to more than 32767 bytes\n"}},
+      {{"--preview", "--variables", "A,$A$$A$", "0,Web,1,,80,0,0,,3,1,description=$A$"},
+       1,
+       {"10 option      \"description=$A$\"  description -> does not settle\n"}},
       // A refusal stands in its field's row, and the first one is the call's.
       {{"--preview", "0,Web,1,,8080,8443,2,,3,1"},
        1,

@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
+#include "settings/checked_fields.h"
 #include "settings/code_checks.h"
 #include "settings/firewall_settings.h"
 #include "settings/option_keywords.h"
@@ -71,6 +73,18 @@ std::string CodeMeaning(const StringList& settings, std::size_t field) {
   }
 }
 
+// An expansion that stopped, in its refusal's words; "does not settle" is
+// those of a loop and of a text still changing.
+std::string StoppedExpansion(ExpansionStop stop, std::size_t field, const std::string& text,
+                             std::optional<OptionKey> option, std::string_view settles) {
+  const Refusal refusal = ExpansionRefusal(stop, field, text, option);
+  if (refusal.kind == RefusalKind::kExpansionLoops ||
+      refusal.kind == RefusalKind::kExpansionNeverSettles) {
+    return std::string(settles) + "-> does not settle";
+  }
+  return "refused: " + RefusalText(refusal);
+}
+
 std::string PaddedName(std::size_t field) {
   std::string name(FieldName(field));
   name.resize(12, ' ');
@@ -90,8 +104,11 @@ std::string FieldLine(const StringList& settings, std::size_t field,
   if (FieldIsExpanded(field)) {
     // What the command carries: folded; the plain expansion too where the
     // folding changed it.
-    const std::optional<std::string> expanded = ExpandVariables(settings[field], variables);
-    if (!expanded) return line + "  -> does not settle\n";
+    ExpansionStop stop = ExpansionStop::kNeverSettles;
+    const std::optional<std::string> expanded = ExpandVariables(settings[field], variables, &stop);
+    if (!expanded) {
+      return line + "  " + StoppedExpansion(stop, field, settings[field], std::nullopt, "") + "\n";
+    }
     const std::string carried = field == kProgramPath
                                     ? FoldProgramPath(*expanded, variables.Encoding())
                                     : FoldBackslashes(*expanded, variables.Encoding());
@@ -142,8 +159,9 @@ std::string OptionMeaning(const StringList& settings, const OptionRecord& record
   if (!OptionIsExpanded(key)) {
     return KeywordMeaning(key, KeywordOptionValue(key, record.value).value_or(std::string()));
   }
-  const std::optional<std::string> expanded = ExpandVariables(record.value, variables);
-  if (!expanded) return name + " -> does not settle";
+  ExpansionStop stop = ExpansionStop::kNeverSettles;
+  const std::optional<std::string> expanded = ExpandVariables(record.value, variables, &stop);
+  if (!expanded) return StoppedExpansion(stop, record.field, record.value, key, name + " ");
   const std::string carried = FoldBackslashes(*expanded, variables.Encoding());
   if (key == OptionKey::kRemotePort) return "remoteport=" + carried + " on each add";
   if (key == OptionKey::kDescription && carried.empty()) {
