@@ -123,12 +123,11 @@ bool StartHidden(const std::string& command_line, TextEncoding encoding,
         pipe, process, exit);
   }
   // Strictly: a command that is not UTF-8 is not started at all, rather
-  // than started with characters it never had.
-  // The fault is named as the system's conversion, which this one replaced,
-  // named it, so the report's line stays as it was.
+  // than started with characters it never had. The error is the system's
+  // own for such a text, so the report's line stays as it was.
   std::u16string units;
   if (!AppendWellFormedUtf8AsUtf16(units, command_line)) {
-    exit.failure = {"MultiByteToWideChar", ERROR_NO_UNICODE_TRANSLATION};
+    exit.failure = {"AppendWellFormedUtf8AsUtf16", ERROR_NO_UNICODE_TRANSLATION};
     return false;
   }
   const std::wstring wide = AsWide(units);
