@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/process_start_win32.h"
+#include "platform/run_captured.h"
 #include "platform/system_program_path.h"
 #include "platform/wide_text_win32.h"
 #include "utf16_text.h"
@@ -154,13 +155,7 @@ void WaitAndCollect(const HiddenProcess& process, OutputPipe* pipe, ProcessExit&
 }
 
 ProcessExit RunHidden(const std::string& command_line, TextEncoding encoding) {
-  ProcessExit exit;
-  std::optional<OutputPipe> pipe(std::in_place);
-  if (!pipe->Prepare(exit.capture_failure)) pipe.reset();
-  HiddenProcess process;
-  if (!StartHidden(command_line, encoding, pipe, process, exit)) return exit;
-  WaitAndCollect(process, pipe ? &*pipe : nullptr, exit);
-  return exit;
+  return RunCaptured<OutputPipe, HiddenProcess>(command_line, encoding);
 }
 
 }  // namespace corvane
