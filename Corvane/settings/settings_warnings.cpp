@@ -6,6 +6,7 @@
 
 #include "settings/ascii_case.h"
 #include "settings/code_words.h"
+#include "settings/decimal.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
 #include "settings/setting_codes.h"
@@ -13,9 +14,7 @@
 namespace corvane {
 namespace {
 
-bool IsNameByte(char byte) {
-  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '_';
-}
+bool IsNameByte(char byte) { return IsAsciiLetter(byte) || IsAsciiDigit(byte) || byte == '_'; }
 
 // The handed-over names, upper-cased and sorted, to look references up in.
 class HandedOverNames {
