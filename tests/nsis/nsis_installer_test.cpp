@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "nsis_test_text_win32.h"
 #include "plugin_module_win32.h"
 #include "process_run_win32.h"
 #include "recording_netsh.h"
 #include "report_shapes.h"
 #include "test_support.h"
-#include "wide_text_win32.h"
 #include "windows_stand_in.h"
 
 namespace corvane::test {
