@@ -329,6 +329,7 @@ TEST(NsisItemFromUtf16, ConvertsPairsAndNamesTheFirstUnpairedSurrogate) {
       // The ends of both halves' ranges.
       {u"\xDBFF", "\xEF\xBF\xBD", 0, 0xDBFF},
       {u"x\xDFFF", "x\xEF\xBF\xBD", 1, 0xDFFF},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF", std::nullopt, 0},
       {u"\xD7FF\xE000", "\xED\x9F\xBF\xEE\x80\x80", std::nullopt, 0},
       {u"ab\xD83D\xD83D\xDE00\xDC00", "ab\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD", 2, 0xD83D},
   };

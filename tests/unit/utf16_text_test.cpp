@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text_encoding.h"
@@ -187,6 +188,26 @@ TEST(Utf16Text, ReadsEachByteOutsideASequenceAsU_FFFD) {
     std::u16string strict = u"x";
     EXPECT_FALSE(AppendWellFormedUtf8AsUtf16(strict, row.utf8));
     EXPECT_EQ(strict, u"x");
+  }
+}
+
+TEST(Utf16Text, FindsTheFirstLoneSurrogate) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+    std::optional<std::size_t> at;
+  };
+  const Row rows[] = {
+      {"none", u"Acme", std::nullopt},
+      {"a pair", Units({u'a', 0xD83D, 0xDE00}), std::nullopt},
+      {"a lead at the end", Units({u'a', 0xD800}), 1},
+      {"the last lead before a pair", Units({0xDBFF, 0xD83D, 0xDE00}), 0},
+      {"the last trail after a pair", Units({0xD83D, 0xDE00, 0xDFFF}), 2},
+      {"a trail then a lead", Units({0xDC00, 0xD800}), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FirstLoneSurrogate(row.units), row.at);
   }
 }
 
