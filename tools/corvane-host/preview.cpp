@@ -58,7 +58,7 @@ std::string ProtocolMeaning(const StringList& settings) {
 }
 
 // What a code field means, for the fields that carry a code.
-std::string CodeMeaning(const StringList& settings, std::size_t field) {
+std::string CodeFieldMeaning(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   switch (field) {
     case kAction: return code == "0" ? "add" : "delete (only \"0\" adds)";
@@ -116,7 +116,7 @@ std::string FieldLine(const StringList& settings, std::size_t field,
     if (carried != *expanded) line += "  (expanded " + Quoted(*expanded) + ", then \\\\ -> \\)";
     return line + "\n";
   }
-  return line + "  " + CodeMeaning(settings, field) + "\n";
+  return line + "  " + CodeFieldMeaning(settings, field) + "\n";
 }
 
 // What a keyword option means on each add.
