@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <string_view>
 
-#include "corvane_plugin.h"
 #include "platform/report_sink.h"
 
 namespace corvane {
 namespace {
-
-static_assert(std::string_view(CORVANE_LOG_VARIABLE) == kReportLogVariable,
-              "hosts read the log variable's name from the C header");
 
 std::string& KeptReport() {
   static std::string text;
@@ -24,11 +19,7 @@ std::string& KeptReport() {
 void KeepReport(const std::vector<std::string>& lines) noexcept {
   std::string& kept = KeptReport();
   try {
-    std::string block;
-    for (const std::string& line : lines) {
-      block += line;
-      block += "\r\n";
-    }
+    std::string block = ReportBlock(lines);
     // A length that the export cannot return is as good as lost.
     if (block.size() > std::numeric_limits<std::uint32_t>::max()) block.clear();
     kept.swap(block);

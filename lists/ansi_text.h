@@ -52,4 +52,7 @@ constexpr bool IsControlByte(char byte) {
   return value < 32 || value == 127;
 }
 
+// The byte as a report or a details line shows it: a control byte as '?'.
+constexpr char ShownByte(char byte) { return IsControlByte(byte) ? '?' : byte; }
+
 }  // namespace corvane

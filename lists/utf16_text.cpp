@@ -44,6 +44,17 @@ void AppendUtf8(std::string& text, char32_t code_point) {
   AppendEncoded(text, code_point);
 }
 
+std::optional<std::size_t> FirstLoneSurrogate(std::u16string_view units) {
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    if (IsLeadSurrogate(units[at]) && at + 1 < units.size() && IsTrailSurrogate(units[at + 1])) {
+      ++at;
+    } else if (IsSurrogate(units[at])) {
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
 void AppendUtf16AsUtf8(std::string& text, std::u16string_view units, LoneSurrogate lone) {
   for (std::size_t at = 0; at < units.size(); ++at) {
     const char32_t unit = units[at];

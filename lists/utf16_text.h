@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,10 @@ enum class LoneSurrogate : std::uint8_t {
 // Appends the code point as UTF-8. A surrogate (U+D800 to U+DFFF) or a value
 // above U+10FFFF, which UTF-8 cannot hold, is appended as U+FFFD.
 void AppendUtf8(std::string& text, char32_t code_point);
+
+// Where the first unit that pairs with no other (a lone surrogate) is, in
+// units from 0; nothing when every surrogate is in a pair.
+std::optional<std::size_t> FirstLoneSurrogate(std::u16string_view units);
 
 // Appends UTF-16 units as UTF-8: a surrogate pair is one character.
 void AppendUtf16AsUtf8(std::string& text, std::u16string_view units,

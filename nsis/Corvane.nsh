@@ -7,7 +7,7 @@
 ;   ${If} $0 <> ${CORVANE_STATUS_DONE}
 ;     ...
 ;
-; The error flag is set whenever the status is not 0. See the README,
+; The error flag is set whenever the status is not 0. See docs/nsis.md,
 ; "Using Corvane from NSIS".
 !verbose push 3
 !ifndef CORVANE_NSH_INCLUDED

@@ -68,7 +68,8 @@ class VariableIndex {
   std::size_t NodeCount() const { return nodes_.size() - 1; }
   // The longest run of any name, in bytes: a longer run is in no reference.
   std::size_t LongestNameRun() const { return longest_run_; }
-  // The most runs any name has (H above); 1 when every name is one run.
+  // The most runs any name has (H in expansion_work.h); 1 when every name is
+  // one run.
   std::size_t MostRunsInAName() const { return most_runs_; }
   // The number of runs of the name that ends at node `name`, and the length
   // of its reference, dollar signs included.

@@ -21,14 +21,12 @@
 //       localport=80 enable=yes profile=any remoteip=any           (one line)
 //
 // Settings that could change what a command does are refused instead of
-// composed: fewer than nine fields; an expanded name, program path or address
-// list that holds a double quote or a control character, ends in a backslash
-// (which would escape its closing quote) or in a broken double-byte
-// character; a port that is not a decimal number from 1 to 65535; a field
-// whose expansion does not settle; a command longer than Windows takes; and
-// for the advanced firewall an empty name, the name "all", or an address list
-// that expands to nothing. Only the fields that the commands carry are
-// expanded and checked. The settings are in the encoding of `variables` (the
+// composed, with the first reason in field order: settings/refusal.h's
+// RefusalKind lists every reason (too few fields, a value that would break
+// its quotes or the command, an expansion that stops, a command longer than
+// Windows takes, and the advanced firewall's codes, words and options), and
+// report/refusal_words.cpp words each. Only the fields that the commands
+// carry are expanded and checked. The settings are in the encoding of `variables` (the
 // call's), which also says how a command's length is counted: in bytes for
 // an ANSI call, in UTF-16 units for a UTF-8 one.
 namespace corvane {

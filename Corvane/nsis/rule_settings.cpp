@@ -133,13 +133,7 @@ std::string ProfileField(Builder& builder) {
   }
   // Checked by the settings' own reading of a word list, so that both say the
   // same; handed over as written, in lower case, for the call to read again.
-  if (ProfileWordList(text)) {
-    std::string list = text;
-    for (char& byte : list) {
-      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + 32);
-    }
-    return list;
-  }
+  if (ProfileWordList(text)) return AsciiLowerCase(text);
   builder.Note("/PROFILE " + ShownValue(text) +
                " is not any, current, domain, private, public or a comma list of domain,"
                " private and public");

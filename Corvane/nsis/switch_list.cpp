@@ -1,5 +1,6 @@
 #include "nsis/switch_list.h"
 
+#include "ansi_text.h"
 #include "settings/ascii_case.h"
 
 namespace corvane::nsis {
@@ -78,10 +79,7 @@ SwitchList ReadSwitchList(const StackItems& items) {
 
 std::string ShownValue(std::string_view text) {
   std::string shown = "\"";
-  for (const char byte : text) {
-    const auto value = static_cast<unsigned char>(byte);
-    shown += value < 32 || value == 127 ? '?' : byte;
-  }
+  for (const char byte : text) shown += ShownByte(byte);
   return shown + "\"";
 }
 

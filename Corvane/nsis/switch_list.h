@@ -11,7 +11,7 @@
 
 namespace corvane::nsis {
 
-// The switches that take a value, in the order the README lists them.
+// The switches that take a value, in the order docs/nsis.md lists them.
 enum class Switch {
   kName,
   kProgram,
@@ -34,7 +34,7 @@ enum class Switch {
 };
 inline constexpr std::size_t kSwitchCount = 18;
 
-// "/NAME", as the README and the details write it.
+// "/NAME", as docs/nsis.md and the details write it.
 std::string_view SwitchWord(Switch which);
 
 // The switch that `word` names, in any ASCII case; none for /END, /QUIET

@@ -8,7 +8,8 @@
 namespace corvane {
 
 // The advanced firewall's profile bits (NET_FW_PROFILE_TYPE2), and all three
-// together. Their names are the settings' business.
+// together. Their names are the settings' business (kProfileWords, in the
+// bits' order).
 inline constexpr std::uint32_t kDomainProfile = 0x1;
 inline constexpr std::uint32_t kPrivateProfile = 0x2;
 inline constexpr std::uint32_t kPublicProfile = 0x4;

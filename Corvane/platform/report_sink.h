@@ -4,12 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "corvane_plugin.h"
 #include "text_encoding.h"
 
 namespace corvane {
 
-// The environment variable that names the report's log file.
-inline constexpr char kReportLogVariable[] = "CORVANE_LOG";
+// The environment variable that names the report's log file, as hosts read
+// it from the C header.
+inline constexpr char kReportLogVariable[] = CORVANE_LOG_VARIABLE;
+
+// The lines as one block, each ending in CRLF, as the CORVANE_LOG file and
+// CorvaneReport give them.
+std::string ReportBlock(const std::vector<std::string>& lines);
 
 // Appends `block` in one write to the file that CORVANE_LOG names now, when
 // it names one that may be used: on Windows an absolute path with a drive

@@ -25,12 +25,7 @@ bool AppendToReportLog(std::string_view block) noexcept {
 
 void PublishReport(const std::vector<std::string>& lines, TextEncoding /*encoding*/) noexcept {
   try {
-    std::string block;
-    for (const std::string& line : lines) {
-      block += line;
-      block += "\r\n";
-    }
-    if (!block.empty()) AppendToReportLog(block);
+    if (!lines.empty()) AppendToReportLog(ReportBlock(lines));
   } catch (...) {
     // Out of memory: the report is lost, the call is not.
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane_plugin.h"
 #include "platform/report_sink.h"
 #include "platform/wide_text_win32.h"
 #include "utf16_text.h"
@@ -10,7 +11,7 @@
 namespace corvane {
 namespace {
 
-constexpr wchar_t kReportLogVariableW[] = L"CORVANE_LOG";
+constexpr wchar_t kReportLogVariableW[] = L"" CORVANE_LOG_VARIABLE;
 
 // X:\... and nothing else: a relative path would depend on the setup's
 // current folder, and "\\" reaches shares, devices and pipes.
@@ -73,13 +74,8 @@ bool AppendToReportLog(std::string_view block) noexcept {
 
 void PublishReport(const std::vector<std::string>& lines, TextEncoding encoding) noexcept {
   try {
-    std::string block;
-    for (const std::string& line : lines) {
-      SendToDebugger(line, encoding);
-      block += line;
-      block += "\r\n";
-    }
-    if (!block.empty()) AppendToReportLog(block);
+    for (const std::string& line : lines) SendToDebugger(line, encoding);
+    if (!lines.empty()) AppendToReportLog(ReportBlock(lines));
   } catch (...) {
     // Out of memory: the report is lost, the call is not.
   }

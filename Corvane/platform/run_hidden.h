@@ -49,7 +49,7 @@ struct ProcessExit {
 // (CreateProcessA); a UTF-8 one is converted to UTF-16 and starts through
 // CreateProcessW, so that the program receives exactly its characters
 // whatever the ANSI code page holds; one that is not UTF-8 does not start
-// (MultiByteToWideChar's error). The POSIX stand-in passes the bytes as they
+// (error 1113, ERROR_NO_UNICODE_TRANSLATION). The POSIX stand-in passes the bytes as they
 // are in both cases.
 //
 // The program is the command's first token, taken only from the Windows

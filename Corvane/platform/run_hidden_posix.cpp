@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/command_line_split.h"
+#include "platform/run_captured.h"
 
 extern char** environ;
 
@@ -32,11 +33,6 @@ FailedCall Errno(const char* call, int code) noexcept {
 }
 
 }  // namespace
-
-void UniqueFd::reset(int fd) noexcept {
-  if (fd_ >= 0) close(fd_);
-  fd_ = fd;
-}
 
 FailedCall AddCaptureActions(posix_spawn_file_actions_t& actions, int write_end) noexcept {
   if (const int code = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0)) {
@@ -102,8 +98,8 @@ void OutputCapture::AwaitOutput(int milliseconds) const noexcept {
   poll(&look, 1, milliseconds);
 }
 
-bool StartHidden(const std::string& command_line, std::optional<OutputCapture>& capture,
-                 HiddenProcess& process, ProcessExit& exit) {
+bool StartHidden(const std::string& command_line, TextEncoding /*encoding*/,
+                 std::optional<OutputCapture>& capture, HiddenProcess& process, ProcessExit& exit) {
   std::vector<std::string> arguments = SplitCommandLine(command_line);
   if (arguments.empty()) {
     exit.failure = Errno("posix_spawnp", ENOENT);
@@ -155,14 +151,8 @@ void WaitAndCollect(const HiddenProcess& process, OutputCapture* capture,
 }
 
 // The bytes go as they are whatever the encoding: arguments here are bytes.
-ProcessExit RunHidden(const std::string& command_line, TextEncoding /*encoding*/) {
-  ProcessExit exit;
-  std::optional<OutputCapture> capture(std::in_place);
-  if (!capture->Prepare(exit.capture_failure)) capture.reset();
-  HiddenProcess process;
-  if (!StartHidden(command_line, capture, process, exit)) return exit;
-  WaitAndCollect(process, capture ? &*capture : nullptr, exit);
-  return exit;
+ProcessExit RunHidden(const std::string& command_line, TextEncoding encoding) {
+  return RunCaptured<OutputCapture, HiddenProcess>(command_line, encoding);
 }
 
 }  // namespace corvane

@@ -8,38 +8,12 @@
 #include <string>
 
 #include "platform/run_hidden.h"
+#include "platform/unique_fd_posix.h"
 
 namespace corvane {
 
 // RunHidden's two halves in the POSIX stand-in, for the tests that drive one
 // of them alone.
-
-// Owns one file descriptor and closes it when it goes.
-class UniqueFd {
- public:
-  UniqueFd() noexcept = default;
-  explicit UniqueFd(int fd) noexcept : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const noexcept { return fd_; }
-  explicit operator bool() const noexcept { return fd_ >= 0; }
-  int release() noexcept {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1) noexcept;
-
- private:
-  int fd_ = -1;
-};
 
 // Adds what a captured start needs: standard input from /dev/null, standard
 // output and error to `write_end`. The step that failed and the code it
@@ -83,11 +57,12 @@ struct HiddenProcess {
   std::uint64_t started_at = 0;
 };
 
-// Starts the command, looked up on PATH, never through a shell. With a
-// prepared `capture` its output is captured; without, it starts with the
-// caller's descriptors. False, with `exit.failure`, when it did not start.
-bool StartHidden(const std::string& command_line, std::optional<OutputCapture>& capture,
-                 HiddenProcess& process, ProcessExit& exit);
+// Starts the command, looked up on PATH, never through a shell, its bytes
+// as they are in either encoding. With a prepared `capture` its output is
+// captured; without, it starts with the caller's descriptors. False, with
+// `exit.failure`, when it did not start.
+bool StartHidden(const std::string& command_line, TextEncoding encoding,
+                 std::optional<OutputCapture>& capture, HiddenProcess& process, ProcessExit& exit);
 
 // Waits until the process has ended, reading the capture (if any) on the way
 // and once more after the end; then reads how it ended.

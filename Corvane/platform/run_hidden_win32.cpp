@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/process_start_win32.h"
+#include "platform/run_captured.h"
 #include "platform/system_program_path.h"
 #include "platform/wide_text_win32.h"
 #include "utf16_text.h"
@@ -123,12 +124,11 @@ bool StartHidden(const std::string& command_line, TextEncoding encoding,
         pipe, process, exit);
   }
   // Strictly: a command that is not UTF-8 is not started at all, rather
-  // than started with characters it never had.
-  // The fault is named as the system's conversion, which this one replaced,
-  // named it, so the report's line stays as it was.
+  // than started with characters it never had. The error is the system's
+  // own for such a text, so the report's line stays as it was.
   std::u16string units;
   if (!AppendWellFormedUtf8AsUtf16(units, command_line)) {
-    exit.failure = {"MultiByteToWideChar", ERROR_NO_UNICODE_TRANSLATION};
+    exit.failure = {"AppendWellFormedUtf8AsUtf16", ERROR_NO_UNICODE_TRANSLATION};
     return false;
   }
   const std::wstring wide = AsWide(units);
@@ -155,13 +155,7 @@ void WaitAndCollect(const HiddenProcess& process, OutputPipe* pipe, ProcessExit&
 }
 
 ProcessExit RunHidden(const std::string& command_line, TextEncoding encoding) {
-  ProcessExit exit;
-  std::optional<OutputPipe> pipe(std::in_place);
-  if (!pipe->Prepare(exit.capture_failure)) pipe.reset();
-  HiddenProcess process;
-  if (!StartHidden(command_line, encoding, pipe, process, exit)) return exit;
-  WaitAndCollect(process, pipe ? &*pipe : nullptr, exit);
-  return exit;
+  return RunCaptured<OutputPipe, HiddenProcess>(command_line, encoding);
 }
 
 }  // namespace corvane

@@ -109,7 +109,7 @@ std::string CutLongQuotedValues(std::string_view reason, TextEncoding encoding) 
 namespace {
 
 // The byte as the report shows it: control bytes but tab as '?'.
-char Shown(char byte) { return IsControlByte(byte) && byte != '\t' ? '?' : byte; }
+char Shown(char byte) { return byte == '\t' ? byte : ShownByte(byte); }
 
 }  // namespace
 

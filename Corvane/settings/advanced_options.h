@@ -15,19 +15,9 @@
 // first "=" and matched in ASCII letters without regard to case; nothing is
 // trimmed. So "dir=out", "DIR=Out" and "description=Acme sync" are options,
 // "dir = out" is not. A field that is no option, or a key given twice,
-// refuses the settings.
-//   dir            in (the default) or out; every command
-//   description    expanded; each add carries description="TEXT" unless empty
-//   service        expanded; each add carries service="NAME"
-//   remoteport     expanded; port exceptions; each add carries remoteport=LIST
-//   action         allow (the default) or block; each add
-//   edge           yes, no, deferapp or deferuser; inbound adds
-//   localip        expanded; each add carries localip="LIST"
-//   interfacetype  any, wireless, lan or ras; each add
-//   enable         yes (the default) or no; each add
-//   icmp           v4 or v6, optionally :TYPE,CODE; every command's protocol
-//   group          expanded; Interface 2 alone; each add's rule group
-// A delete carries dir and icmp alone: it removes the rule whatever its
+// refuses the settings. The keys, whether each is expanded, the words it
+// takes and what it carries are the settings' table's (OptionRow in
+// settings/setting_table.h). A delete carries dir and icmp alone: it removes the rule whatever its
 // other options, so only their keys are checked there.
 namespace corvane {
 

@@ -1,6 +1,7 @@
 #include "settings/checked_fields.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "settings/address_forms.h"
@@ -19,17 +20,7 @@ std::optional<std::string> Expand(const std::string& text, Expander& expander, s
                                   std::optional<Refusal>& refusal) {
   ExpansionStop stop = ExpansionStop::kNeverSettles;
   std::optional<std::string> value = expander.Expand(text, &stop);
-  if (!value) {
-    RefusalKind kind = RefusalKind::kExpansionNeverSettles;
-    switch (stop) {
-      case ExpansionStop::kLoop: kind = RefusalKind::kExpansionLoops; break;
-      case ExpansionStop::kNeverSettles: break;
-      case ExpansionStop::kTooLong: kind = RefusalKind::kExpansionTooLong; break;
-      case ExpansionStop::kTooMuchWork: kind = RefusalKind::kExpansionTooMuchWork; break;
-    }
-    refusal = FieldRefusal(kind, field, text);
-    refusal->option = option;
-  }
+  if (!value) refusal = ExpansionRefusal(stop, field, text, option);
   return value;
 }
 
@@ -71,6 +62,20 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
 }
 
 }  // namespace
+
+Refusal ExpansionRefusal(ExpansionStop stop, std::size_t field, std::string text,
+                         std::optional<OptionKey> option) {
+  RefusalKind kind = RefusalKind::kExpansionNeverSettles;
+  switch (stop) {
+    case ExpansionStop::kLoop: kind = RefusalKind::kExpansionLoops; break;
+    case ExpansionStop::kNeverSettles: break;
+    case ExpansionStop::kTooLong: kind = RefusalKind::kExpansionTooLong; break;
+    case ExpansionStop::kTooMuchWork: kind = RefusalKind::kExpansionTooMuchWork; break;
+  }
+  Refusal refusal = FieldRefusal(kind, field, std::move(text));
+  refusal.option = option;
+  return refusal;
+}
 
 CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableIndex& variables) {
   // The clause texts hold no backslash and the port only digits, so folding

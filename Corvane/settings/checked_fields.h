@@ -31,6 +31,11 @@ struct CheckedFields {
   const std::string& Option(OptionKey key) const { return option[static_cast<std::size_t>(key)]; }
 };
 
+// Why the expansion of a field's (or an option's) text stopped, as its
+// refusal: what the call refuses and what the preview shows.
+Refusal ExpansionRefusal(ExpansionStop stop, std::size_t field, std::string text,
+                         std::optional<OptionKey> option = std::nullopt);
+
 // Needs at least kRequiredFieldCount entries, in the encoding of `variables`,
 // which the call's texts share.
 CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableIndex& variables);

@@ -1,8 +1,8 @@
 #include "settings/code_words.h"
 
-#include <algorithm>
 #include <string_view>
 
+#include "settings/decimal.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
 
@@ -33,9 +33,7 @@ std::string CodeList(const CodeTable& table) {
 std::optional<std::string> ShiftedFrom(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   // An empty Protocol is a common way to write ALL, not a spilled port.
-  const bool port_like =
-      field == kProtocol && !code.empty() &&
-      std::all_of(code.begin(), code.end(), [](char byte) { return byte >= '0' && byte <= '9'; });
+  const bool port_like = field == kProtocol && IsDecimal(code);
   const bool address_like = field == kProfile && code.find_first_of(".:") != std::string::npos;
   if (!port_like && !address_like) return std::nullopt;
   return settings[field == kProtocol ? kPort : kAddresses];

@@ -5,6 +5,7 @@
 #include "ansi_text.h"
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
+#include "settings/decimal.h"
 #include "settings/firewall_settings.h"
 #include "text_encoding.h"
 
@@ -20,45 +21,30 @@ struct Fault {
 
 std::optional<Fault> PortProblem(const std::string& port) {
   if (port.empty()) return Fault{RefusalKind::kPortEmpty, {}};
-  unsigned long value = 0;
-  for (const char digit : port) {
-    if (digit < '0' || digit > '9') return Fault{RefusalKind::kPortNotDecimal, {}};
-    value = value * 10 + static_cast<unsigned long>(digit - '0');
-    if (value > 65535) break;
+  const DecimalReading reading = ReadDecimal(port, 65535);
+  if (reading.stop == DecimalReading::Stop::kNotDigit) {
+    return Fault{RefusalKind::kPortNotDecimal, {}};
   }
-  if (value < 1 || value > 65535) return Fault{RefusalKind::kPortOutOfRange, {}};
+  if (reading.stop == DecimalReading::Stop::kPastMax || reading.value < 1) {
+    return Fault{RefusalKind::kPortOutOfRange, {}};
+  }
   return std::nullopt;
 }
 
-bool IsDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') return false;
-  }
-  return true;
-}
-
 // The port's value, 0 when it is past 65535; `port` is digits.
-unsigned long PortValue(std::string_view port) {
-  unsigned long value = 0;
-  for (const char digit : port) {
-    value = value * 10 + static_cast<unsigned long>(digit - '0');
-    if (value > 65535) return 0;
-  }
-  return value;
-}
+unsigned long PortValue(std::string_view port) { return ReadDecimal(port, 65535).value; }
 
 std::optional<RefusalKind> PortListItemProblem(std::string_view item) {
   if (item.empty()) return RefusalKind::kPortListEmptyItem;
   const std::size_t dash = item.find('-');
   if (dash == std::string_view::npos) {
-    if (!IsDigits(item)) return RefusalKind::kPortListItemNotDecimal;
+    if (!IsDecimal(item)) return RefusalKind::kPortListItemNotDecimal;
     if (PortValue(item) == 0) return RefusalKind::kPortListItemOutOfRange;
     return std::nullopt;
   }
   const std::string_view low = item.substr(0, dash);
   const std::string_view high = item.substr(dash + 1);
-  if (!IsDigits(low) || !IsDigits(high)) return RefusalKind::kPortListItemNotRange;
+  if (!IsDecimal(low) || !IsDecimal(high)) return RefusalKind::kPortListItemNotRange;
   if (PortValue(low) == 0 || PortValue(high) == 0) return RefusalKind::kPortListItemOutOfRange;
   if (PortValue(low) > PortValue(high)) return RefusalKind::kPortListRangeReversed;
   return std::nullopt;

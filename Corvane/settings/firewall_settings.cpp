@@ -39,16 +39,11 @@ std::string AdvancedProfileValue(std::string_view profile) {
 }
 
 std::string ActiveProfileList(std::uint32_t profile_types) {
-  struct Named {
-    std::uint32_t bit;
-    const char* name;
-  };
-  static constexpr Named kNames[] = {{0x1, "domain"}, {0x2, "private"}, {0x4, "public"}};
   std::string list;
-  for (const Named& profile : kNames) {
-    if ((profile_types & profile.bit) == 0) continue;
+  for (std::size_t place = 0; place < kProfileWords.size(); ++place) {
+    if ((profile_types & ProfileBit(place)) == 0) continue;
     if (!list.empty()) list += ',';
-    list += profile.name;
+    list += kProfileWords[place];
   }
   return list;
 }

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "settings/ascii_case.h"
+#include "settings/decimal.h"
 #include "settings/setting_table.h"
 
 namespace corvane {
@@ -20,13 +21,9 @@ std::optional<std::string> OneOf(std::string_view value, std::span<const std::st
 std::optional<std::string> IcmpNumber(std::string_view text, bool any_allowed) {
   if (any_allowed && EqualsIgnoringAsciiCase(text, "any")) return std::string("any");
   if (text.empty() || text.size() > 3) return std::nullopt;
-  unsigned value = 0;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(digit - '0');
-  }
-  if (value > 255) return std::nullopt;
-  return std::to_string(value);
+  const DecimalReading reading = ReadDecimal(text, 255);
+  if (reading.stop != DecimalReading::Stop::kEnd) return std::nullopt;
+  return std::to_string(reading.value);
 }
 
 std::optional<std::string> IcmpProtocol(std::string_view value) {

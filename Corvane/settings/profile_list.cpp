@@ -7,9 +7,6 @@
 namespace corvane {
 namespace {
 
-// In the order netsh lists them, which the firewall's profile bits share.
-constexpr std::array<std::string_view, 3> kProfileWords = {"domain", "private", "public"};
-
 struct WordsRead {
   std::array<bool, kProfileWords.size()> named = {};
   std::optional<ProfileListFault> problem;

@@ -16,7 +16,7 @@ struct FieldCode {
 
 struct CodeTable {
   std::string_view noun;                  // "protocol": "... is not a protocol code"
-  std::span<const FieldCode> documented;  // in the order the README lists them
+  std::span<const FieldCode> documented;  // in the order docs/settings.md lists them
   std::string_view otherwise;             // the meaning of any other text
 };
 

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "settings/address_forms.h"
+#include "settings/ascii_case.h"
 #include "settings/code_words.h"
+#include "settings/decimal.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
 #include "settings/setting_codes.h"
@@ -13,15 +15,7 @@
 namespace corvane {
 namespace {
 
-bool IsAsciiLetter(char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
-bool IsNameByte(char byte) {
-  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '_';
-}
-
-char Upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
+bool IsNameByte(char byte) { return IsAsciiLetter(byte) || IsAsciiDigit(byte) || byte == '_'; }
 
 // The handed-over names, upper-cased and sorted, to look references up in.
 class HandedOverNames {
@@ -36,7 +30,7 @@ class HandedOverNames {
 
   bool Contains(std::string_view name) const {
     std::string upper(name);
-    for (char& byte : upper) byte = Upper(byte);
+    for (char& byte : upper) byte = AsciiUpper(byte);
     return std::binary_search(names_.begin(), names_.end(), upper);
   }
 

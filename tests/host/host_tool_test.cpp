@@ -2,13 +2,19 @@
 // recording netsh.exe, natively and under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "call_status.h"
+#include "corvane_plugin.h"
+#include "host_options.h"
 #include "host_tool_paths.h"
 #include "recording_netsh.h"
+#include "report/call_report.h"
 #include "test_support.h"
 
 namespace {
@@ -35,19 +41,32 @@ void Check(const ToolCase& row) {
   }
 }
 
+// What --help says of the statuses, the tool's own exit codes and the report
+// log is what the plug-in and the tool do: each status with the report's
+// meaning, each exit code the tool has, the variable the plug-in reads.
 TEST(HostTool, ExplainsItself) {
-  Check(
-      {{"--help"},
-       0,
-       {"Usage:", "--preview", "ProgramPath", "$NAME$", "Under Wine nothing outside Wine",
-        "administrator", "CORVANE_LOG", "Corvane:   | The requested operation requires elevation.",
-        "netsh.exe firewall add allowedprogram program = \"C:\\Program "
-        "Files\\Acme\\server.exe\"",
-        "9  Interface", "4 the firewall change failed", "corvane-host [--utf8] [--variables",
-        "RunTimeExecuteUtf8", "66 (--utf8, but the plug-in", "refused as that export refuses it",
-        "netsh.exe advfirewall firewall add rule name=\"Acme Server\" dir=in action=allow"
-        " program=\"C:\\Program Files\\Acme\\server.exe\" enable=yes profile=any"
-        " remoteip=localsubnet"}});
+  const CapturedRun run = RunAndCapture(HostToolPath(), {"--help"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string& help = run.output;
+  const std::size_t statuses = help.find("\nStatus: ");
+  ASSERT_NE(statuses, std::string::npos) << help;
+  // The paragraph with its lines joined, as it reads.
+  std::string paragraph = help.substr(statuses + 1, help.find("\n\n", statuses) - statuses - 1);
+  std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+  for (std::uint32_t value = 0; value <= 4; ++value) {
+    const auto status = static_cast<corvane::CallStatus>(value);
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(corvane::IsKnownStatus(value));
+    const std::size_t at = paragraph.find(std::to_string(value) + " ");
+    ASSERT_NE(at, std::string::npos) << paragraph;
+    const std::string said = paragraph.substr(at, paragraph.find(';', at) - at);
+    EXPECT_NE(said.find(corvane::CallStatusMeaning(status)), std::string::npos) << said;
+  }
+  for (const int code : {corvane::host::kExitUsage, corvane::host::kExitPluginNotLoaded,
+                         corvane::host::kExitNoUtf8Export, corvane::host::kExitUnexpected}) {
+    EXPECT_NE(paragraph.find(std::to_string(code) + " ("), std::string::npos) << code;
+  }
+  EXPECT_NE(help.find("environment variable " CORVANE_LOG_VARIABLE " names"), std::string::npos);
 }
 
 // The field and option tables, made from the settings' own table, in their
@@ -316,6 +335,20 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        1,
        {"4 Port        \"$P$\"  -> does not settle",
         "Refused, nothing would run: Port does not settle"}},
+      // A field or option row says why an expansion stopped as the refusal
+      // does: past the length bound is no text that does not settle.
+      {{"--preview", "--variables", "A," + std::string(16400, 'x'), "0,\"$A$$A$\",1,,80,0,0,,3,1"},
+       1,
+       {"1 RuleName    \"$A$$A$\"  refused: RuleName expands to more than 32767 bytes\n",
+        "Refused, nothing would run: RuleName expands to more than 32767 bytes\n"}},
+      {{"--preview", "--variables", "A," + std::string(16400, 'x'),
+        "0,Web,1,,80,0,0,,3,1,description=$A$$A$"},
+       1,
+       {"10 option      \"description=$A$$A$\"  refused: Option description (field 10) expands "
+        "to more than 32767 bytes\n"}},
+      {{"--preview", "--variables", "A,$A$$A$", "0,Web,1,,80,0,0,,3,1,description=$A$"},
+       1,
+       {"10 option      \"description=$A$\"  description -> does not settle\n"}},
       // A refusal stands in its field's row, and the first one is the call's.
       {{"--preview", "0,Web,1,,8080,8443,2,,3,1"},
        1,
@@ -388,7 +421,7 @@ TEST(HostTool, PrintsTheCallsReportAfterItsOwnLinesAndLeavesTheUsersLogToThePlug
   netsh.SetOutput("The requested operation requires elevation.\n", "");
   const std::string user_log = netsh.LogPath() + ".report";
   std::remove(user_log.c_str());
-  const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", user_log);
+  const corvane::test::ScopedEnvironmentVariable log(CORVANE_LOG_VARIABLE, user_log);
 
   const std::string add =
       "netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = ALL "
@@ -508,7 +541,7 @@ TEST(HostTool, PrintsTheReportWhateverCorvaneLogSays) {
   const std::optional<std::string> values[] = {std::nullopt, "", "relative-corvane.log"};
   for (const std::optional<std::string>& value : values) {
     SCOPED_TRACE(value.value_or("(unset)"));
-    const corvane::test::ScopedEnvironmentVariable log("CORVANE_LOG", value);
+    const corvane::test::ScopedEnvironmentVariable log(CORVANE_LOG_VARIABLE, value);
     Check({{"1,,1,,53,1,0,,3"},
            0,
            {"Status 0: done\n", "\nCorvane: call firewall at ",

@@ -170,7 +170,7 @@ TEST(RunHidden, KeepsWhatTheCommandWroteAsItEnded) {
   ProcessExit exit;
   ASSERT_TRUE(capture->Prepare(exit.capture_failure));
   HiddenProcess process;
-  ASSERT_TRUE(StartHidden("netsh.exe firewall", capture, process, exit));
+  ASSERT_TRUE(StartHidden("netsh.exe firewall", TextEncoding::kAnsi, capture, process, exit));
   // Ended, and left to be reaped by the wait.
   siginfo_t info = {};
   ASSERT_EQ(waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOWAIT), 0);

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "nsis_test_text_win32.h"
 #include "plugin_module_win32.h"
 #include "process_run_win32.h"
 #include "recording_netsh.h"
 #include "report_shapes.h"
 #include "test_support.h"
 #include "version_resource_win32.h"
-#include "wide_text_win32.h"
 #include "windows_stand_in.h"
 
 namespace corvane::test {
@@ -103,7 +103,7 @@ class NsisRun : public testing::Test {
         shown_(result_ + ".shown"),
         shown_variable_("CORVANE_NSIS_SHOWN", shown_),
         report_log_(result_ + ".log"),
-        report_log_variable_("CORVANE_LOG", std::nullopt) {
+        report_log_variable_(CORVANE_LOG_VARIABLE, std::nullopt) {
     DeleteFileA(result_.c_str());
     DeleteFileA(shown_.c_str());
     DeleteFileA(report_log_.c_str());
@@ -289,6 +289,14 @@ TEST_P(NsisPlugin, ACallMistakeIsWrittenWhereTheReportGoes) {
                                         std::string("Corvane: refused: ") + row.refused,
                                         "Corvane: status 1: settings refused, nothing run"}));
   }
+}
+
+// Any status but 0 sets the error flag, not only a refusal's: an add that
+// netsh fails is status 4.
+TEST_P(NsisPlugin, AFailedAddSetsTheErrorFlag) {
+  netsh_.SetExitCodes("0,1");
+  EXPECT_EQ(RunCall("program-add"),
+            "status=4\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n");
 }
 
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.

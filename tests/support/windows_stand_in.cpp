@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "corvane_plugin.h"
 #include "test_support.h"
 
 namespace corvane::test {
@@ -99,7 +100,7 @@ std::string StandInRecords(const std::vector<std::string>& commands, TextEncodin
 ScopedReportLog::ScopedReportLog(const std::string& name)
     : path_(TempDirectory() + "\\corvane-" + name + "-" + std::to_string(GetCurrentProcessId()) +
             ".log"),
-      variable_("CORVANE_LOG", path_) {
+      variable_(CORVANE_LOG_VARIABLE, path_) {
   Clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "platform/active_profiles.h"
 #include "refusal_case.h"
 #include "settings/backslash_folding.h"
 #include "test_support.h"
@@ -412,6 +413,12 @@ TEST(ActiveProfileList, NamesTheActiveProfilesInOrder) {
     SCOPED_TRACE(types);
     EXPECT_EQ(ActiveProfileList(types), expected);
   }
+  // The platform's bits name the same profiles, and all three are the
+  // longest list a reading gives.
+  EXPECT_EQ(ActiveProfileList(kDomainProfile), "domain");
+  EXPECT_EQ(ActiveProfileList(kPrivateProfile), "private");
+  EXPECT_EQ(ActiveProfileList(kPublicProfile), "public");
+  EXPECT_EQ(ActiveProfileList(kAllProfiles), kAllActiveProfiles);
 }
 
 TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {

@@ -62,10 +62,13 @@ TEST(NsisSwitchList, TakesTheCallsOwnItemsThroughEnd) {
       {{"/NAME", "Acme", "/FOO", "bar", "/END", "s"}, 5, false, "unknown switch \"/FOO\""},
       {{"/NAME", "a", "/NAME", "b", "/END"}, 5, false, "/NAME is given twice"},
       {{"/NAME", "/PROGRAM", "C:\\a.exe", "/END"}, 4, false, "/NAME has no value"},
+      // /QUIET is a switch word too: never a value.
+      {{"/NAME", "/QUIET", "/PROGRAM", "C:\\a.exe", "/END"}, 5, false, "/NAME has no value"},
       {{"/NAME", "a", "/PORT", "/END", "s"}, 4, false, "/PORT has no value"},
       {{"/NAME", "a", "/QUIET", "/END"}, 4, false, "/QUIET must be the first switch"},
       {{"/FOO", "/END"}, 2, false, "unknown switch \"/FOO\""},
       {{"/FOO\x01", "x", "/END"}, 3, false, "unknown switch \"/FOO?\""},
+      {{"/FOO\x7F", "x", "/END"}, 3, false, "unknown switch \"/FOO?\""},
       // No /END: nothing taken, whatever else was wrong.
       {{"/NAME", "Acme", "sentinel"},
        0,
@@ -133,6 +136,10 @@ const SettingsRow kAdds[] = {
       "10.0.0.5,10.0.0.6"},
      R"("0","Web","1","","80,443","1","2","10.0.0.5,10.0.0.6","1","1")",
      R"(0,Web,1,,"80,443",1,2,"10.0.0.5,10.0.0.6",1,1)"},
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/PROFILE", "Any", "/REMOTEIP",
+      "LocalSubnet"},
+     R"("0","Web","1","","80","0","1","","3","1")",
+     R"(0,Web,1,,80,0,1,,3,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/PROFILE", "private"},
      R"("0","Web","1","","80","0","0","","2","1")",
      R"(0,Web,1,,80,0,0,,2,1)"},
@@ -482,6 +489,11 @@ TEST(NsisItemFromUtf16, ConvertsPairsAndNamesTheFirstUnpairedSurrogate) {
       {u"\U0001F600!", "\xF0\x9F\x98\x80!", std::nullopt, 0},
       {u"a\xD83D", "a\xEF\xBF\xBD", 1, 0xD83D},
       {u"\xDE00x", "\xEF\xBF\xBDx", 0, 0xDE00},
+      // The ends of both halves' ranges.
+      {u"\xDBFF", "\xEF\xBF\xBD", 0, 0xDBFF},
+      {u"x\xDFFF", "x\xEF\xBF\xBD", 1, 0xDFFF},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF", std::nullopt, 0},
+      {u"\xD7FF\xE000", "\xED\x9F\xBF\xEE\x80\x80", std::nullopt, 0},
       {u"ab\xD83D\xD83D\xDE00\xDC00", "ab\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD", 2, 0xD83D},
   };
   for (const Row& row : rows) {

@@ -144,6 +144,10 @@ TEST(RefusalWords, SayEachKindOnce) {
       {Shifted(Of(kNotACode, kProtocol, "443"), "80"),
        "Protocol \"443\" is not a protocol code (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each; "
        "an unquoted list shifts the fields after it: quote it, \"80,443\")"},
+      // A reference anywhere in a code, not only at its start.
+      {Of(kNotACode, kRuleKind, "1$K$"),
+       "RuleKind \"1$K$\" is not a rule kind code (write 0 program exception, 1 port exception; "
+       "a code field is never expanded, so a $NAME$ there stays as written)"},
       {Of(kCodeEmpty, kRuleKind),
        "RuleKind is empty (write 0 program exception, 1 port exception)"},
       {Of(kProtocolMissing, kProtocol),
@@ -211,13 +215,10 @@ TEST(RefusalWords, SayEachKindOnce) {
   EXPECT_EQ(kinds.size(), kRefusalKindCount) << "a kind without its row";
 }
 
-// Each kind's wording is in the table, in the kinds' order, and uses only
-// the tokens the words are made of.
-TEST(RefusalWords, TheTableHoldsEveryKindWithKnownTokens) {
-  ASSERT_EQ(RefusalWordings().size(), kRefusalKindCount);
-  for (std::size_t i = 0; i < kRefusalKindCount; ++i) {
-    const RefusalWording& wording = RefusalWordings()[i];
-    EXPECT_EQ(static_cast<std::size_t>(wording.kind), i);
+// Each kind's wording uses only the tokens the words are made of (the
+// table's type and its static_assert keep one wording per kind, in order).
+TEST(RefusalWords, UseOnlyTheTokensTheWordsAreMadeOf) {
+  for (const RefusalWording& wording : RefusalWordings()) {
     Refusal refusal = Of(wording.kind, kProfile, "v", "p");
     refusal.option = OptionKey::kEdge;
     const std::string text = RefusalText(refusal);

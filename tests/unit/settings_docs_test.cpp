@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/setting_table.h"
@@ -44,6 +45,14 @@ bool Holds(const std::string& cell, const std::string& text) {
   return cell.find(text) != std::string::npos;
 }
 
+// What the cell says a code means: from the code's first mention to the
+// next "; ".
+std::string CodeMeaningIn(const std::string& cell, std::string_view code) {
+  const std::size_t at = cell.find("`" + std::string(code) + "`");
+  if (at == std::string::npos) return {};
+  return cell.substr(at, cell.find("; ", at) - at);
+}
+
 TEST(SettingsDocs, TheFieldTableIsTheSettingsOwn) {
   const std::string doc = SettingsDoc();
   std::vector<std::vector<std::string>> rows;
@@ -65,6 +74,13 @@ TEST(SettingsDocs, TheFieldTableIsTheSettingsOwn) {
         if (code.code.empty()) continue;  // no field at all
         EXPECT_TRUE(Holds(row[2], "`" + std::string(code.code) + "`")) << code.code;
       }
+    }
+    // Each code of netsh's firewall context with the meaning the table gives it.
+    if (field.codes == nullptr) continue;
+    for (const FieldCode& code : field.codes->documented) {
+      if (code.code.empty()) continue;
+      EXPECT_TRUE(Holds(CodeMeaningIn(row[2], code.code), std::string(code.meaning)))
+          << code.code << " " << code.meaning << " in " << row[2];
     }
   }
 }

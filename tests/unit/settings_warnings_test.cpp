@@ -209,6 +209,8 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"1,Web,1,,80,0,9,,junk,1,remoteport=443", "", {}},
       // A trailing comma or an empty placeholder is harmless.
       {"0,Web,1,,80,0,0,,3,0,", "", {}},
+      // An empty tenth field is no tenth field.
+      {"0,Web,1,,80,0,0,,3,", "", {}},
       {"0,Web,1,,80,0,0,,3,1,,", "", {}},
       // Every full path form.
       {"0,App,0,c:\\app.exe,,,0,,3", "", {}},

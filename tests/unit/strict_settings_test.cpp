@@ -255,7 +255,10 @@ TEST(ProfileLists, TakeTheThreeWordsOnceEachAndNothingElse) {
       {"private,,public", RefusalKind::kProfileListEmptyItem, ""},
       {"private,", RefusalKind::kProfileListEmptyItem, ""},
       {",public", RefusalKind::kProfileListEmptyItem, ""},
+      {"private,\tpublic", RefusalKind::kProfileListBlank, ""},
       {"Public,public", RefusalKind::kProfileListRepeated, "public"},
+      // Named as the list first wrote it, not as repeated.
+      {"public,PUBLIC", RefusalKind::kProfileListRepeated, "public"},
       {"domain,private,public,domain", RefusalKind::kProfileListRepeated, "domain"},
       {"private,3", RefusalKind::kProfileListUnknownWord, "3"},
       {"home", RefusalKind::kProfileListUnknownWord, "home"},
@@ -316,6 +319,9 @@ TEST(ProgramRulesWithPorts, RefuseWhatNetshCouldNotMatch) {
       {"0,App,0,C:\\a.exe,,0,0,,3,1,icmp=v4", "", RefusalKind::kIcmpOnProgram, 10},
   };
   for (const Refused& row : cases) ExpectRefusedWith(row);
+  // The refusal names the option, not only its field.
+  EXPECT_EQ(ComposeFromTexts("0,App,0,C:\\a.exe,,,0,,3,1,remoteport=443", "").record->option,
+            OptionKey::kRemotePort);
 }
 
 // An address list, as Addresses (Scope 2) and as localip, through a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text_encoding.h"
@@ -187,6 +188,50 @@ TEST(Utf16Text, ReadsEachByteOutsideASequenceAsU_FFFD) {
     std::u16string strict = u"x";
     EXPECT_FALSE(AppendWellFormedUtf8AsUtf16(strict, row.utf8));
     EXPECT_EQ(strict, u"x");
+  }
+}
+
+TEST(Utf16Text, FindsTheFirstLoneSurrogate) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+    std::optional<std::size_t> at;
+  };
+  const Row rows[] = {
+      {"none", u"Acme", std::nullopt},
+      {"a pair", Units({u'a', 0xD83D, 0xDE00}), std::nullopt},
+      {"a lead at the end", Units({u'a', 0xD800}), 1},
+      {"the last lead before a pair", Units({0xDBFF, 0xD83D, 0xDE00}), 0},
+      {"the last trail after a pair", Units({0xD83D, 0xDE00, 0xDFFF}), 2},
+      {"a trail then a lead", Units({0xDC00, 0xD800}), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FirstLoneSurrogate(row.units), row.at);
+  }
+}
+
+// Kept, a surrogate is ED A0 80 to ED BF BF alone: every other byte after
+// ED is still a fault of its own.
+TEST(Utf16Text, KeepsOnlyASurrogatesOwnThreeBytes) {
+  struct Row {
+    const char* name;
+    std::string utf8;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"the first surrogate", "\xed\xa0\x80", Units({0xD800})},
+      {"the last surrogate", "\xed\xbf\xbf", Units({0xDFFF})},
+      {"U+D7FF, below them", "\xed\x9f\xbf", u"\uD7FF"},
+      {"ED C0 80, above a continuation", "\xed\xc0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"a surrogate cut short", "\xed\xa0", u"\uFFFD\uFFFD"},
+      {"a surrogate cut short by a letter", "\xed\xa0x", u"\uFFFD\uFFFDx"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string units;
+    AppendUtf8AsUtf16(units, row.utf8, LoneSurrogate::kKept);
+    EXPECT_EQ(units, row.units);
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(WindowsRunHidden, AUtf8CommandThatIsNotUtf8DoesNotStart) {
     const ProcessExit exit = RunHidden(command, TextEncoding::kUtf8);
     EXPECT_FALSE(exit.started);
     ASSERT_NE(exit.failure.call, nullptr);
-    EXPECT_STREQ(exit.failure.call, "MultiByteToWideChar");
+    EXPECT_STREQ(exit.failure.call, "AppendWellFormedUtf8AsUtf16");
     EXPECT_EQ(exit.failure.code, static_cast<std::uint32_t>(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(exit.failure.kind, ErrorKind::kSystem);
     EXPECT_EQ(exit.exit_code, std::nullopt);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "utf16_text.h"
@@ -35,14 +36,21 @@ TEST(SystemErrorText, GivesTheSystemsWordsInTheCallsEncoding) {
 }
 
 // Under code page 932 the words hold characters whose ANSI bytes are not
-// UTF-8: the UTF-8 call gets other bytes than the ANSI one.
+// UTF-8: the UTF-8 call gets other bytes than the ANSI one. Where the run
+// asks for that code page (CORVANE_REQUIRE_CODE_PAGE), another one or words
+// left in English fail instead of skipping.
 TEST(SystemErrorText, SpellsOtherThanAsciiWordsInUtf8) {
-  if (GetACP() != 932) GTEST_SKIP() << "needs code page 932's translated messages";
+  const bool required = std::getenv("CORVANE_REQUIRE_CODE_PAGE") != nullptr;
+  if (GetACP() != 932) {
+    if (required) FAIL() << "code page " << GetACP() << ", not 932";
+    GTEST_SKIP() << "needs code page 932's translated messages";
+  }
   const std::string ansi = SystemErrorText(ERROR_ACCESS_DENIED, ErrorKind::kSystem);
   const std::string utf8 =
       SystemErrorText(ERROR_ACCESS_DENIED, ErrorKind::kSystem, TextEncoding::kUtf8);
   if (ansi.find_first_of(std::string("\x80\x81\x82\x83\x88\x89\x8a\x8b\x8c\x93\x95\x97")) ==
       std::string::npos) {
+    if (required) FAIL() << "the words are not translated: " << ansi;
     GTEST_SKIP() << "this Wine's words are not translated: " << ansi;
   }
   EXPECT_NE(utf8, ansi);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console_output.h"
 #include "help_text.h"
 #include "host_options.h"
 #include "plugin_loader.h"
@@ -14,6 +13,7 @@
 #include "preview.h"
 #include "run_plugin.h"
 #include "utf8_arguments.h"
+#include "utf8_console_output.h"
 
 namespace {
 

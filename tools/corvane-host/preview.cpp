@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
 #include "settings/backslash_folding.h"
+#include "settings/checked_fields.h"
 #include "settings/code_checks.h"
 #include "settings/firewall_settings.h"
 #include "settings/option_keywords.h"
@@ -57,7 +59,7 @@ std::string ProtocolMeaning(const StringList& settings) {
 }
 
 // What a code field means, for the fields that carry a code.
-std::string CodeMeaning(const StringList& settings, std::size_t field) {
+std::string CodeFieldMeaning(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   switch (field) {
     case kAction: return code == "0" ? "add" : "delete (only \"0\" adds)";
@@ -73,6 +75,18 @@ std::string CodeMeaning(const StringList& settings, std::size_t field) {
                          : "netsh firewall (only \"1\" selects the advanced firewall)";
     default: return {};
   }
+}
+
+// An expansion that stopped, in its refusal's words; "does not settle" is
+// those of a loop and of a text still changing.
+std::string StoppedExpansion(ExpansionStop stop, std::size_t field, const std::string& text,
+                             std::optional<OptionKey> option, std::string_view settles) {
+  const Refusal refusal = ExpansionRefusal(stop, field, text, option);
+  if (refusal.kind == RefusalKind::kExpansionLoops ||
+      refusal.kind == RefusalKind::kExpansionNeverSettles) {
+    return std::string(settles) + "-> does not settle";
+  }
+  return "refused: " + RefusalText(refusal);
 }
 
 std::string PaddedName(std::size_t field) {
@@ -94,8 +108,11 @@ std::string FieldLine(const StringList& settings, std::size_t field,
   if (FieldIsExpanded(field)) {
     // What the command carries: folded; the plain expansion too where the
     // folding changed it.
-    const std::optional<std::string> expanded = ExpandVariables(settings[field], variables);
-    if (!expanded) return line + "  -> does not settle\n";
+    ExpansionStop stop = ExpansionStop::kNeverSettles;
+    const std::optional<std::string> expanded = ExpandVariables(settings[field], variables, &stop);
+    if (!expanded) {
+      return line + "  " + StoppedExpansion(stop, field, settings[field], std::nullopt, "") + "\n";
+    }
     const std::string carried = field == kProgramPath
                                     ? FoldProgramPath(*expanded, variables.Encoding())
                                     : FoldBackslashes(*expanded, variables.Encoding());
@@ -103,7 +120,7 @@ std::string FieldLine(const StringList& settings, std::size_t field,
     if (carried != *expanded) line += "  (expanded " + Quoted(*expanded) + ", then \\\\ -> \\)";
     return line + "\n";
   }
-  return line + "  " + CodeMeaning(settings, field) + "\n";
+  return line + "  " + CodeFieldMeaning(settings, field) + "\n";
 }
 
 // What a keyword option means on each add.
@@ -146,8 +163,9 @@ std::string OptionMeaning(const StringList& settings, const OptionRecord& record
   if (!OptionIsExpanded(key)) {
     return KeywordMeaning(key, KeywordOptionValue(key, record.value).value_or(std::string()));
   }
-  const std::optional<std::string> expanded = ExpandVariables(record.value, variables);
-  if (!expanded) return name + " -> does not settle";
+  ExpansionStop stop = ExpansionStop::kNeverSettles;
+  const std::optional<std::string> expanded = ExpandVariables(record.value, variables, &stop);
+  if (!expanded) return StoppedExpansion(stop, record.field, record.value, key, name + " ");
   const std::string carried = FoldBackslashes(*expanded, variables.Encoding());
   if (key == OptionKey::kRemotePort) return "remoteport=" + carried + " on each add";
   if (key == OptionKey::kDescription && carried.empty()) {

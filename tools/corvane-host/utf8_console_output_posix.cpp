@@ -1,4 +1,4 @@
-#include "console_output.h"
+#include "utf8_console_output.h"
 
 namespace corvane::host {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console_output.h"
+#include "utf8_console_output.h"
 
 namespace corvane::host {
 namespace {
