@@ -19,8 +19,10 @@ FailedCall Failure(const char* step, HRESULT result) {
   return {step, static_cast<std::uint32_t>(result), ErrorKind::kResult};
 }
 
-// A call that succeeded but handed back no object is a failure too.
-HRESULT ResultWithObject(HRESULT result, const void* object) {
+// A call that succeeded but handed back no object is a failure too. The
+// owner is read once the call has returned.
+template <typename Interface>
+HRESULT ResultWithObject(HRESULT result, const ComPtr<Interface>& object) {
   return FAILED(result) ? result : object == nullptr ? E_POINTER : result;
 }
 
@@ -103,9 +105,8 @@ FailedCall PutProperties(INetFwRule* made, const FirewallRule& rule, TextEncodin
     // Only INetFwRule2 has it (Windows 7 on); a firewall without it fails the
     // rule rather than adding one that lets less or more through.
     ComPtr<INetFwRule2> second;
-    puts.Put("QueryInterface INetFwRule2", [&] {
-      return ResultWithObject(made->QueryInterface(IID_PPV_ARGS(&second)), second.Get());
-    });
+    puts.Put("QueryInterface INetFwRule2",
+             [&] { return ResultWithObject(made->QueryInterface(IID_PPV_ARGS(&second)), second); });
     puts.Put("put_EdgeTraversalOptions",
              [&] { return second->put_EdgeTraversalOptions(*rule.edge_traversal_options); });
   }
@@ -164,7 +165,7 @@ HRESULT RuleOfItem(const VARIANT& item, ComPtr<INetFwRule>& rule) {
   if (V_VT(&item) == VT_DISPATCH) object = V_DISPATCH(&item);
   if (V_VT(&item) == VT_UNKNOWN) object = V_UNKNOWN(&item);
   if (object == nullptr) return DISP_E_TYPEMISMATCH;
-  return ResultWithObject(object->QueryInterface(IID_PPV_ARGS(&rule)), rule.Get());
+  return ResultWithObject(object->QueryInterface(IID_PPV_ARGS(&rule)), rule);
 }
 
 class ComFirewallRules final : public FirewallRules {
@@ -175,9 +176,9 @@ class ComFirewallRules final : public FirewallRules {
     if (!apartment_.Usable()) return Failure("CoInitializeEx", apartment_.Result());
     HRESULT result = CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,
                                       IID_PPV_ARGS(&policy_));
-    result = ResultWithObject(result, policy_.Get());
+    result = ResultWithObject(result, policy_);
     if (FAILED(result)) return Failure("CoCreateInstance NetFwPolicy2", result);
-    result = ResultWithObject(policy_->get_Rules(&rules_), rules_.Get());
+    result = ResultWithObject(policy_->get_Rules(&rules_), rules_);
     if (FAILED(result)) return Failure("get_Rules", result);
     return {};
   }
@@ -199,7 +200,7 @@ class ComFirewallRules final : public FirewallRules {
     ComPtr<INetFwRule> made;
     HRESULT result =
         CoCreateInstance(__uuidof(NetFwRule), nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&made));
-    result = ResultWithObject(result, made.Get());
+    result = ResultWithObject(result, made);
     if (FAILED(result)) return clock.Done(Failure("CoCreateInstance NetFwRule", result));
     const FailedCall put = PutProperties(made.Get(), rule, encoding_);
     if (put.call != nullptr) return clock.Done(put);
@@ -218,7 +219,7 @@ class ComFirewallRules final : public FirewallRules {
     OwnedBstr name;
     HRESULT result = MakeBstr(encoding_, unique_name, name);
     ComPtr<INetFwRule> rule;
-    if (SUCCEEDED(result)) result = ResultWithObject(rules_->Item(name.Get(), &rule), rule.Get());
+    if (SUCCEEDED(result)) result = ResultWithObject(rules_->Item(name.Get(), &rule), rule);
     if (FAILED(result)) return clock.Done(Failure("Item", result));
     return clock.Done(Rename(rule.Get(), new_name));
   }
@@ -240,10 +241,10 @@ class ComFirewallRules final : public FirewallRules {
  private:
   FailedCall Enumerate(std::vector<StoredRule>& rules) {
     ComPtr<IUnknown> unknown;
-    HRESULT result = ResultWithObject(rules_->get__NewEnum(&unknown), unknown.Get());
+    HRESULT result = ResultWithObject(rules_->get__NewEnum(&unknown), unknown);
     if (FAILED(result)) return Failure("_NewEnum", result);
     ComPtr<IEnumVARIANT> items;
-    result = ResultWithObject(unknown.As(&items), items.Get());
+    result = ResultWithObject(unknown.As(&items), items);
     if (FAILED(result)) return Failure("QueryInterface IEnumVARIANT", result);
     for (;;) {
       OwnedVariant item;
