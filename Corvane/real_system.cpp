@@ -10,6 +10,8 @@ ProcessExit RealSystem::Start(const std::string& command_line) {
 
 ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(); }
 
+FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_); }
+
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
 
 void RealSystem::Publish(const CallReport& report) noexcept {

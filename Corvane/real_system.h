@@ -17,6 +17,7 @@ class RealSystem final : public SystemCalls {
 
   ProcessExit Start(const std::string& command_line) override;
   ActiveProfilesReading ActiveProfiles() override;
+  FirewallOpening OpenFirewall() override;
   UtcTime CallTime() noexcept override;
   // Where reports go: the debugger's output and CORVANE_LOG.
   void Publish(const CallReport& report) noexcept override;

@@ -7,6 +7,7 @@
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expand_variables.h"
+#include "firewall_api_call.h"
 #include "kept_report.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
@@ -63,10 +64,24 @@ void ReportWarnings(const StringList& settings, const CheckedFields& fields,
   }
 }
 
+// Interface 2: the same rules through the firewall's API; no process starts.
+CallStatus ConfigureThroughApi(const StringList& settings, const CheckedFields& fields,
+                               std::string_view profiles, SystemCalls& system,
+                               const UtcTime& called_at, CallReport& report) {
+  const std::vector<FirewallApiChange> changes = FirewallApiChanges(settings, fields, profiles);
+  FirewallOpening opening = system.OpenFirewall();
+  if (!opening.rules) {
+    report.ApiOpening(opening.failure);
+    return CallStatus::kShellNotStarted;
+  }
+  return ChangeThroughApi(changes, *opening.rules, called_at, report);
+}
+
 // Composes and checks every command before the first one starts, so a
-// refusal always means that nothing ran.
+// refusal always means that nothing ran. With Interface 2 the commands are
+// composed and checked all the same: the API makes their rules.
 CallStatus ConfigureFirewall(const StringList& variables, const StringList& settings,
-                             SystemCalls& system, CallReport& report) {
+                             SystemCalls& system, const UtcTime& called_at, CallReport& report) {
   const VariableIndex index(variables, report.Encoding());
   CheckedFields fields;
   FirewallCommands composed = ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
@@ -75,11 +90,12 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
     return CallStatus::kSettingsRefused;
   }
   ReportWarnings(settings, fields, index, report);
+  std::string profiles(kAllActiveProfiles);
   if (NeedsActiveProfiles(settings)) {
     // Checked above with the longest list any answer can give, so the
     // commands composed with the real one still fit.
     const ActiveProfilesReading active = system.ActiveProfiles();
-    const std::string profiles = active.types ? ActiveProfileList(*active.types) : std::string();
+    profiles = active.types ? ActiveProfileList(*active.types) : std::string();
     report.Profiles(active, profiles);
     if (profiles.empty()) return CallStatus::kChangeFailed;
     composed = ComposeFirewallCommands(settings, index, profiles);
@@ -87,6 +103,9 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
       report.Refused(*composed.refusal);
       return CallStatus::kSettingsRefused;
     }
+  }
+  if (UsesFirewallApi(settings)) {
+    return ConfigureThroughApi(settings, fields, profiles, system, called_at, report);
   }
   for (const FirewallCommand& command : composed.commands) {
     const ProcessExit exit = system.Start(command.command_line);
@@ -124,6 +143,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
   CallStatus outcome = CallStatus::kInternalFailure;
   std::string handed_back;
   bool written = false;
+  bool through_api = false;
   try {
     outcome = [&] {
       std::optional<Refusal> problem = Utf8Problem(encoding, "variables", variables);
@@ -136,8 +156,13 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
       problem = Utf8Problem(encoding, "settings", settings);
       if (problem) return RefuseUnreadable(*problem, called_at, report);
       const StringList settings_list = ReadCommaText(settings, encoding);
-      report.Call(CallsAdvancedFirewall(settings_list), called_at);
-      return ConfigureFirewall(list, settings_list, system, report);
+      through_api = settings_list.size() >= kRequiredFieldCount && UsesFirewallApi(settings_list);
+      if (through_api) {
+        report.CallThroughApi(called_at);
+      } else {
+        report.Call(CallsAdvancedFirewall(settings_list), called_at);
+      }
+      return ConfigureFirewall(list, settings_list, system, called_at, report);
     }();
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
@@ -152,7 +177,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
   ReportProgress(progress, 100);
   if (status != nullptr) *status = static_cast<std::uint32_t>(outcome);
   VariablesText().swap(handed_back);
-  report.Status(outcome);
+  report.Status(outcome, through_api);
   system.Publish(report);
   KeepReport(report.Lines());
   return static_cast<std::uint32_t>(VariablesText().size());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/active_profiles.h"
+#include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
 #include "report/call_report.h"
@@ -18,6 +19,12 @@ class SystemCalls {
   virtual ProcessExit Start(const std::string& command_line) = 0;
   // As ReadActiveProfiles.
   virtual ActiveProfilesReading ActiveProfiles() = 0;
+  // As OpenFirewallRules, for Interface 2: the firewall's own rule store.
+  // None unless a system says so: opening fails as on a machine without the
+  // firewall's API.
+  virtual FirewallOpening OpenFirewall() {
+    return {nullptr, {"CoCreateInstance NetFwPolicy2", kNotImplementedResult, ErrorKind::kResult}};
+  }
   // When the call began, for its report.
   virtual UtcTime CallTime() noexcept { return {}; }
   // Where the call's report goes; nowhere unless a system says so.

@@ -7,8 +7,10 @@ namespace corvane {
 
 std::string SystemErrorText(std::uint32_t code, ErrorKind kind, TextEncoding /*encoding*/) {
   if (kind == ErrorKind::kResult) {
-    // The one HRESULT the stand-in gives, in the words Windows has for it.
-    return code == kNotImplementedResult ? "Not implemented" : "";
+    // The HRESULTs the stand-ins and the tests' firewalls give, in the words
+    // Windows has for them.
+    if (code == kNotImplementedResult) return "Not implemented";
+    return code == 0x80070005 ? "Access is denied." : "";
   }
   if (kind != ErrorKind::kSystem) return {};
   char text[256] = {};

@@ -128,6 +128,8 @@ std::vector<std::string> OutputLines(std::string_view output) {
   return lines;
 }
 
+std::string IsoTime(const UtcTime& at) { return Iso8601(at); }
+
 std::string_view CallStatusMeaning(CallStatus status) {
   switch (status) {
     case CallStatus::kDone: return "done";
@@ -152,6 +154,14 @@ void CallReport::Add(std::string_view text) noexcept {
     line += kLinePrefix;
     line += text;
     lines_.push_back(std::move(line));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::CallThroughApi(const UtcTime& at) noexcept {
+  try {
+    Add("call api at " + Iso8601(at));
   } catch (...) {
     Lose();
   }
@@ -250,10 +260,55 @@ void CallReport::Command(std::string_view command_line, const ProcessExit& exit)
   }
 }
 
-void CallReport::Status(CallStatus status) noexcept {
+namespace {
+
+// E_ACCESSDENIED: the setup is not elevated.
+constexpr std::uint32_t kAccessDeniedResult = 0x80070005;
+
+std::string ApiFailure(const FailedCall& failure, TextEncoding encoding) {
+  std::string text = std::string(failure.call != nullptr ? failure.call : "a step") +
+                     " failed: " + Hex(failure.code, 8) + " " + Words(failure, encoding);
+  if (failure.code == kAccessDeniedResult) {
+    text += " (the firewall's rules change only for an administrator: run the setup elevated)";
+  }
+  return text;
+}
+
+}  // namespace
+
+void CallReport::ApiStep(std::string_view words, const FirewallStep& step) noexcept {
   try {
+    std::string line = "api: " + std::string(words) + ": ";
+    line += step.Succeeded() ? "done" + Milliseconds(step.elapsed_ms)
+                             : ApiFailure(step.failure, encoding_);
+    Add(line);
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::ApiOpening(const FailedCall& failure) noexcept {
+  try {
+    Add("api: open the firewall's rules: " + ApiFailure(failure, encoding_));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Api(std::string_view text) noexcept {
+  try {
+    Add("api: " + std::string(text));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Status(CallStatus status, bool through_api) noexcept {
+  try {
+    const bool unreachable = through_api && status == CallStatus::kShellNotStarted;
     Add("status " + std::to_string(static_cast<std::uint32_t>(status)) + ": " +
-        std::string(CallStatusMeaning(status)));
+        (unreachable ? std::string("the firewall's API could not be reached, nothing changed")
+                     : std::string(CallStatusMeaning(status))));
   } catch (...) {
     Lose();
   }

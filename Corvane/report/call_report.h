@@ -7,6 +7,7 @@
 
 #include "call_status.h"
 #include "platform/active_profiles.h"
+#include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
 #include "settings/refusal.h"
@@ -38,6 +39,8 @@ class CallReport {
 
   TextEncoding Encoding() const noexcept { return encoding_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
+  // Interface 2's call line: "call api at ...".
+  void CallThroughApi(const UtcTime& at) noexcept;
   // The refusal as the preview words it, with long quoted values cut and
   // control bytes shown as '?', as in netsh's output.
   void Refused(const Refusal& refusal) noexcept;
@@ -48,7 +51,17 @@ class CallReport {
   void Profiles(const ActiveProfilesReading& reading, std::string_view profile_list) noexcept;
   // The command, its output and how it ended.
   void Command(std::string_view command_line, const ProcessExit& exit) noexcept;
-  void Status(CallStatus status) noexcept;
+  // One step of the firewall's API: "api: <words>: done after 2 ms", or the
+  // step that failed, its HRESULT and the system's words for it (with what
+  // to do when access is denied).
+  void ApiStep(std::string_view words, const FirewallStep& step) noexcept;
+  // What could not be opened: "api: open the firewall's rules: <step>
+  // failed: 0x80004001 Not implemented".
+  void ApiOpening(const FailedCall& failure) noexcept;
+  // A line of the API's own: "api: <text>".
+  void Api(std::string_view text) noexcept;
+  // Through the API a status 2 says that its API could not be reached.
+  void Status(CallStatus status, bool through_api = false) noexcept;
 
   // The lines so far, without line ends; empty once the report is lost.
   const std::vector<std::string>& Lines() const noexcept { return lines_; }
@@ -71,6 +84,9 @@ std::string CutLongQuotedValues(std::string_view reason, TextEncoding encoding);
 // The lines a command's output gives in the report: CR, LF or CRLF end a
 // line, empty lines are skipped, control bytes but tab show as '?'.
 std::vector<std::string> OutputLines(std::string_view output);
+
+// The time as the call line gives it: 2026-12-23T07:01:02.345Z.
+std::string IsoTime(const UtcTime& at);
 
 // The meaning of a status as reports and the host tool word it: "done",
 // "settings refused, nothing run", ...; "unknown status" for a value that

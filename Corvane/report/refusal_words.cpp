@@ -100,6 +100,7 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressesWithoutCustomScope,
      "{name} {value} is given, but Scope {qpart} takes no address list (write Scope 2 for a "
      "custom scope, or leave Addresses empty)"},
+    {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 
 constexpr bool InKindOrder() {
@@ -156,7 +157,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal) {
   if (token == "choices") {
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
   }
-  if (token == "keys") return KnownOptionKeys();
+  if (token == "keys") return KnownOptionKeys(refusal.note == "api");
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
   if (token == "required") return std::to_string(kRequiredFieldCount);

@@ -31,7 +31,12 @@ bool CheckedOnDeletes(OptionKey key) { return Option(key).shapes_deletes; }
 // The record's own key and value: known, given once, a value it takes.
 std::optional<Refusal> OwnProblem(const OptionRecord& record, const StringList& settings,
                                   bool seen) {
-  if (!record.key) return OptionFieldRefusal(RefusalKind::kUnknownOption, record, settings);
+  if (!record.key) {
+    Refusal unknown = OptionFieldRefusal(RefusalKind::kUnknownOption, record, settings);
+    // The keys it lists are those this Interface knows.
+    if (UsesFirewallApi(settings)) unknown.note = "api";
+    return unknown;
+  }
   const OptionKey key = *record.key;
   std::optional<Refusal> refusal;
   if (seen) {
@@ -58,6 +63,9 @@ std::optional<Refusal> CombinedProblem(const OptionRecord& record, const StringL
   const auto refused = [&](RefusalKind kind) {
     return std::optional<Refusal>(OptionFieldRefusal(kind, record, settings));
   };
+  if (OptionNeedsFirewallApi(*record.key) && !UsesFirewallApi(settings)) {
+    return refused(RefusalKind::kGroupNeedsApi);
+  }
   if (*record.key == OptionKey::kEdge && IsAdd(settings)) {
     if (GivenAs(records, OptionKey::kDir, "out")) return refused(RefusalKind::kEdgeOnOutbound);
     const bool defers = EqualsIgnoringAsciiCase(record.value, "deferapp") ||
@@ -126,9 +134,10 @@ std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& recor
   return std::nullopt;
 }
 
-std::string KnownOptionKeys() {
+std::string KnownOptionKeys(bool through_api) {
   std::string keys;
   for (const OptionRow& option : Options()) {
+    if (!through_api && OptionNeedsFirewallApi(option.key)) continue;
     if (!keys.empty()) keys += ", ";
     keys += option.name;
     keys += '=';

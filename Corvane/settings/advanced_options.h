@@ -10,7 +10,7 @@
 #include "settings/refusal.h"
 #include "string_list.h"
 
-// The advanced firewall's options: with Interface "1", each field after the
+// The advanced firewall's options: with Interface "1" or "2", each field after the
 // tenth is empty (ignored) or KEY=VALUE, the key being the text before the
 // first "=" and matched in ASCII letters without regard to case; nothing is
 // trimmed. So "dir=out", "DIR=Out" and "description=Acme sync" are options,
@@ -26,6 +26,7 @@
 //   interfacetype  any, wireless, lan or ras; each add
 //   enable         yes (the default) or no; each add
 //   icmp           v4 or v6, optionally :TYPE,CODE; every command's protocol
+//   group          expanded; Interface 2 alone; each add's rule group
 // A delete carries dir and icmp alone: it removes the rule whatever its
 // other options, so only their keys are checked there.
 namespace corvane {
@@ -58,7 +59,8 @@ const OptionRecord* FindOption(const std::vector<OptionRecord>& records, OptionK
 // The first record's problem, in field order; nothing when there is none.
 std::optional<Refusal> FirstOptionProblem(const std::vector<OptionRecord>& records);
 
-// The known keys as refusals list them: "dir=, description=, ...".
-std::string KnownOptionKeys();
+// The known keys as refusals list them: "dir=, description=, ...";
+// group= only for Interface 2, through the firewall's API.
+std::string KnownOptionKeys(bool through_api = false);
 
 }  // namespace corvane

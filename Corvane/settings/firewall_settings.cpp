@@ -15,7 +15,13 @@ bool IsAdd(const StringList& settings) { return settings[kAction] == "0"; }
 bool IsProgramException(const StringList& settings) { return settings[kRuleKind] == "0"; }
 
 bool UsesAdvancedFirewall(const StringList& settings) {
-  return settings.size() > kInterface && settings[kInterface] == "1";
+  return settings.size() > kInterface && InterfaceRowOf(settings[kInterface]) != nullptr;
+}
+
+bool UsesFirewallApi(const StringList& settings) {
+  const InterfaceRow* row =
+      settings.size() > kInterface ? InterfaceRowOf(settings[kInterface]) : nullptr;
+  return row != nullptr && row->through_api;
 }
 
 std::string_view ProtocolKeyword(std::string_view code) {

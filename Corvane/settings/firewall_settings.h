@@ -22,7 +22,8 @@ enum SettingsField : std::size_t {
   kScope = 6,        // "0" ALL, "1" SUBNET, anything else CUSTOM; add only
   kAddresses = 7,    // expanded; add with a custom scope only
   kProfile = 8,      // "0" CURRENT, "1" DOMAIN, "2" STANDARD (private), anything else ALL
-  kInterface = 9,    // "1" the advanced firewall's rules; anything else, or none, netsh firewall
+  kInterface = 9,    // "1" the advanced firewall's rules, "2" the same through its API;
+                     // anything else, or none, netsh firewall
 };
 // With the advanced firewall every code that a command uses must be a
 // documented one, and Profile may also be a list of profile words; the
@@ -39,7 +40,11 @@ std::string_view FieldName(std::size_t field);
 // These need at least kRequiredFieldCount entries.
 bool IsAdd(const StringList& settings);
 bool IsProgramException(const StringList& settings);
+// Interface "1" and "2" (see InterfaceRowOf): the advanced firewall's
+// settings, codes, options and checks.
 bool UsesAdvancedFirewall(const StringList& settings);
+// Interface "2": those rules made through the firewall's API, in-process.
+bool UsesFirewallApi(const StringList& settings);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL

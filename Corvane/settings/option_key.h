@@ -16,8 +16,9 @@ enum class OptionKey {
   kInterfaceType,
   kEnable,
   kIcmp,
+  kGroup,  // Interface 2 alone: netsh cannot set a rule's group
 };
 
-inline constexpr std::size_t kOptionKeyCount = 10;
+inline constexpr std::size_t kOptionKeyCount = 11;
 
 }  // namespace corvane

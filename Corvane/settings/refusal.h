@@ -48,7 +48,7 @@ enum class RefusalKind : std::uint8_t {
   kPortListItemNotRange,
   kPortListRangeReversed,
   // Options; value: the option's whole field.
-  kUnknownOption,
+  kUnknownOption,  // note: "api" for Interface 2, which knows more keys
   kOptionGivenTwice,
   kOptionValueNotTaken,
   kEdgeOnOutbound,
@@ -72,10 +72,11 @@ enum class RefusalKind : std::uint8_t {
   kProfileListRepeated,     // part: the profile named twice
   kCustomScopeWithoutAddresses,
   kAddressesWithoutCustomScope,  // part: the Scope
+  kGroupNeedsApi,                // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =
-    static_cast<std::size_t>(RefusalKind::kAddressesWithoutCustomScope) + 1;
+    static_cast<std::size_t>(RefusalKind::kGroupNeedsApi) + 1;
 
 struct Refusal {
   RefusalKind kind = RefusalKind::kTooFewFields;

@@ -25,6 +25,12 @@ constexpr std::array<FieldCode, 4> kAdvancedProfileCodes = {
 // No tenth field reads as an empty one.
 constexpr std::array<FieldCode, 3> kInterfaceCodes = {
     {{"", "netsh firewall"}, {"0", "netsh firewall"}, {"1", "advanced firewall"}}};
+// The advanced firewall's settings are read for 1 and 2 alike; the old
+// context's hints keep naming the codes they always named.
+constexpr std::array<FieldCode, 4> kAdvancedInterfaceCodes = {{{"", "netsh firewall"},
+                                                               {"0", "netsh firewall"},
+                                                               {"1", "advanced firewall"},
+                                                               {"2", "the firewall's API"}}};
 
 constexpr CodeTable kActionTable = {"action", kActionCodes, "delete"};
 constexpr CodeTable kRuleKindTable = {"rule kind", kRuleKindCodes, "port exception"};
@@ -35,6 +41,8 @@ constexpr CodeTable kScopeTable = {"scope", kScopeCodes, "CUSTOM"};
 constexpr CodeTable kProfileTable = {"profile", kProfileCodes, "ALL"};
 constexpr CodeTable kAdvancedProfileTable = {"profile", kAdvancedProfileCodes, "any"};
 constexpr CodeTable kInterfaceTable = {"interface", kInterfaceCodes, "netsh firewall"};
+constexpr CodeTable kAdvancedInterfaceTable = {"interface", kAdvancedInterfaceCodes,
+                                               "netsh firewall"};
 
 }  // namespace
 
@@ -59,9 +67,15 @@ constexpr FieldRow kFieldRows[kKnownFieldCount] = {
     {kProfile, "Profile", false, &kProfileTable, &kAdvancedProfileTable,
      "0 CURRENT; 1 DOMAIN; 2 STANDARD; 3 ALL; with Interface 1\nalso a list of domain, private "
      "and public: \"private,public\""},
-    {kInterface, "Interface", false, &kInterfaceTable, &kInterfaceTable,
-     "1 the advanced firewall's rules (netsh advfirewall\nfirewall); 0, or no tenth field, netsh "
+    {kInterface, "Interface", false, &kInterfaceTable, &kAdvancedInterfaceTable,
+     "1 the advanced firewall's rules (netsh advfirewall\nfirewall); 2 the same rules through "
+     "the firewall's API,\nin-process, no netsh (groups too); 0, or no tenth\nfield, netsh "
      "firewall"},
+};
+
+constexpr InterfaceRow kInterfaceRows[2] = {
+    {"1", true, false},
+    {"2", true, true},
 };
 
 namespace {
@@ -76,6 +90,7 @@ constexpr RefusalKind kRemotePortRefuses[] = {kRemotePortWithoutProtocol};
 constexpr RefusalKind kEdgeRefuses[] = {kEdgeOnOutbound, kEdgeDefersWithoutProgram};
 constexpr RefusalKind kIcmpRefuses[] = {kIcmpOnProgram, kIcmpWithPort, kIcmpWithProtocol,
                                         kIcmpWithRemotePort};
+constexpr RefusalKind kGroupRefuses[] = {kGroupNeedsApi};
 
 }  // namespace
 
@@ -171,6 +186,16 @@ constexpr OptionRow kOptionRows[kOptionKeyCount] = {
      "an ICMP rule on a port exception with Port and\nProtocol empty and no remoteport: one rule "
      "whose\nprotocol is icmpv4 or icmpv6, TYPE and CODE 0 to 255,\nCODE also any; every "
      "command, deletes included"},
+    {OptionKey::kGroup,
+     "group",
+     true,
+     false,
+     {},
+     {},
+     kGroupRefuses,
+     "group=NAME",
+     "Interface 2 only (netsh cannot set it): the rules'\ngroup, as the firewall's list shows "
+     "it; expanded and\nchecked like description; each add carries it"},
 };
 
 namespace {

@@ -48,10 +48,39 @@ struct OptionRow {
   std::string_view help;   // --help's text beside it, lines separated by '\n'
 };
 
+// The Interface codes that select the advanced firewall's rules, and how
+// their changes are made; any other code selects netsh's old firewall
+// context. One list, so that every place that means "the advanced
+// firewall's settings" asks it.
+struct InterfaceRow {
+  std::string_view code;
+  bool advanced_rules;  // the advanced firewall's codes, options and checks
+  bool through_api;     // in-process through INetFwPolicy2, no netsh.exe
+};
+
+extern const InterfaceRow kInterfaceRows[2];
+
+// The row of the settings' Interface code, or null for netsh firewall (no
+// tenth field, "0" or any other text).
+inline const InterfaceRow* InterfaceRowOf(std::string_view code) {
+  for (const InterfaceRow& row : kInterfaceRows) {
+    if (row.advanced_rules && row.code == code) return &row;
+  }
+  return nullptr;
+}
+
 // The options, in OptionKey's order.
 extern const OptionRow kOptionRows[kOptionKeyCount];
 inline std::span<const OptionRow> Options() { return kOptionRows; }
 
 inline const OptionRow& Option(OptionKey key) { return kOptionRows[static_cast<std::size_t>(key)]; }
+
+// Whether the option can only be made through the firewall's API.
+inline bool OptionNeedsFirewallApi(OptionKey key) {
+  for (const RefusalKind kind : Option(key).refuses) {
+    if (kind == RefusalKind::kGroupNeedsApi) return true;
+  }
+  return false;
+}
 
 }  // namespace corvane

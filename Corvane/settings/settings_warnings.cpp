@@ -138,7 +138,7 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
 void WarnOfOptions(const StringList& settings, const CheckedFields& fields,
                    const HandedOverNames& names, std::vector<std::string>& warnings) {
   for (const OptionKey key : {OptionKey::kDescription, OptionKey::kService, OptionKey::kRemotePort,
-                              OptionKey::kLocalIp}) {
+                              OptionKey::kLocalIp, OptionKey::kGroup}) {
     WarnOfUnknownReference("Option " + std::string(OptionKeyName(key)), fields.Option(key), names,
                            warnings);
   }

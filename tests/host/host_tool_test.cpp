@@ -60,12 +60,17 @@ TEST(HostTool, ShowsTheFieldAndOptionTablesInColumns) {
         "  1  RuleName     the exception's name (add; with Interface 1 every command;\n"
         "                  expanded)\n",
         "  9  Interface    1 the advanced firewall's rules (netsh advfirewall\n"
-        "                  firewall); 0, or no tenth field, netsh firewall\n\nWith Interface 1",
+        "                  firewall); 2 the same rules through the firewall's API,\n"
+        "                  in-process, no netsh (groups too); 0, or no tenth\n"
+        "                  field, netsh firewall\n\nWith Interface 1",
         "read.\n  dir=in|out          inbound (the default) or outbound rules; every command\n",
         "  edge=yes|no|deferapp|deferuser\n"
         "                      edge traversal, inbound rules only; deferapp and\n"
         "                      deferuser need a program exception without ports\n",
-        "                      CODE also any; every command, deletes included\nA delete carries"}});
+        "                      CODE also any; every command, deletes included\n"
+        "  group=NAME          Interface 2 only (netsh cannot set it): the rules'\n",
+        "                      group, as the firewall's list shows it; expanded and\n"
+        "                      checked like description; each add carries it\nA delete carries"}});
 }
 
 // The --help examples as a reader would type them: each
@@ -273,8 +278,13 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
         "inbound"}},
       {{"--preview", "0,Web,1,,80,0,0,,3,1,group=Acme"},
        1,
-       {"10 option      \"group=Acme\"  not an option: refused",
-        "Refused, nothing would run: field 10 \"group=Acme\" is not an option Corvane knows"}},
+       {"10 option      \"group=Acme\"  refused: field 10 \"group=Acme\": group needs Interface 2",
+        "Refused, nothing would run: field 10 \"group=Acme\": group needs Interface 2: netsh "
+        "cannot set a rule's group"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,1,owner=Acme"},
+       1,
+       {"10 option      \"owner=Acme\"  not an option: refused",
+        "Refused, nothing would run: field 10 \"owner=Acme\" is not an option Corvane knows"}},
       {{"--preview", "1,DNS,1,,53,2,,,,1"},
        0,
        {"Commands, run in this order:\n"

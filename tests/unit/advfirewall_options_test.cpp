@@ -113,7 +113,12 @@ TEST(AdvancedFirewallOptions, ComposeTheirClausesInPlace) {
 TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
   const RefusalCase cases[] = {
       // Fields that are no option, on adds and deletes alike.
-      {"0,Web,1,,80,0,0,,3,1,group=Acme", "", RefusalKind::kUnknownOption, 10},
+      {"0,Web,1,,80,0,0,,3,1,owner=Acme", "", RefusalKind::kUnknownOption, 10},
+      {"0,Web,1,,80,0,0,,3,2,owner=Acme", "", RefusalKind::kUnknownOption, 10},
+      // netsh cannot set a group: adds and deletes alike, so that an
+      // uninstall line never passes where its install was refused.
+      {"0,Web,1,,80,0,0,,3,1,group=Acme", "", RefusalKind::kGroupNeedsApi, 10},
+      {"1,Web,1,,80,0,0,,3,1,dir=out,GROUP=Acme", "", RefusalKind::kGroupNeedsApi, 11},
       {"1,Web,1,,80,0,0,,3,1,,out", "", RefusalKind::kUnknownOption, 11},
       {"1,Web,1,,80,0,0,,3,1,\"dir = out\"", "", RefusalKind::kUnknownOption, 10},
       {"1,Web,1,,80,0,0,,3,1,=in", "", RefusalKind::kUnknownOption, 10},

@@ -105,6 +105,11 @@ TEST(RefusalWords, SayEachKindOnce) {
       {Of(kUnknownOption, 10, "group=Acme"),
        "field 10 \"group=Acme\" is not an option Corvane knows (dir=, description=, service=, "
        "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=)"},
+      {WithNote(Of(kUnknownOption, 10, "owner=Acme"), "api"),
+       "field 10 \"owner=Acme\" is not an option Corvane knows (dir=, description=, service=, "
+       "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=)"},
+      {Of(kGroupNeedsApi, 10, "group=Acme"),
+       "field 10 \"group=Acme\": group needs Interface 2: netsh cannot set a rule's group"},
       {OfOption(kOptionGivenTwice, OptionKey::kDir, 11, "DIR=in"),
        "field 11 \"DIR=in\" gives dir a second time"},
       {OfOption(kOptionValueNotTaken, OptionKey::kEdge, 10, "edge=maybe"),

@@ -1,0 +1,192 @@
+#include "commands/firewall_api_changes.h"
+
+#include "commands/advfirewall_commands.h"
+#include "settings/firewall_settings.h"
+#include "settings/quoted.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kNetshPrefix = "netsh.exe advfirewall firewall ";
+constexpr std::string_view kDeleteRule = "delete rule ";
+
+constexpr std::int32_t kTcp = 6;
+constexpr std::int32_t kUdp = 17;
+constexpr std::int32_t kIcmpV4 = 1;
+constexpr std::int32_t kIcmpV6 = 58;
+constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
+
+// As the Interface 1 commands: the checks let only documented codes through.
+std::vector<std::int32_t> Protocols(const StringList& settings) {
+  const std::string& code = settings[kProtocol];
+  if (code == "0") return {kTcp};
+  if (code == "1") return {kUdp};
+  return {kTcp, kUdp};
+}
+
+// The API's "*" where netsh writes any.
+std::string Ports(const std::string& ports) { return ports == "any" ? "*" : ports; }
+
+// "icmpv4:8,any" gives 1 and "8:*"; "icmpv6" 58 and no types.
+void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
+  rule.protocol = icmp.rfind("icmpv6", 0) == 0 ? kIcmpV6 : kIcmpV4;
+  const std::size_t colon = icmp.find(':');
+  if (colon == std::string::npos) return;
+  std::string types = icmp.substr(colon + 1);
+  const std::size_t comma = types.find(',');
+  if (comma != std::string::npos) {
+    types[comma] = ':';
+    if (types.compare(comma + 1, std::string::npos, "any") == 0) types.replace(comma + 1, 3, "*");
+  }
+  rule.icmp_types_and_codes = types;
+}
+
+// "domain,public" gives 0x5; "any" every profile.
+std::int32_t ProfileBits(std::string_view list) {
+  if (list == "any") return kEveryProfile;
+  std::int32_t bits = 0;
+  if (list.find("domain") != std::string_view::npos) bits |= 0x1;
+  if (list.find("private") != std::string_view::npos) bits |= 0x2;
+  if (list.find("public") != std::string_view::npos) bits |= 0x4;
+  return bits;
+}
+
+std::string RemoteAddresses(const StringList& settings, const std::string& addresses) {
+  switch (ScopeOf(settings)) {
+    case ScopeClause::kAll: return "*";
+    case ScopeClause::kSubnet: return "LocalSubnet";
+    case ScopeClause::kCustom: return addresses;
+    case ScopeClause::kCustomWithoutAddresses: break;  // refused before
+  }
+  return {};
+}
+
+std::string InterfaceTypes(const std::string& word) {
+  if (word == "any") return "All";
+  if (word == "wireless") return "Wireless";
+  if (word == "lan") return "Lan";
+  if (word == "ras") return "RemoteAccess";
+  return {};
+}
+
+void TakeEdge(const std::string& edge, FirewallRule& rule) {
+  if (edge == "yes") rule.edge_traversal = true;
+  if (edge == "no") rule.edge_traversal = false;
+  if (edge == "deferapp") rule.edge_traversal_options = 2;
+  if (edge == "deferuser") rule.edge_traversal_options = 3;
+}
+
+// The properties every rule of the call shares.
+FirewallRule SharedRule(const StringList& settings, const CheckedFields& fields,
+                        std::string_view active_profiles) {
+  FirewallRule rule;
+  rule.name = fields.value[kRuleName];
+  rule.description = fields.Option(OptionKey::kDescription);
+  if (IsProgramException(settings)) rule.application_name = fields.value[kProgramPath];
+  rule.service_name = fields.Option(OptionKey::kService);
+  rule.remote_ports = Ports(fields.Option(OptionKey::kRemotePort));
+  rule.local_addresses = fields.Option(OptionKey::kLocalIp);
+  rule.remote_addresses = RemoteAddresses(settings, fields.value[kAddresses]);
+  rule.direction = fields.outbound ? 2 : 1;
+  rule.interface_types = InterfaceTypes(fields.Option(OptionKey::kInterfaceType));
+  rule.enabled = fields.Option(OptionKey::kEnable) != "no";
+  rule.grouping = fields.Option(OptionKey::kGroup);
+  const std::string fixed = AdvancedProfileValue(settings[kProfile]);
+  rule.profiles = ProfileBits(fixed.empty() ? active_profiles : std::string_view(fixed));
+  TakeEdge(fields.Option(OptionKey::kEdge), rule);
+  rule.action = fields.Option(OptionKey::kAction) == "block" ? 0 : 1;
+  return rule;
+}
+
+// One rule per protocol, as the Interface 1 commands have them: the ICMP
+// protocol; the program alone; or each protocol with the ports.
+std::vector<FirewallRule> Rules(const StringList& settings, const CheckedFields& fields,
+                                std::string_view active_profiles) {
+  const FirewallRule shared = SharedRule(settings, fields, active_profiles);
+  std::vector<FirewallRule> rules;
+  if (const std::string& icmp = fields.Option(OptionKey::kIcmp); !icmp.empty()) {
+    rules.push_back(shared);
+    TakeIcmp(icmp, rules.back());
+    return rules;
+  }
+  if (IsProgramException(settings) && settings[kProtocol].empty()) return {shared};
+  for (const std::int32_t protocol : Protocols(settings)) {
+    rules.push_back(shared);
+    rules.back().protocol = protocol;
+    rules.back().local_ports = Ports(fields.value[kPort]);
+  }
+  return rules;
+}
+
+// What the delete names of the rule: never its description, group or the
+// other properties an add alone carries.
+RuleMatch MatchOf(const FirewallRule& rule, bool icmp_typed) {
+  RuleMatch match;
+  match.name = rule.name;
+  match.direction = rule.direction;
+  if (!rule.application_name.empty()) match.application_name = rule.application_name;
+  match.protocol = rule.protocol;
+  if (!rule.local_ports.empty()) match.local_ports = rule.local_ports;
+  if (icmp_typed) match.icmp_types_and_codes = rule.icmp_types_and_codes;
+  return match;
+}
+
+std::string WithoutPrefix(const std::string& command_line) {
+  return command_line.substr(kNetshPrefix.size());
+}
+
+bool SameText(const std::optional<std::string>& stored, const std::string& wanted,
+              TextEncoding encoding, bool ignoring_case) {
+  if (!stored) return false;
+  if (!ignoring_case) return *stored == wanted;
+  return UpperCase(encoding, *stored) == UpperCase(encoding, wanted);
+}
+
+}  // namespace
+
+std::vector<FirewallApiChange> FirewallApiChanges(const StringList& settings,
+                                                  const CheckedFields& fields,
+                                                  std::string_view active_profiles) {
+  const std::vector<FirewallCommand> commands =
+      AdvancedFirewallCommands(settings, fields, active_profiles);
+  const std::vector<FirewallRule> rules = Rules(settings, fields, active_profiles);
+  const bool add = IsAdd(settings);
+  const std::string group = fields.Option(OptionKey::kGroup);
+  std::vector<FirewallApiChange> changes;
+  std::size_t command = 0;
+  for (const FirewallRule& rule : rules) {
+    FirewallApiChange change;
+    change.match = MatchOf(rule, !rule.icmp_types_and_codes.empty());
+    change.delete_words = WithoutPrefix(commands[command++].command_line);
+    if (add) {
+      change.rule = rule;
+      change.add_words = WithoutPrefix(commands[command++].command_line);
+      if (!group.empty()) change.add_words += " group=" + Quoted(group);
+    }
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+bool MatchesRule(const RuleMatch& match, const StoredRule& stored, TextEncoding encoding) {
+  if (!SameText(stored.name, match.name, encoding, true)) return false;
+  if (stored.direction != match.direction) return false;
+  if (match.application_name &&
+      !SameText(stored.application_name, *match.application_name, encoding, true)) {
+    return false;
+  }
+  if (match.protocol && stored.protocol != *match.protocol) return false;
+  if (match.local_ports && !SameText(stored.local_ports, *match.local_ports, encoding, false)) {
+    return false;
+  }
+  return !match.icmp_types_and_codes ||
+         SameText(stored.icmp_types_and_codes, *match.icmp_types_and_codes, encoding, false);
+}
+
+std::string_view RuleWords(const FirewallApiChange& change) {
+  std::string_view words = change.delete_words;
+  if (words.rfind(kDeleteRule, 0) == 0) words.remove_prefix(kDeleteRule.size());
+  return words;
+}
+
+}  // namespace corvane
