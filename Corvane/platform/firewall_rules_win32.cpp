@@ -35,94 +35,103 @@ class StepClock {
   DWORD started_ = GetTickCount();
 };
 
-// A sequence of puts on one rule object that stops at the first failure and
-// keeps its step's name.
-class PropertyPuts {
- public:
-  explicit PropertyPuts(TextEncoding encoding) : encoding_(encoding) {}
+using TextPut = HRESULT (STDMETHODCALLTYPE INetFwRule::*)(BSTR);
+using TextGet = HRESULT (STDMETHODCALLTYPE INetFwRule::*)(BSTR*);
 
-  template <typename Call>
-  void Put(const char* step, Call call) {
-    if (failure_.call != nullptr) return;
-    const HRESULT result = call();
-    if (FAILED(result)) failure_ = Failure(step, result);
-  }
-  // An empty text is a property left as the object has it.
-  template <typename Call>
-  void PutText(const char* step, const std::string& text, Call call) {
-    if (text.empty()) return;
-    Put(step, [&] {
-      OwnedBstr value;
-      const HRESULT made = MakeBstr(encoding_, text, value);
-      return FAILED(made) ? made : call(value.Get());
-    });
-  }
-  FailedCall Failed() const { return failure_; }
+// Keeps the first failing step; false once there is one.
+bool Keep(FailedCall& failure, const char* step, HRESULT result) {
+  if (FAILED(result)) failure = Failure(step, result);
+  return SUCCEEDED(result);
+}
 
- private:
-  TextEncoding encoding_;
-  FailedCall failure_{};
-};
-
-VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-// Protocol before the ports and ICMP types (the API refuses them on a rule of
-// any protocol), Direction before edge traversal (which only inbound rules
-// have); Enabled always, since a new rule object starts disabled.
-FailedCall PutProperties(INetFwRule* made, const FirewallRule& rule, TextEncoding encoding) {
-  PropertyPuts puts(encoding);
-  puts.PutText("put_Name", rule.name, [&](BSTR text) { return made->put_Name(text); });
-  puts.PutText("put_Description", rule.description,
-               [&](BSTR text) { return made->put_Description(text); });
-  puts.PutText("put_ApplicationName", rule.application_name,
-               [&](BSTR text) { return made->put_ApplicationName(text); });
-  puts.PutText("put_ServiceName", rule.service_name,
-               [&](BSTR text) { return made->put_ServiceName(text); });
-  puts.Put("put_Direction",
-           [&] { return made->put_Direction(static_cast<NET_FW_RULE_DIRECTION>(rule.direction)); });
-  if (rule.protocol) {
-    puts.Put("put_Protocol", [&] { return made->put_Protocol(*rule.protocol); });
-  }
-  puts.PutText("put_LocalPorts", rule.local_ports,
-               [&](BSTR text) { return made->put_LocalPorts(text); });
-  puts.PutText("put_RemotePorts", rule.remote_ports,
-               [&](BSTR text) { return made->put_RemotePorts(text); });
-  puts.PutText("put_IcmpTypesAndCodes", rule.icmp_types_and_codes,
-               [&](BSTR text) { return made->put_IcmpTypesAndCodes(text); });
-  puts.PutText("put_LocalAddresses", rule.local_addresses,
-               [&](BSTR text) { return made->put_LocalAddresses(text); });
-  puts.PutText("put_RemoteAddresses", rule.remote_addresses,
-               [&](BSTR text) { return made->put_RemoteAddresses(text); });
-  puts.PutText("put_InterfaceTypes", rule.interface_types,
-               [&](BSTR text) { return made->put_InterfaceTypes(text); });
-  puts.PutText("put_Grouping", rule.grouping, [&](BSTR text) { return made->put_Grouping(text); });
-  puts.Put("put_Profiles", [&] { return made->put_Profiles(rule.profiles); });
-  if (rule.edge_traversal) {
-    puts.Put("put_EdgeTraversal",
-             [&] { return made->put_EdgeTraversal(AsVariantBool(*rule.edge_traversal)); });
-  }
-  if (rule.edge_traversal_options) {
-    // Only INetFwRule2 has it (Windows 7 on); a firewall without it fails the
-    // rule rather than adding one that lets less or more through.
-    ComPtr<INetFwRule2> second;
-    puts.Put("QueryInterface INetFwRule2",
-             [&] { return ResultWithObject(made->QueryInterface(IID_PPV_ARGS(&second)), second); });
-    puts.Put("put_EdgeTraversalOptions",
-             [&] { return second->put_EdgeTraversalOptions(*rule.edge_traversal_options); });
-  }
-  puts.Put("put_Action", [&] { return made->put_Action(static_cast<NET_FW_ACTION>(rule.action)); });
-  puts.Put("put_Enabled", [&] { return made->put_Enabled(AsVariantBool(rule.enabled)); });
-  return puts.Failed();
+HRESULT PutText(INetFwRule* rule, TextPut put, TextEncoding encoding, const std::string& text) {
+  OwnedBstr value;
+  const HRESULT made = MakeBstr(encoding, text, value);
+  return FAILED(made) ? made : (rule->*put)(value.Get());
 }
 
 // A text property of a stored rule, in the call's encoding (nothing when the
 // encoding cannot hold it).
-template <typename Get>
-HRESULT GetText(TextEncoding encoding, std::optional<std::string>& text, Get get) {
+HRESULT GetText(INetFwRule* rule, TextGet get, TextEncoding encoding,
+                std::optional<std::string>& text) {
   OwnedBstr value;
-  const HRESULT result = get(value.Put());
+  const HRESULT result = (rule->*get)(value.Put());
   if (SUCCEEDED(result)) text = TextFromBstr(encoding, value.Get());
   return result;
+}
+
+// The text properties a new rule is given, in the order they are put. An
+// empty text is a property left as the new object has it.
+struct TextProperty {
+  const char* step;
+  std::string FirewallRule::*text;
+  TextPut put;
+};
+
+constexpr TextProperty kBeforeProtocol[] = {
+    {"put_Name", &FirewallRule::name, &INetFwRule::put_Name},
+    {"put_Description", &FirewallRule::description, &INetFwRule::put_Description},
+    {"put_ApplicationName", &FirewallRule::application_name, &INetFwRule::put_ApplicationName},
+    {"put_ServiceName", &FirewallRule::service_name, &INetFwRule::put_ServiceName},
+};
+constexpr TextProperty kAfterProtocol[] = {
+    {"put_LocalPorts", &FirewallRule::local_ports, &INetFwRule::put_LocalPorts},
+    {"put_RemotePorts", &FirewallRule::remote_ports, &INetFwRule::put_RemotePorts},
+    {"put_IcmpTypesAndCodes", &FirewallRule::icmp_types_and_codes,
+     &INetFwRule::put_IcmpTypesAndCodes},
+    {"put_LocalAddresses", &FirewallRule::local_addresses, &INetFwRule::put_LocalAddresses},
+    {"put_RemoteAddresses", &FirewallRule::remote_addresses, &INetFwRule::put_RemoteAddresses},
+    {"put_InterfaceTypes", &FirewallRule::interface_types, &INetFwRule::put_InterfaceTypes},
+    {"put_Grouping", &FirewallRule::grouping, &INetFwRule::put_Grouping},
+};
+
+template <std::size_t kCount>
+bool PutTexts(INetFwRule* made, const FirewallRule& rule, const TextProperty (&properties)[kCount],
+              TextEncoding encoding, FailedCall& failure) {
+  for (const TextProperty& property : properties) {
+    const std::string& text = rule.*property.text;
+    if (!text.empty() &&
+        !Keep(failure, property.step, PutText(made, property.put, encoding, text))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+// Only INetFwRule2 (Windows 7 on) has it; a firewall without it fails the
+// rule rather than adding one that lets less or more through.
+HRESULT PutEdgeTraversalOptions(INetFwRule* made, std::int32_t options, FailedCall& failure) {
+  ComPtr<INetFwRule2> second;
+  const HRESULT asked = ResultWithObject(made->QueryInterface(IID_PPV_ARGS(&second)), second);
+  if (!Keep(failure, "QueryInterface INetFwRule2", asked)) return asked;
+  const HRESULT put = second->put_EdgeTraversalOptions(options);
+  Keep(failure, "put_EdgeTraversalOptions", put);
+  return put;
+}
+
+// Direction before edge traversal (which only inbound rules have), Protocol
+// before the ports and ICMP types (the API refuses them on a rule of any
+// protocol); Enabled always, since a new rule object starts disabled.
+FailedCall PutProperties(INetFwRule* made, const FirewallRule& rule, TextEncoding encoding) {
+  FailedCall failure{};
+  if (!PutTexts(made, rule, kBeforeProtocol, encoding, failure) ||
+      !Keep(failure, "put_Direction",
+            made->put_Direction(static_cast<NET_FW_RULE_DIRECTION>(rule.direction))) ||
+      (rule.protocol && !Keep(failure, "put_Protocol", made->put_Protocol(*rule.protocol))) ||
+      !PutTexts(made, rule, kAfterProtocol, encoding, failure) ||
+      !Keep(failure, "put_Profiles", made->put_Profiles(rule.profiles)) ||
+      (rule.edge_traversal &&
+       !Keep(failure, "put_EdgeTraversal",
+             made->put_EdgeTraversal(AsVariantBool(*rule.edge_traversal)))) ||
+      (rule.edge_traversal_options &&
+       FAILED(PutEdgeTraversalOptions(made, *rule.edge_traversal_options, failure))) ||
+      !Keep(failure, "put_Action", made->put_Action(static_cast<NET_FW_ACTION>(rule.action)))) {
+    return failure;
+  }
+  Keep(failure, "put_Enabled", made->put_Enabled(AsVariantBool(rule.enabled)));
+  return failure;
 }
 
 bool HasPorts(std::int32_t protocol) { return protocol == 6 || protocol == 17; }
@@ -131,32 +140,29 @@ bool HasIcmpTypes(std::int32_t protocol) { return protocol == 1 || protocol == 5
 // What matching reads of one stored rule. The ports and ICMP types are only
 // asked of rules whose protocol has them; the others have none.
 FailedCall ReadStoredRule(INetFwRule* rule, TextEncoding encoding, StoredRule& stored) {
-  HRESULT result = GetText(encoding, stored.name, [&](BSTR* text) { return rule->get_Name(text); });
-  if (FAILED(result)) return Failure("get_Name", result);
+  FailedCall failure{};
   NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
-  result = rule->get_Direction(&direction);
-  if (FAILED(result)) return Failure("get_Direction", result);
-  stored.direction = static_cast<std::int32_t>(direction);
-  result = GetText(encoding, stored.application_name,
-                   [&](BSTR* text) { return rule->get_ApplicationName(text); });
-  if (FAILED(result)) return Failure("get_ApplicationName", result);
   LONG protocol = 0;
-  result = rule->get_Protocol(&protocol);
-  if (FAILED(result)) return Failure("get_Protocol", result);
+  if (!Keep(failure, "get_Name", GetText(rule, &INetFwRule::get_Name, encoding, stored.name)) ||
+      !Keep(failure, "get_Direction", rule->get_Direction(&direction)) ||
+      !Keep(failure, "get_ApplicationName",
+            GetText(rule, &INetFwRule::get_ApplicationName, encoding, stored.application_name)) ||
+      !Keep(failure, "get_Protocol", rule->get_Protocol(&protocol))) {
+    return failure;
+  }
+  stored.direction = static_cast<std::int32_t>(direction);
   stored.protocol = static_cast<std::int32_t>(protocol);
   stored.local_ports = std::string();
-  if (HasPorts(stored.protocol)) {
-    result = GetText(encoding, stored.local_ports,
-                     [&](BSTR* text) { return rule->get_LocalPorts(text); });
-    if (FAILED(result)) return Failure("get_LocalPorts", result);
-  }
   stored.icmp_types_and_codes = std::string();
-  if (HasIcmpTypes(stored.protocol)) {
-    result = GetText(encoding, stored.icmp_types_and_codes,
-                     [&](BSTR* text) { return rule->get_IcmpTypesAndCodes(text); });
-    if (FAILED(result)) return Failure("get_IcmpTypesAndCodes", result);
+  if (HasPorts(stored.protocol)) {
+    Keep(failure, "get_LocalPorts",
+         GetText(rule, &INetFwRule::get_LocalPorts, encoding, stored.local_ports));
   }
-  return {};
+  if (HasIcmpTypes(stored.protocol)) {
+    Keep(failure, "get_IcmpTypesAndCodes",
+         GetText(rule, &INetFwRule::get_IcmpTypesAndCodes, encoding, stored.icmp_types_and_codes));
+  }
+  return failure;
 }
 
 // The rule a collection's item holds, whichever of its two object forms.
@@ -264,13 +270,9 @@ class ComFirewallRules final : public FirewallRules {
   }
 
   FailedCall Rename(INetFwRule* rule, const std::string& new_name) {
-    PropertyPuts puts(encoding_);
-    puts.Put("put_Name", [&] {
-      OwnedBstr name;
-      const HRESULT made = MakeBstr(encoding_, new_name, name);
-      return FAILED(made) ? made : rule->put_Name(name.Get());
-    });
-    return puts.Failed();
+    FailedCall failure{};
+    Keep(failure, "put_Name", PutText(rule, &INetFwRule::put_Name, encoding_, new_name));
+    return failure;
   }
 
   TextEncoding encoding_;
