@@ -11,22 +11,23 @@
 namespace corvane::test {
 
 // A stored rule with the properties of INetFwRule and INetFwRule2. A new
-// rule object has these values, as Windows gives them.
+// rule object has these values, as Windows gives them (every member has
+// one, so that a test may name only the ones it sets).
 struct FakeRule {
-  std::string name;
-  std::string description;
-  std::string application_name;
-  std::string service_name;
+  std::string name{};
+  std::string description{};
+  std::string application_name{};
+  std::string service_name{};
   long protocol = 256;
-  std::string local_ports;
-  std::string remote_ports;
-  std::string icmp_types_and_codes;
+  std::string local_ports{};
+  std::string remote_ports{};
+  std::string icmp_types_and_codes{};
   std::string local_addresses = "*";
   std::string remote_addresses = "*";
   long direction = 1;
   std::string interface_types = "All";
   bool enabled = false;
-  std::string grouping;
+  std::string grouping{};
   long profiles = 0x7FFFFFFF;
   bool edge_traversal = false;
   long edge_traversal_options = 0;
