@@ -60,6 +60,49 @@ std::optional<std::pair<long, HRESULT>> ChosenFailure(const std::string& step) {
 // Counts kept in the process when there is no store to keep them.
 std::map<std::string, long> process_calls;
 
+// The store as this process last read or wrote it, and the file's size and
+// time then: reading a store of hundreds of rules again for every step would
+// make the tests' firewall, not the plug-in, what a timing measures.
+struct CachedStore {
+  std::string path;
+  ULONGLONG size = 0;
+  FILETIME written{};
+  FakeStore store;
+  bool valid = false;
+};
+CachedStore cache;
+
+bool FileStamp(const std::string& path, ULONGLONG& size, FILETIME& written) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  written = data.ftLastWriteTime;
+  return true;
+}
+
+bool Unchanged(const std::string& path) {
+  ULONGLONG size = 0;
+  FILETIME written{};
+  return cache.valid && cache.path == path && FileStamp(path, size, written) &&
+         size == cache.size && CompareFileTime(&written, &cache.written) == 0;
+}
+
+void Remember(const std::string& path, const FakeStore& store) {
+  cache.valid = FileStamp(path, cache.size, cache.written);
+  cache.path = path;
+  cache.store = store;
+}
+
+bool ReadCached(const std::string& path, FakeStore& store) {
+  if (Unchanged(path)) {
+    store = cache.store;
+    return true;
+  }
+  if (!ReadFakeStore(path, store)) return false;
+  Remember(path, store);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
@@ -84,7 +127,7 @@ HRESULT ReadStore(FakeStore& store) {
   const std::optional<std::string> path = FakeStorePath();
   if (!path) return E_NOTIMPL;
   const StoreLock lock;
-  return ReadFakeStore(*path, store) ? S_OK : HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  return ReadCached(*path, store) ? S_OK : HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
 }
 
 HRESULT ChangeStore(const std::function<HRESULT(FakeStore&)>& change) {
@@ -92,10 +135,15 @@ HRESULT ChangeStore(const std::function<HRESULT(FakeStore&)>& change) {
   if (!path) return E_NOTIMPL;
   const StoreLock lock;
   FakeStore store;
-  if (!ReadFakeStore(*path, store)) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  if (!ReadCached(*path, store)) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
   const HRESULT changed = change(store);
   if (FAILED(changed)) return changed;
-  return WriteFakeStore(*path, store) ? changed : HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
+  if (!WriteFakeStore(*path, store)) {
+    cache.valid = false;
+    return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
+  }
+  Remember(*path, store);
+  return changed;
 }
 
 std::string Utf8(BSTR text) {
