@@ -23,7 +23,6 @@ namespace {
 using corvane::test::ScopedEnvironmentVariable;
 
 using corvane::test::FakeFirewallRegistration;
-using corvane::test::FakeServerPath;
 
 std::string ReportLine(const std::string& report, const std::string& start) {
   const std::size_t at = report.find("\r\n" + start);
@@ -42,16 +41,9 @@ class ActiveProfiles : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(registration_->Registered());
-    // Held here too, so that its counts outlive COM's own use of it.
-    fake_ = LoadLibraryA(FakeServerPath().c_str());
-    ASSERT_NE(fake_, nullptr);
-    read_state_ = reinterpret_cast<FakeNetFwStateFn>(
-        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReadState")));
-    const auto reset = reinterpret_cast<FakeNetFwResetFn>(
-        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReset")));
-    ASSERT_NE(read_state_, nullptr);
-    ASSERT_NE(reset, nullptr);
-    reset();
+    fake_.emplace();
+    ASSERT_TRUE(fake_->Loaded());
+    fake_->Reset();
     plugin_.emplace();
     ASSERT_NE(plugin_->Module(), nullptr);
     entry_ = plugin_->Run();
@@ -65,7 +57,7 @@ class ActiveProfiles : public testing::Test {
     report_log_.reset();
     netsh_.reset();
     plugin_.reset();
-    if (fake_ != nullptr) FreeLibrary(fake_);
+    fake_.reset();
   }
 
   std::uint32_t Call(const char* settings) {
@@ -76,18 +68,13 @@ class ActiveProfiles : public testing::Test {
     return status;
   }
 
-  FakeNetFwState State() const {
-    FakeNetFwState state = {};
-    read_state_(&state);
-    return state;
-  }
+  FakeNetFwState State() const { return fake_->State(); }
 
   std::string Report() const { return report_log_->Read(); }
 
   static FakeFirewallRegistration* registration_;
-  HMODULE fake_ = nullptr;
+  std::optional<corvane::test::FakeServerModule> fake_;
   std::optional<corvane::test::PluginModule> plugin_;
-  FakeNetFwStateFn read_state_ = nullptr;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
   std::optional<corvane::test::ScopedReportLog> report_log_;

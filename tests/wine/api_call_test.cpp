@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export_call.h"
+#include "export_under_test.h"
 #include "fake_netfw/fake_netfw_registration.h"
 #include "fake_netfw/fake_netfw_state.h"
 #include "fake_netfw/test_firewall.h"
@@ -32,14 +33,9 @@ using corvane::test::TestFirewall;
 
 constexpr long kAll = 0x7FFFFFFF;
 
-struct ExportUnderTest {
-  const char* name;
-  TextEncoding encoding;
-};
-void PrintTo(const ExportUnderTest& under_test, std::ostream* out) { *out << under_test.name; }
-
-constexpr ExportUnderTest kAnsiExport = {"RunTimeExecute", TextEncoding::kAnsi};
-constexpr ExportUnderTest kUtf8Export = {"RunTimeExecuteUtf8", TextEncoding::kUtf8};
+using corvane::test::ExportUnderTest;
+using corvane::test::kAnsiExport;
+using corvane::test::kUtf8Export;
 
 std::int32_t __stdcall IgnoreProgress(std::int32_t, const char*) { return 0; }
 
@@ -548,9 +544,7 @@ TEST_P(ApiCall, NamesReachTheFirewallAsTheirCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothExports, ApiCall, testing::Values(kAnsiExport, kUtf8Export),
-                         [](const testing::TestParamInfo<ExportUnderTest>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         corvane::test::ExportName);
 
 // Wine's own firewall object keeps nothing and cannot enumerate: a call
 // there fails without a change, and the report says why.
@@ -571,9 +565,6 @@ TEST_P(WinesFirewallApiCall, EndsWithStatusFourAndSaysTheRulesCannotBeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothExports, WinesFirewallApiCall,
-                         testing::Values(kAnsiExport, kUtf8Export),
-                         [](const testing::TestParamInfo<ExportUnderTest>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         testing::Values(kAnsiExport, kUtf8Export), corvane::test::ExportName);
 
 }  // namespace

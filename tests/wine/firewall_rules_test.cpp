@@ -80,27 +80,14 @@ class FirewallRulesTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(registration_->Registered());
-    fake_ = LoadLibraryA(corvane::test::FakeServerPath().c_str());
-    ASSERT_NE(fake_, nullptr);
-    read_state_ = reinterpret_cast<FakeNetFwStateFn>(
-        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReadState")));
-    ASSERT_NE(read_state_, nullptr);
+    ASSERT_TRUE(fake_.Loaded());
     others_ = OtherProgramsRules(kOtherRules);
     firewall_.Seed(others_);
   }
-  void TearDown() override {
-    if (fake_ != nullptr) FreeLibrary(fake_);
-  }
-
-  FakeNetFwState State() const {
-    FakeNetFwState state = {};
-    read_state_(&state);
-    return state;
-  }
+  FakeNetFwState State() const { return fake_.State(); }
 
   static FakeFirewallRegistration* registration_;
-  HMODULE fake_ = nullptr;
-  FakeNetFwStateFn read_state_ = nullptr;
+  const corvane::test::FakeServerModule fake_;
   TestFirewall firewall_{"firewall-rules"};
   std::vector<FakeRule> others_;
 };

@@ -63,4 +63,22 @@ bool FakeFirewallRegistration::Registered() const {
   return classes_[0].key != nullptr && classes_[1].key != nullptr;
 }
 
+FakeServerModule::FakeServerModule() : module_(LoadLibraryA(FakeServerPath().c_str())) {
+  if (module_ == nullptr) return;
+  read_state_ = reinterpret_cast<FakeNetFwStateFn>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "FakeNetFwReadState")));
+  reset_ = reinterpret_cast<FakeNetFwResetFn>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "FakeNetFwReset")));
+}
+
+FakeServerModule::~FakeServerModule() {
+  if (module_ != nullptr) FreeLibrary(module_);
+}
+
+FakeNetFwState FakeServerModule::State() const {
+  FakeNetFwState state = {};
+  read_state_(&state);
+  return state;
+}
+
 }  // namespace corvane::test

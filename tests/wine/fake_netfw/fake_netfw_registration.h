@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "fake_netfw_state.h"
+
 namespace corvane::test {
 
 // The test firewall's DLL, beside the test programs.
@@ -35,6 +37,25 @@ class FakeFirewallRegistration {
     SavedValue saved[2] = {{nullptr, std::nullopt}, {"ThreadingModel", std::nullopt}};
   };
   ClassKey classes_[2];
+};
+
+// The test firewall's DLL, held by the test program too, so that its counts
+// outlive COM's own use of it: what its objects have seen.
+class FakeServerModule {
+ public:
+  FakeServerModule();
+  ~FakeServerModule();
+  FakeServerModule(const FakeServerModule&) = delete;
+  FakeServerModule& operator=(const FakeServerModule&) = delete;
+
+  bool Loaded() const { return read_state_ != nullptr && reset_ != nullptr; }
+  FakeNetFwState State() const;
+  void Reset() const { reset_(); }
+
+ private:
+  HMODULE module_;
+  FakeNetFwStateFn read_state_ = nullptr;
+  FakeNetFwResetFn reset_ = nullptr;
 };
 
 }  // namespace corvane::test

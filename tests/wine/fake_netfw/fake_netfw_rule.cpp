@@ -75,28 +75,19 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     return GiveText(rule_.description, out);
   }
   HRESULT STDMETHODCALLTYPE put_Description(BSTR text) override {
-    return Change("put_Description", [&](FakeRule& rule) {
-      rule.description = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_Description", &FakeRule::description, text);
   }
   HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* out) override {
     return GiveText(rule_.application_name, out);
   }
   HRESULT STDMETHODCALLTYPE put_ApplicationName(BSTR text) override {
-    return Change("put_ApplicationName", [&](FakeRule& rule) {
-      rule.application_name = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_ApplicationName", &FakeRule::application_name, text);
   }
   HRESULT STDMETHODCALLTYPE get_ServiceName(BSTR* out) override {
     return GiveText(rule_.service_name, out);
   }
   HRESULT STDMETHODCALLTYPE put_ServiceName(BSTR text) override {
-    return Change("put_ServiceName", [&](FakeRule& rule) {
-      rule.service_name = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_ServiceName", &FakeRule::service_name, text);
   }
   HRESULT STDMETHODCALLTYPE get_Protocol(LONG* out) override { return Give(rule_.protocol, out); }
   // A protocol without ports (or ICMP types) is refused while the rule has
@@ -132,19 +123,13 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     return GiveText(rule_.local_addresses, out);
   }
   HRESULT STDMETHODCALLTYPE put_LocalAddresses(BSTR text) override {
-    return Change("put_LocalAddresses", [&](FakeRule& rule) {
-      rule.local_addresses = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_LocalAddresses", &FakeRule::local_addresses, text);
   }
   HRESULT STDMETHODCALLTYPE get_RemoteAddresses(BSTR* out) override {
     return GiveText(rule_.remote_addresses, out);
   }
   HRESULT STDMETHODCALLTYPE put_RemoteAddresses(BSTR text) override {
-    return Change("put_RemoteAddresses", [&](FakeRule& rule) {
-      rule.remote_addresses = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_RemoteAddresses", &FakeRule::remote_addresses, text);
   }
   HRESULT STDMETHODCALLTYPE get_IcmpTypesAndCodes(BSTR* out) override {
     return GiveText(rule_.icmp_types_and_codes, out);
@@ -188,10 +173,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     return GiveText(rule_.grouping, out);
   }
   HRESULT STDMETHODCALLTYPE put_Grouping(BSTR text) override {
-    return Change("put_Grouping", [&](FakeRule& rule) {
-      rule.grouping = Utf8(text);
-      return S_OK;
-    });
+    return PutText("put_Grouping", &FakeRule::grouping, text);
   }
   HRESULT STDMETHODCALLTYPE get_Profiles(LONG* out) override { return Give(rule_.profiles, out); }
   HRESULT STDMETHODCALLTYPE put_Profiles(LONG profiles) override {
@@ -229,6 +211,14 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
   }
 
  private:
+  // A text that the API takes as it is.
+  HRESULT PutText(const char* step, std::string FakeRule::*property, BSTR text) {
+    return Change(step, [&](FakeRule& rule) {
+      rule.*property = Utf8(text);
+      return S_OK;
+    });
+  }
+
   // A put checks the value against the rule as it is; a refused one leaves
   // the rule unchanged. On a live rule it changes the stored one at once.
   template <typename Apply>
