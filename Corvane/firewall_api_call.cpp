@@ -65,6 +65,7 @@ class ApiCall {
     const FirewallStep step = rules_.ReadRules(stored_);
     if (!step.Succeeded()) {
       report_.ApiStep(why, step);
+      read_failure_ = step.failure;
       return false;
     }
     names_.Take(stored_);
@@ -117,22 +118,26 @@ class ApiCall {
 
   FirewallRules& Rules() { return rules_; }
   CallReport& Report() { return report_; }
+  const FailedCall& ReadFailure() const { return read_failure_; }
 
  private:
   FirewallRules& rules_;
   CallReport& report_;
   UniqueNames names_;
   std::vector<StoredRule> stored_;
+  FailedCall read_failure_{};
 };
 
 constexpr std::string_view kReadRules = "read the firewall's rules";
 constexpr std::string_view kOldRule = "the old rule ";
 
 // Why nothing was changed: the store could not be listed.
-CallStatus Unreadable(CallReport& report) {
-  report.Api(
-      "nothing was changed: the firewall's rules cannot be read, so the rules to replace or "
-      "delete cannot be found (Wine's firewall cannot list its rules)");
+CallStatus Unreadable(CallReport& report, const FailedCall& failure) {
+  report.Api(std::string("nothing was changed: the firewall's rules cannot be read, so the rules "
+                         "to replace or delete cannot be found") +
+             (failure.code == kNotImplementedResult
+                  ? " (this firewall cannot list its rules, as Wine's cannot)"
+                  : ""));
   return CallStatus::kChangeFailed;
 }
 
@@ -211,7 +216,7 @@ void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& ch
 }
 
 CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read(kReadRules)) return Unreadable(call.Report());
+  if (!call.Read(kReadRules)) return Unreadable(call.Report(), call.ReadFailure());
   const std::vector<std::vector<std::size_t>> matches = ReportedMatches(call, changes);
   std::vector<SetAside> old;
   std::vector<std::string> left;
@@ -251,7 +256,7 @@ CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
 }
 
 CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read(kReadRules)) return Unreadable(call.Report());
+  if (!call.Read(kReadRules)) return Unreadable(call.Report(), call.ReadFailure());
   const std::vector<std::vector<std::size_t>> matches = ReportedMatches(call, changes);
   std::vector<std::string> left;
   std::vector<SetAside> aside;

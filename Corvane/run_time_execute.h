@@ -20,7 +20,10 @@ namespace corvane {
 // 100; store the status; keep the variables list, re-written, as
 // VariablesText and return its length. Every path, refusals and internal
 // failures included, reports both progress values and hands back the
-// engine's own variables. Beside all that, the call's report (see
+// engine's own variables. With Interface 2 the commands are composed and
+// checked all the same, but no process starts: their rules are made through
+// system.OpenFirewall (see ChangeThroughApi), status 2 when it cannot be
+// opened. Beside all that, the call's report (see
 // CallReport) goes to system.Publish, after progress 100; nothing in it
 // changes what the engine sees.
 //

@@ -15,7 +15,14 @@
 // back as they came when they are the faulty text; a UTF-8 call's commands
 // are at most 32,766 UTF-16 units long, and every line of its report is
 // well-formed UTF-8, values cut in it and netsh's output of any bytes
-// included.
+// included. With Interface 2 no process starts: the changes go to a firewall
+// in memory, holding rules the settings may name, whose steps fail as the
+// input chooses (the start outcome bits choose them); no rule is ever
+// removed by its real name, rules the call does not match are never
+// touched, a status 0 leaves exactly the new rules in place of the matched
+// ones, status 2 means that opening failed and nothing changed, and after
+// any failure of an add the firewall holds every rule it held before or
+// all of the call's new ones.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -31,7 +38,9 @@
 #include "comma_text.h"
 #include "command_shape.h"
 #include "commands/command_types.h"
+#include "commands/firewall_api_changes.h"
 #include "fuzz_encoding.h"
+#include "memory_firewall.h"
 #include "report/refusal_words.h"
 #include "run_time_execute.h"
 #include "text_encoding.h"
@@ -67,9 +76,20 @@ class RecordingSystem final : public corvane::SystemCalls {
     return {active_profiles_};
   }
 
+  corvane::FirewallOpening OpenFirewall() override {
+    opened = true;
+    if (firewall == nullptr) {
+      return {nullptr, {"CoCreateInstance NetFwPolicy2", 0x80040154, corvane::ErrorKind::kResult}};
+    }
+    return {firewall->Share()};
+  }
+
   void Publish(const corvane::CallReport& report) noexcept override { lines = report.Lines(); }
 
   std::vector<StartRecord> started;
+  // The firewall an Interface 2 call opens; null: opening fails.
+  const corvane::test::MemoryFirewall* firewall = nullptr;
+  bool opened = false;
   bool profiles_read = false;
   std::vector<std::string> lines;
 
@@ -180,7 +200,7 @@ bool IsProfileWordList(const std::string& text) {
 // context's hold no option.
 bool TakesNoDefault(const corvane::StringList& settings) {
   if (settings.size() < 9) return false;
-  if (settings.size() < 10 || settings[9] != "1") {
+  if (settings.size() < 10 || (settings[9] != "1" && settings[9] != "2")) {
     for (std::size_t field = 9; field < settings.size(); ++field) {
       if (settings[field].find('=') != std::string::npos) return false;
     }
@@ -201,6 +221,132 @@ bool TakesNoDefault(const corvane::StringList& settings) {
   if (!IsOneOf(settings[6], {"0", "1", "2"})) return false;
   if ((settings[6] == "2") == settings[7].empty()) return false;
   return IsOneOf(settings[8], {"0", "1", "2", "3"}) || IsProfileWordList(settings[8]);
+}
+
+// The rules the firewall in memory starts with: names the settings may give,
+// in other cases too, and a name the call's unique names must step around
+// (the recording system's call time is all zeros).
+std::vector<corvane::FirewallRule> SeedRules() {
+  std::vector<corvane::FirewallRule> rules(8);
+  rules[0].name = "Web";
+  rules[0].protocol = 6;
+  rules[0].local_ports = "80";
+  rules[1].name = "web";
+  rules[1].protocol = 17;
+  rules[1].local_ports = "80";
+  rules[2].name = "Acme Server";
+  rules[2].application_name = "C:\\Acme\\server.exe";
+  rules[3].name = "ACME SERVER";
+  rules[3].application_name = "C:\\Other\\server.exe";
+  rules[4].name = "DNS";
+  rules[4].protocol = 6;
+  rules[4].local_ports = "53";
+  rules[5].name = "DNS";
+  rules[5].protocol = 17;
+  rules[5].local_ports = "53";
+  rules[5].direction = 2;
+  rules[6].name = "Ping";
+  rules[6].protocol = 1;
+  rules[6].icmp_types_and_codes = "8:*";
+  rules[7].name = "Corvane replacing 0000-00-00T00:00:00.000Z 1";
+  return rules;
+}
+
+// Three bits choose a step to fail: none, or one of the five, or (6)
+// opening the firewall.
+const char* StepNamed(unsigned bits) {
+  static const char* const kSteps[] = {nullptr,       "ReadRules", "RenameStored", "Add",
+                                       "RenameNamed", "Remove",    nullptr,        nullptr};
+  return kSteps[bits & 0x7];
+}
+
+bool HeldAsBefore(const std::vector<corvane::FirewallRule>& held,
+                  const std::vector<corvane::FirewallRule>& wanted, bool by_unique_name) {
+  std::vector<bool> used(held.size(), false);
+  for (const corvane::FirewallRule& rule : wanted) {
+    bool found = false;
+    for (std::size_t i = 0; i < held.size() && !found; ++i) {
+      corvane::FirewallRule renamed = held[i];
+      if (by_unique_name && renamed.name.rfind("Corvane ", 0) == 0) renamed.name = rule.name;
+      if (used[i] || renamed != rule) continue;
+      used[i] = found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool Matched(const corvane::FirewallRule& rule,
+             const std::vector<corvane::FirewallApiChange>& changes,
+             corvane::TextEncoding encoding) {
+  corvane::StoredRule stored;
+  stored.name = rule.name;
+  stored.direction = rule.direction;
+  stored.application_name = rule.application_name;
+  stored.protocol = rule.protocol.value_or(256);
+  stored.local_ports = rule.local_ports.empty() ? "*" : rule.local_ports;
+  stored.icmp_types_and_codes = rule.icmp_types_and_codes;
+  for (const corvane::FirewallApiChange& change : changes) {
+    if (corvane::MatchesRule(change.match, stored, encoding)) return true;
+  }
+  return false;
+}
+
+// The changes of accepted Interface 2 settings, as the call makes them.
+std::vector<corvane::FirewallApiChange> ApiChanges(const corvane::StringList& settings,
+                                                   const std::string& variables,
+                                                   std::string_view profiles,
+                                                   corvane::TextEncoding encoding) {
+  const corvane::StringList list = corvane::ReadCommaText(variables.c_str(), encoding);
+  const corvane::VariableIndex index(list, encoding);
+  const corvane::CheckedFields fields = corvane::ExpandAndCheckFields(settings, index);
+  if (fields.refusal) __builtin_trap();
+  return corvane::FirewallApiChanges(settings, fields, profiles);
+}
+
+// What an Interface 2 call did to the firewall, against what it may do.
+void CheckFirewall(const RecordingSystem& system, std::uint32_t status,
+                   const corvane::test::MemoryFirewall& firewall,
+                   const std::vector<corvane::FirewallRule>& before,
+                   const corvane::StringList& settings, const std::string& variables,
+                   std::string_view profiles, corvane::TextEncoding encoding) {
+  if (!system.started.empty()) __builtin_trap();
+  const std::vector<corvane::FirewallRule> after = firewall.Rules();
+  for (const std::string& call : firewall.Calls()) {
+    if (call.rfind("Remove ", 0) == 0 && call.rfind("Remove Corvane ", 0) != 0) __builtin_trap();
+  }
+  if (status == 1 || status == 3) {
+    if (system.opened && status == 1) __builtin_trap();
+    if (after != before) __builtin_trap();
+    return;
+  }
+  if (status == 2) {
+    if (system.firewall != nullptr || after != before) __builtin_trap();
+    return;
+  }
+  if (!system.opened) {
+    // Only unreadable active profiles end a call before the firewall opens.
+    if (status != 4 || !system.profiles_read || after != before) __builtin_trap();
+    return;
+  }
+  const std::vector<corvane::FirewallApiChange> changes =
+      ApiChanges(settings, variables, profiles, encoding);
+  const bool add = settings[0] == "0";
+  std::vector<corvane::FirewallRule> unmatched;
+  for (const corvane::FirewallRule& rule : before) {
+    if (!Matched(rule, changes, encoding)) unmatched.push_back(rule);
+  }
+  if (!HeldAsBefore(after, unmatched, false)) __builtin_trap();
+  if (status == 0) {
+    if (after.size() != unmatched.size() + (add ? changes.size() : 0)) __builtin_trap();
+    return;
+  }
+  if (status != 4 || !add) return;
+  std::size_t new_rules = 0;
+  for (const corvane::FirewallApiChange& change : changes) {
+    new_rules += static_cast<std::size_t>(std::count(after.begin(), after.end(), *change.rule));
+  }
+  if (new_rules < changes.size() && !HeldAsBefore(after, before, true)) __builtin_trap();
 }
 
 }  // namespace
@@ -228,11 +374,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   progress_calls = 0;
 
   RecordingSystem system(outcome_bits, active_profiles, output);
+  // With Interface 2 no process starts, so the outcome bits choose the
+  // firewall's failing steps instead, and the profiles byte's fourth and
+  // fifth bits its policy state.
+  const std::vector<corvane::FirewallRule> before = SeedRules();
+  corvane::test::MemoryFirewall firewall(before);
+  const int nth = 1 + ((outcome_bits >> 3) & 0x3);
+  if (const char* step = StepNamed(outcome_bits)) firewall.FailStep(step, nth);
+  if (const char* step = StepNamed(outcome_bits >> 5)) firewall.FailStep(step, 1 + (nth & 1));
+  const unsigned policy = (profiles >> 3) & 0x3;
+  firewall.SetPolicyState(policy == 3 ? std::nullopt : std::optional<std::int32_t>(policy));
+  if ((outcome_bits & 0x7) != 6) system.firewall = &firewall;
   const std::vector<StartRecord>& started = system.started;
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
       system, encoding, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
   if (status > 4 || progress_calls != 2) __builtin_trap();
+  const corvane::StringList settings_list = corvane::ReadCommaText(settings.c_str(), encoding);
+  const bool api = settings_list.size() > 9 && settings_list[9] == "2";
+  if (!api && system.opened) __builtin_trap();
+  if (api &&
+      !(utf8 && (corvane::FindInvalidUtf8(variables) || corvane::FindInvalidUtf8(settings)))) {
+    // The profiles the call read, for Profile 0.
+    const std::string read =
+        active_profiles ? corvane::ActiveProfileList(*active_profiles) : std::string();
+    CheckFirewall(system, status, firewall, before, settings_list, variables, read, encoding);
+  }
   for (const StartRecord& start : started) {
     if (!corvane::shape::IsWellFormedCommand(start.command_line)) __builtin_trap();
     const std::size_t length_counted =
@@ -256,7 +423,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (IsAdd(start.command_line) && start.exit.exit_code != 0u) __builtin_trap();
   }
   const StartRecord* last = started.empty() ? nullptr : &started.back();
-  switch (status) {
+  // Interface 2's statuses are its firewall's, checked above.
+  switch (api ? 1u : status) {
     case 0:
       if (last == nullptr || !last->exit.started) __builtin_trap();
       if (IsAdd(last->command_line) && last->exit.exit_code != 0u) __builtin_trap();
@@ -280,9 +448,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string>& lines = system.lines;
   if (lines.size() < 2 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
-  if (lines.back() !=
-      "Corvane: status " + std::to_string(status) + ": " +
-          std::string(corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status)))) {
+  const std::string meaning(
+      corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status), api));
+  if (lines.back() != "Corvane: status " + std::to_string(status) + ": " + meaning) {
     __builtin_trap();
   }
   std::size_t first_other = 1;
@@ -298,8 +466,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
   for (std::size_t i = first_other; i < lines.size(); ++i) {
-    // A warning anywhere but straight after the call line.
-    if (lines[i].rfind("Corvane: warning: ", 0) == 0) __builtin_trap();
+    // A warning anywhere but straight after the call line, or, with
+    // Interface 2, after the adds: the firewall's policy state.
+    if (lines[i].rfind("Corvane: warning: ", 0) == 0 &&
+        (!api || lines[i].find("takes no effect on the active profiles") == std::string::npos)) {
+      __builtin_trap();
+    }
   }
   std::size_t runs = 0;
   for (const std::string& line : lines) {

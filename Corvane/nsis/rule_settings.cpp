@@ -87,6 +87,8 @@ class Builder {
 };
 
 constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
+// The Interface field: netsh's advanced firewall, or the firewall's API.
+constexpr Word kVias[] = {{"netsh", "1"}, {"api", "2"}};
 constexpr Word kProfileCodes[] = {
     {"any", "3"}, {"current", "0"}, {"domain", "1"}, {"private", "2"}};
 
@@ -135,6 +137,9 @@ void CheckRuleKind(Builder& builder) {
     builder.Note("/PROTOCOL cannot go with /ICMP, which gives the protocol");
   } else if (port && !builder.Has(Switch::kProtocol)) {
     builder.Note("/PORT needs /PROTOCOL (tcp, udp or both)");
+  }
+  if (builder.Has(Switch::kGroup) && !EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "api")) {
+    builder.Note("/GROUP needs /VIA api: netsh cannot set a rule's group");
   }
 }
 
@@ -186,7 +191,7 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
   fields.push_back(add ? scope : std::string());
   fields.push_back(add ? addresses : std::string());
   fields.push_back(add ? profile : std::string());
-  fields.push_back("1");
+  fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias) : "1");
 
   // The options, in the switches' order; words checked on a remove too, so
   // that a line that is wrong for the install is wrong for the uninstall.
@@ -206,6 +211,7 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches) {
       {Switch::kService, OptionKey::kService},
       {Switch::kRemotePort, OptionKey::kRemotePort},
       {Switch::kDescription, OptionKey::kDescription},
+      {Switch::kGroup, OptionKey::kGroup},
   };
   for (const SwitchOption& option : kOptions) {
     if (!builder.Has(option.which)) continue;

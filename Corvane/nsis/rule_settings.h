@@ -15,7 +15,8 @@ struct RuleSettings {
   std::string mistake;   // empty when not
 };
 
-// Builds the advanced firewall's settings (Interface 1) from the switches,
+// Builds the advanced firewall's settings (Interface 1, or 2 with /VIA api,
+// which alone takes /GROUP) from the switches,
 // every field in double quotes with its quotes doubled, so that no value is
 // read as more than one field. Exactly one of /PROGRAM, /PORT or /ICMP says
 // what the rule is for (a program may also have /PORT and /PROTOCOL); words

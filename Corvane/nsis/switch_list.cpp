@@ -6,9 +6,9 @@ namespace corvane::nsis {
 namespace {
 
 constexpr std::array<std::string_view, kSwitchCount> kWords = {
-    "/NAME", "/PROGRAM", "/PORT",       "/PROTOCOL",   "/REMOTEIP", "/PROFILE",
-    "/DIR",  "/ACTION",  "/ENABLE",     "/EDGE",       "/LOCALIP",  "/INTERFACETYPE",
-    "/ICMP", "/SERVICE", "/REMOTEPORT", "/DESCRIPTION"};
+    "/NAME", "/PROGRAM", "/PORT",       "/PROTOCOL",    "/REMOTEIP", "/PROFILE",
+    "/DIR",  "/ACTION",  "/ENABLE",     "/EDGE",        "/LOCALIP",  "/INTERFACETYPE",
+    "/ICMP", "/SERVICE", "/REMOTEPORT", "/DESCRIPTION", "/VIA",      "/GROUP"};
 
 constexpr std::string_view kEnd = "/END";
 constexpr std::string_view kQuiet = "/QUIET";

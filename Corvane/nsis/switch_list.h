@@ -29,8 +29,10 @@ enum class Switch {
   kService,
   kRemotePort,
   kDescription,
+  kVia,    // api (Interface 2) or netsh (Interface 1, the default)
+  kGroup,  // with /VIA api alone
 };
-inline constexpr std::size_t kSwitchCount = 16;
+inline constexpr std::size_t kSwitchCount = 18;
 
 // "/NAME", as the README and the details write it.
 std::string_view SwitchWord(Switch which);

@@ -141,6 +141,13 @@ std::string_view CallStatusMeaning(CallStatus status) {
   return "unknown status";
 }
 
+std::string_view CallStatusMeaning(CallStatus status, bool through_api) {
+  if (through_api && status == CallStatus::kShellNotStarted) {
+    return "the firewall's API could not be reached, nothing changed";
+  }
+  return CallStatusMeaning(status);
+}
+
 void CallReport::Lose() noexcept {
   lost_ = true;
   lines_.clear();
@@ -305,10 +312,8 @@ void CallReport::Api(std::string_view text) noexcept {
 
 void CallReport::Status(CallStatus status, bool through_api) noexcept {
   try {
-    const bool unreachable = through_api && status == CallStatus::kShellNotStarted;
     Add("status " + std::to_string(static_cast<std::uint32_t>(status)) + ": " +
-        (unreachable ? std::string("the firewall's API could not be reached, nothing changed")
-                     : std::string(CallStatusMeaning(status))));
+        std::string(CallStatusMeaning(status, through_api)));
   } catch (...) {
     Lose();
   }

@@ -92,5 +92,8 @@ std::string IsoTime(const UtcTime& at);
 // "settings refused, nothing run", ...; "unknown status" for a value that
 // IsKnownStatus does not know.
 std::string_view CallStatusMeaning(CallStatus status);
+// The same for a call through the firewall's API (Interface 2), whose
+// status 2 says that the API could not be reached.
+std::string_view CallStatusMeaning(CallStatus status, bool through_api);
 
 }  // namespace corvane

@@ -75,7 +75,8 @@ TEST(HostTool, ShowsTheFieldAndOptionTablesInColumns) {
 
 // The --help examples as a reader would type them: each
 // "corvane-host --preview ARGUMENTS" (single quotes, lines joined at a final
-// backslash) and the command lines under "gives" that follow it.
+// backslash) and the command lines (or Interface 2's api: lines) under
+// "gives" that follow it.
 struct HelpExample {
   std::vector<std::string> arguments;
   std::vector<std::string> commands;
@@ -126,7 +127,9 @@ std::vector<HelpExample> HelpExamples(const std::string& help) {
     HelpExample example{{"--preview"}, {}};
     for (const std::string& word : ShellWords(typed)) example.arguments.push_back(word);
     if (i + 1 < lines.size() && lines[i + 1] == "  gives") {
-      for (i += 2; i < lines.size() && lines[i].rfind("    netsh.exe ", 0) == 0; ++i) {
+      for (i += 2; i < lines.size() && (lines[i].rfind("    netsh.exe ", 0) == 0 ||
+                                        lines[i].rfind("    api: ", 0) == 0);
+           ++i) {
         example.commands.push_back(lines[i].substr(4));
       }
     }
@@ -142,10 +145,13 @@ TEST(HostTool, HelpExamplesGiveWhatTheySay) {
   for (const HelpExample& example : examples) {
     SCOPED_TRACE(Describe(example.arguments));
     ASSERT_FALSE(example.commands.empty());
+    const bool api = example.commands.front().rfind("api: ", 0) == 0;
     std::string expected =
-        example.commands.size() == 1 ? "Command:\n" : "Commands, run in this order:\n";
+        api ? "Through the firewall's API, in-process (no netsh, no process), each rule's words:\n"
+        : example.commands.size() == 1 ? "Command:\n"
+                                       : "Commands, run in this order:\n";
     for (const std::string& command : example.commands) expected += command + "\n";
-    expected += "Exit codes: ";
+    expected += api ? "Old rules: " : "Exit codes: ";
     Check({example.arguments, 0, {expected}});
   }
 }
@@ -281,6 +287,14 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
        {"10 option      \"group=Acme\"  refused: field 10 \"group=Acme\": group needs Interface 2",
         "Refused, nothing would run: field 10 \"group=Acme\": group needs Interface 2: netsh "
         "cannot set a rule's group"}},
+      {{"--preview", "1,DNS,1,,53,2,,,,2,group=x"},
+       0,
+       {"  9 Interface   \"2\"  the firewall's API (the advanced firewall's rules, in-process, no "
+        "netsh)\n",
+        "10 option      \"group=x\"  group: a delete ignores it (not expanded)\n",
+        "each rule's words:\napi: delete rule name=\"DNS\" dir=in protocol=TCP localport=53\n"
+        "api: delete rule name=\"DNS\" dir=in protocol=UDP localport=53\nOld rules: each one a "
+        "delete matches is set aside, then removed\n"}},
       {{"--preview", "0,Web,1,,80,0,0,,3,1,owner=Acme"},
        1,
        {"10 option      \"owner=Acme\"  not an option: refused",

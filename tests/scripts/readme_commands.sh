@@ -103,6 +103,8 @@ run 0 'scripts/wine-run build/win32/bin/corvane-host.exe --preview '\''0,"Acme U
   'netsh.exe advfirewall firewall add rule name="Acme Update" dir=out action=allow protocol=TCP localport=any enable=yes profile=any remoteip=any remoteport=443'
 run 1 'build/native/bin/corvane-host --preview '\''0,Web,1,,"80, 443",0,0,,3,1'\''' \
   'holds a blank; a port list takes none'
+run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,,,1,,3,2,group=Acme'\''' \
+  'add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" enable=yes profile=any remoteip=localsubnet group="Acme"'
 run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,8080,0,0,,"private,public",1'\''' \
   'netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" protocol=TCP localport=8080 enable=yes profile=private,public remoteip=any'
 run 1 'build/native/bin/corvane-host --preview '\''0,Tool,0,C:\Acme\tool.exe,,,0,,3,dir=out,action=block'\''' \

@@ -65,6 +65,12 @@ ActiveProfilesReading CallRecorder::ActiveProfiles() {
   return active_profiles_;
 }
 
+FirewallOpening CallRecorder::OpenFirewall() {
+  log_.push_back("open firewall");
+  if (!firewall_) return {nullptr, opening_failure_};
+  return {firewall_->Share()};
+}
+
 void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {
   active_profiles_ = {types};
   // EPT_S_NOT_REGISTERED, as a firewall service that is not running gives.

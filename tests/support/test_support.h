@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/compose_firewall_commands.h"
+#include "memory_firewall.h"
 #include "run_time_execute.h"
 
 namespace corvane::test {
@@ -58,6 +59,13 @@ class CallRecorder final : public SystemCalls {
   // What reading the active profiles gives (by default all three); nothing
   // gives a failed get_CurrentProfileTypes (EPT_S_NOT_REGISTERED).
   void SetActiveProfiles(std::optional<std::uint32_t> types);
+  // The firewall's rules that opening gives (by default none: opening
+  // fails as the POSIX store does), or the step that fails.
+  void SetFirewall(const MemoryFirewall& firewall) { firewall_ = firewall; }
+  void FailOpening(const FailedCall& failure) {
+    firewall_.reset();
+    opening_failure_ = failure;
+  }
 
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Starts() const;  // the command lines started, in order
@@ -65,6 +73,8 @@ class CallRecorder final : public SystemCalls {
 
   ProcessExit Start(const std::string& command_line) override;
   ActiveProfilesReading ActiveProfiles() override;
+  // Logs "open firewall".
+  FirewallOpening OpenFirewall() override;
   UtcTime CallTime() noexcept override { return kCallTime; }
   void Publish(const CallReport& report) noexcept override;
   // The last call's report, as published.
@@ -80,6 +90,9 @@ class CallRecorder final : public SystemCalls {
   std::vector<ProcessExit> exits_;
   std::size_t next_exit_ = 0;
   ActiveProfilesReading active_profiles_ = {kAllProfiles};
+  std::optional<MemoryFirewall> firewall_;
+  FailedCall opening_failure_ = {"CoCreateInstance NetFwPolicy2", kNotImplementedResult,
+                                 ErrorKind::kResult};
   std::vector<std::string> report_;
 };
 

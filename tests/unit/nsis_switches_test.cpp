@@ -3,6 +3,9 @@
 // netsh what the engine's call with the equivalent settings gives.
 #include <gtest/gtest.h>
 
+// A rule row names only the properties it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -146,6 +149,10 @@ const SettingsRow kAdds[] = {
       "tcp"},
      R"("0","Acme Server","0","C:\Acme\server.exe","8443","0","0","","3","1")",
      R"(0,"Acme Server",0,C:\Acme\server.exe,8443,0,0,,3,1)"},
+    // netsh is the default road, also when named.
+    {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/VIA", "Netsh"},
+     R"("0","Web","1","","80","0","0","","3","1")",
+     R"(0,Web,1,,80,0,0,,3,1)"},
     // A dollar sign is the installer's own: it goes as it is.
     {{"/NAME", "Acme $5", "/PROGRAM", "C:\\$x\\a.exe"},
      R"("0","Acme $5","0","C:\$x\a.exe","","","0","","3","1")",
@@ -171,6 +178,24 @@ const SettingsRow kRemoves[] = {
      R"(1,DNS,1,,53,2,,,,1)"},
 };
 
+// /VIA api: Interface 2, which alone takes /GROUP; a remove leaves the group
+// out, as it leaves out the description.
+const SettingsRow kThroughApi[] = {
+    {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "API", "/GROUP",
+      "Acme Suite", "/DESCRIPTION", "x"},
+     R"("0","Acme Server","0","C:\Acme\server.exe","","","0","","3","2","description=x","group=Acme Suite")",
+     R"(0,"Acme Server",0,C:\Acme\server.exe,,,0,,3,2,description=x,"group=Acme Suite")"},
+    {{"/NAME", "DNS", "/PORT", "53", "/PROTOCOL", "both", "/VIA", "api"},
+     R"("0","DNS","1","","53","2","0","","3","2")",
+     R"(0,DNS,1,,53,2,0,,3,2)"},
+};
+const SettingsRow kRemovesThroughApi[] = {
+    {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "api", "/GROUP",
+      "Acme Suite"},
+     R"("1","Acme Server","0","C:\Acme\server.exe","","","","","","2")",
+     R"(1,"Acme Server",0,C:\Acme\server.exe,,,,,,2)"},
+};
+
 TEST(NsisRuleSettings, QuotesEveryFieldAndMapsEverySwitch) {
   for (const SettingsRow& row : kAdds) {
     SCOPED_TRACE(row.settings);
@@ -184,6 +209,48 @@ TEST(NsisRuleSettings, QuotesEveryFieldAndMapsEverySwitch) {
     EXPECT_EQ(built.mistake, "");
     EXPECT_EQ(built.settings, row.settings);
   }
+  for (const auto& [action, rows] :
+       {std::pair{RuleAction::kAdd, std::span<const SettingsRow>(kThroughApi)},
+        std::pair{RuleAction::kRemove, std::span<const SettingsRow>(kRemovesThroughApi)}}) {
+    for (const SettingsRow& row : rows) {
+      SCOPED_TRACE(row.settings);
+      const RuleSettings built = Build(action, row.switches);
+      EXPECT_EQ(built.mistake, "");
+      EXPECT_EQ(built.settings, row.settings);
+    }
+  }
+}
+
+// Through the API the settings text makes the firewall's rules the engine's
+// call with the equivalent settings makes, and starts no process.
+TEST(NsisRuleSettings, ThroughTheApiMakesTheEnginesCallsRules) {
+  const auto run = [](const std::string& settings, std::uint32_t& status) {
+    test::CallRecorder recorder;
+    const test::MemoryFirewall firewall(std::vector<FirewallRule>{
+        {.name = "acme server", .application_name = "C:\\Acme\\server.exe"}});
+    recorder.SetFirewall(firewall);
+    status = 99;
+    RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", settings.c_str(),
+                       test::CallRecorder::Progress(), &status, nullptr);
+    EXPECT_EQ(recorder.Starts(), std::vector<std::string>{});
+    return firewall.Rules();
+  };
+  for (const auto& rows : {std::span<const SettingsRow>(kThroughApi),
+                           std::span<const SettingsRow>(kRemovesThroughApi)}) {
+    for (const SettingsRow& row : rows) {
+      SCOPED_TRACE(row.settings);
+      std::uint32_t status = 0;
+      std::uint32_t engine_status = 0;
+      EXPECT_EQ(run(row.settings, status), run(row.engine_settings, engine_status));
+      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(engine_status, 0u);
+    }
+  }
+  std::uint32_t status = 0;
+  const std::vector<FirewallRule> grouped = run(kThroughApi[0].settings, status);
+  ASSERT_EQ(grouped.size(), 1u);
+  EXPECT_EQ(grouped[0].grouping, "Acme Suite");
+  EXPECT_EQ(run(kRemovesThroughApi[0].settings, status), std::vector<FirewallRule>{});
 }
 
 // The settings text's executing call starts what the engine's call with the
@@ -281,6 +348,12 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEIP", ""}, "/REMOTEIP is empty"},
       {{"/NAME", "", "/PROGRAM", "C:\\a.exe"}, "/NAME is empty"},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"}, "/VIA \"com\" is not netsh or api"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "Acme"},
+       "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "netsh", "/GROUP", "Acme"},
+       "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "api", "/GROUP", ""}, "/GROUP is empty"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mistake);

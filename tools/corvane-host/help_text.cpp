@@ -67,7 +67,20 @@ every command, deletes included. Scope 2 needs Addresses, and Scope 0 or 1
 takes none. The netsh firewall context's ALL is Domain and Private only: it
 does not reach Public networks.
 
-Options (Interface 1 only): each field after the tenth is empty (ignored) or
+Interface 2 makes the same rules from the same settings, options and checks
+through the firewall's own API (INetFwPolicy2), in the calling process: no
+netsh.exe starts, so each change takes milliseconds, not netsh's tenths of
+a second or more; a rule may be given a group (group=NAME, which netsh
+cannot set); and a replace adds the new rule before it removes the old one,
+so the program is never without its rule and a failed add leaves the
+firewall as it was. The same rules as netsh's delete are replaced or
+deleted (name in any letter case, direction, program, protocol, ports,
+ICMP type), never a same-named rule of another program. Choose it for a
+setup that runs on Windows; choose Interface 1 for a setup that must
+also run under Wine, whose firewall object cannot list its rules, so there
+every Interface 2 call ends with status 4 and changes nothing.
+
+Options (Interface 1 and 2): each field after the tenth is empty (ignored) or
 KEY=VALUE, the key in any letter case, nothing trimmed; anything else, or a
 key given twice, refuses the settings. Words in any letter case are written
 in lower case. Without Interface 1, a field from the tenth on that holds "="
@@ -106,7 +119,9 @@ the command does or is one netsh does not take.
 Status: 0 done; 1 settings refused, nothing run; 2 the network shell could
 not be started; 3 internal failure; 4 the firewall change failed (an add
 exited non-zero, and nothing further ran, or the active profiles could not
-be read); a delete's exit code is not read. The tool's own errors exit with
+be read); a delete's exit code is not read. With Interface 2: 2 the
+firewall's API could not be reached, nothing changed; 4 a step failed, and
+its "api:" lines say what was undone and what remains. The tool's own errors exit with
 64 (bad command line), 65 (plug-in not loaded), 66 (--utf8, but the plug-in
 has no RunTimeExecuteUtf8) or 70 (a failure inside the tool itself, its
 message on standard error).
@@ -180,6 +195,12 @@ Examples:
   gives
     netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\server.exe" protocol=TCP localport=8080
     netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" protocol=TCP localport=8080 enable=yes profile=private,public remoteip=any
+
+  The server's rule through the firewall's API, in the group "Acme":
+    corvane-host --preview '0,"Acme Server",0,C:\Acme\server.exe,,,1,,3,2,group=Acme'
+  gives
+    api: delete rule name="Acme Server" dir=in program="C:\Acme\server.exe"
+    api: add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" enable=yes profile=any remoteip=localsubnet group="Acme"
 
   A rule added disabled, for the user to turn on:
     corvane-host --preview '0,"Acme Remote",1,,5900,0,1,,2,1,enable=no'

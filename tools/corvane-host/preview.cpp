@@ -6,6 +6,7 @@
 
 #include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "commands/firewall_api_changes.h"
 #include "expand_variables.h"
 #include "report/refusal_words.h"
 #include "run_time_execute.h"
@@ -65,6 +66,9 @@ std::string CodeMeaning(const StringList& settings, std::size_t field) {
     case kScope: return ScopeMeaning(settings);
     case kProfile: return ProfileMeaning(settings);
     case kInterface:
+      if (UsesFirewallApi(settings)) {
+        return "the firewall's API (the advanced firewall's rules, in-process, no netsh)";
+      }
       return code == "1" ? "advanced firewall (netsh advfirewall firewall rules)"
                          : "netsh firewall (only \"1\" selects the advanced firewall)";
     default: return {};
@@ -209,6 +213,44 @@ void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) 
   for (const std::string& warning : warnings) out += "  " + warning + "\n";
 }
 
+// netsh's commands, in order, and whose exit codes count.
+void DescribeCommands(const FirewallCommands& composed, std::string& out) {
+  const std::size_t count = composed.commands.size();
+  out += count == 1 ? "Command:\n" : "Commands, run in this order:\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    out += composed.commands[i].command_line + "\n";
+  }
+  std::size_t adds = 0;
+  for (const FirewallCommand& command : composed.commands) adds += command.exit_code_counts;
+  out += "Exit codes: ";
+  if (adds == 0) {
+    out += "not read: deleting what is not there is no failure";
+  } else if (adds == count) {
+    out += "read: a non-zero exit code gives status 4";
+  } else {
+    out += "an add's is read (non-zero gives status 4 and runs nothing further); a delete's is not";
+  }
+  out += "\n";
+}
+
+// Interface 2: the same rules' changes through the firewall's API, in the
+// words the call's report gives them.
+void DescribeApiChanges(const StringList& settings, const CheckedFields& fields, std::string& out) {
+  out += "Through the firewall's API, in-process (no netsh, no process), each rule's words:\n";
+  const std::vector<FirewallApiChange> changes =
+      FirewallApiChanges(settings, fields, kAllActiveProfiles);
+  for (const FirewallApiChange& change : changes) {
+    out += "api: " + change.delete_words + "\n";
+    if (change.rule) out += "api: " + change.add_words + "\n";
+  }
+  out += IsAdd(settings) ? "Old rules: those a delete matches are set aside, and removed once "
+                           "every add succeeded\n"
+                         : "Old rules: each one a delete matches is set aside, then removed\n";
+  out +=
+      "Steps: each is reported; a failed one gives status 4 and loses no rule (a failed add "
+      "is undone); an API that cannot be reached gives status 2, nothing changed\n";
+}
+
 }  // namespace
 
 int Preview(const std::string& settings_text, const std::string& variables_text,
@@ -239,22 +281,11 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
     out += "Refused, nothing would run: " + RefusalText(*composed.refusal) + "\n";
     return 1;
   }
-  const std::size_t count = composed.commands.size();
-  out += count == 1 ? "Command:\n" : "Commands, run in this order:\n";
-  for (std::size_t i = 0; i < count; ++i) {
-    out += composed.commands[i].command_line + "\n";
-  }
-  std::size_t adds = 0;
-  for (const FirewallCommand& command : composed.commands) adds += command.exit_code_counts;
-  out += "Exit codes: ";
-  if (adds == 0) {
-    out += "not read: deleting what is not there is no failure";
-  } else if (adds == count) {
-    out += "read: a non-zero exit code gives status 4";
+  if (UsesFirewallApi(settings)) {
+    DescribeApiChanges(settings, fields, out);
   } else {
-    out += "an add's is read (non-zero gives status 4 and runs nothing further); a delete's is not";
+    DescribeCommands(composed, out);
   }
-  out += "\n";
   if (NeedsActiveProfiles(settings)) {
     out += "Profiles: shown as " + std::string(kAllActiveProfiles) +
            "; the call reads the profiles active when it runs (status 4 when they cannot be"

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "comma_text.h"
 #include "report/call_report.h"
+#include "settings/firewall_settings.h"
 
 namespace corvane::host {
 namespace {
@@ -32,8 +34,13 @@ int RunPlugin(RunTimeExecuteFn entry, const std::string& settings, const std::st
   entry(0, variables.c_str(), settings.c_str(), &ReportProgress, &status, buffer.data());
   progress_out = nullptr;
 
-  std::fprintf(out, "Status %u: %s\n", static_cast<unsigned>(status),
-               std::string(CallStatusMeaning(static_cast<CallStatus>(status))).c_str());
+  // The tenth field's code is ASCII between commas, which no ANSI
+  // double-byte character's bytes are, so either encoding reads it.
+  const StringList fields = ReadCommaText(settings.c_str(), TextEncoding::kAnsi);
+  const bool through_api = fields.size() >= kRequiredFieldCount && UsesFirewallApi(fields);
+  std::fprintf(
+      out, "Status %u: %s\n", static_cast<unsigned>(status),
+      std::string(CallStatusMeaning(static_cast<CallStatus>(status), through_api)).c_str());
   std::fprintf(out, "Variables handed back (%u bytes): %s\n", static_cast<unsigned>(length),
                buffer.data());
   std::fflush(out);

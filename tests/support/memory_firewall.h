@@ -1,0 +1,61 @@
+#pragma once
+
+// The firewall's rule store in memory, for the native tests and the fuzzer:
+// what the API documents and the Win32 adapter relies on, with each step
+// made to fail on demand.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/firewall_rules.h"
+
+namespace corvane::test {
+
+// HRESULTs the double gives.
+inline constexpr std::uint32_t kAccessDenied = 0x80070005;
+inline constexpr std::uint32_t kInvalidArgument = 0x80070057;
+inline constexpr std::uint32_t kNoSuchRule = 0x80070002;
+
+// Copies share one store, so a test keeps one while the executing call owns
+// another. As the API: names are no keys; Remove(name) removes every rule
+// of the name, in any letter case (ASCII), and RenameNamed renames the first
+// one; ports are taken only on a TCP or UDP rule, ICMP types only on an ICMP
+// one (else the add fails with E_INVALIDARG).
+class MemoryFirewall final : public FirewallRules {
+ public:
+  explicit MemoryFirewall(std::vector<FirewallRule> rules = {});
+
+  FirewallStep ReadRules(std::vector<StoredRule>& rules) override;
+  FirewallStep Add(const FirewallRule& rule) override;
+  FirewallStep RenameStored(std::size_t index, const std::string& new_name) override;
+  FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) override;
+  FirewallStep Remove(const std::string& name) override;
+  std::optional<std::int32_t> LocalPolicyModifyState() override;
+
+  // The `nth` call (1 the first) of the step ("ReadRules", "Add",
+  // "RenameStored", "RenameNamed", "Remove") fails with `result` and
+  // changes nothing; the others go on.
+  void FailStep(const std::string& step, int nth, std::uint32_t result = kAccessDenied);
+  // What LocalPolicyModifyState answers; nothing: it cannot be read.
+  void SetPolicyState(std::optional<std::int32_t> state);
+
+  // The rules held, in the store's order, under their current names.
+  std::vector<FirewallRule> Rules() const;
+  // Every step called, in order: "ReadRules", "Add Web", "Remove Corvane
+  // replacing ... 1", "RenameStored 3 Corvane ...", "RenameNamed A B".
+  std::vector<std::string> Calls() const;
+
+  // What the executing call gets: another face of the same store.
+  std::unique_ptr<FirewallRules> Share() const;
+
+ private:
+  struct Store;
+  bool Fails(const std::string& step, FirewallStep& outcome);
+
+  std::shared_ptr<Store> store_;
+};
+
+}  // namespace corvane::test

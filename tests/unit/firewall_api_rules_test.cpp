@@ -1,0 +1,378 @@
+// Interface 2's rules from the settings: the firewall API's properties of
+// each new rule, what picks out the rules it replaces or deletes, and the
+// words the report gives each change.
+#include <gtest/gtest.h>
+
+// A row names only the properties it sets; the others keep a new rule's.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <string>
+#include <vector>
+
+#include "comma_text.h"
+#include "commands/firewall_api_changes.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::int32_t kEvery = 0x7FFFFFFF;
+
+std::vector<FirewallApiChange> ChangesFor(const std::string& settings,
+                                          std::string_view profiles = kAllActiveProfiles) {
+  const StringList list = ReadCommaText(settings.c_str(), TextEncoding::kAnsi);
+  const StringList variables;
+  const VariableIndex index(variables, TextEncoding::kAnsi);
+  const CheckedFields fields = ExpandAndCheckFields(list, index);
+  EXPECT_FALSE(fields.refusal.has_value()) << settings;
+  if (fields.refusal) return {};
+  return FirewallApiChanges(list, fields, profiles);
+}
+
+// The same settings with Interface 1, whose commands the words must be, and
+// without a group, which Interface 1 refuses.
+std::string WithInterfaceOne(std::string settings) {
+  if (const std::size_t group = settings.find(",group="); group != std::string::npos) {
+    settings.erase(group, settings.find(',', group + 1) - group);
+  }
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    // The tenth field: nine commas before it, outside quotes.
+    if (settings[i] == '"') {
+      i = settings.find('"', i + 1);
+      continue;
+    }
+    if (settings[i] == ',' && ++field == 9) {
+      EXPECT_EQ(settings[i + 1], '2') << settings;
+      settings[i + 1] = '1';
+      return settings;
+    }
+  }
+  ADD_FAILURE() << "no tenth field: " << settings;
+  return settings;
+}
+
+struct RuleRow {
+  const char* settings;
+  std::string_view profiles;
+  std::vector<RuleMatch> matches;
+  std::vector<FirewallRule> rules;  // empty for a delete
+};
+
+TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
+  const std::string kServer = "C:\\Acme\\server.exe";
+  const RuleRow rows[] = {
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,,,1,,3,2",
+       kAllActiveProfiles,
+       {{.name = "Acme Server", .application_name = kServer}},
+       {{.name = "Acme Server", .application_name = kServer, .remote_addresses = "LocalSubnet"}}},
+      {"1,\"Acme Server\",0,C:\\Acme\\server.exe,,,,,,2",
+       kAllActiveProfiles,
+       {{.name = "Acme Server", .application_name = kServer}},
+       {}},
+      {"0,Web,1,,8443,0,2,\"10.0.0.5,10.0.0.6\",2,2",
+       kAllActiveProfiles,
+       {{.name = "Web", .protocol = 6, .local_ports = "8443"}},
+       {{.name = "Web",
+         .protocol = 6,
+         .local_ports = "8443",
+         .remote_addresses = "10.0.0.5,10.0.0.6",
+         .profiles = 2}}},
+      // Profile 0: the active profiles, here Domain and Public.
+      {"0,DNS,1,,53,2,0,,0,2",
+       "domain,public",
+       {{.name = "DNS", .protocol = 6, .local_ports = "53"},
+        {.name = "DNS", .protocol = 17, .local_ports = "53"}},
+       {{.name = "DNS", .protocol = 6, .local_ports = "53", .remote_addresses = "*", .profiles = 5},
+        {.name = "DNS",
+         .protocol = 17,
+         .local_ports = "53",
+         .remote_addresses = "*",
+         .profiles = 5}}},
+      {"1,DNS,1,,53,2,,,,2",
+       kAllActiveProfiles,
+       {{.name = "DNS", .protocol = 6, .local_ports = "53"},
+        {.name = "DNS", .protocol = 17, .local_ports = "53"}},
+       {}},
+      {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,2",
+       kAllActiveProfiles,
+       {{.name = "Acme Server", .application_name = kServer, .protocol = 6, .local_ports = "8080"}},
+       {{.name = "Acme Server",
+         .application_name = kServer,
+         .protocol = 6,
+         .local_ports = "8080",
+         .remote_addresses = "*"}}},
+      {"0,Web,1,,8443,0,1,,\"public,Private\",2",
+       kAllActiveProfiles,
+       {{.name = "Web", .protocol = 6, .local_ports = "8443"}},
+       {{.name = "Web",
+         .protocol = 6,
+         .local_ports = "8443",
+         .remote_addresses = "LocalSubnet",
+         .profiles = 6}}},
+      {"0,\"Acme Sync\",1,,\"5000-5010,6000\",2,0,,3,2,\"description=Acme file sync\"",
+       kAllActiveProfiles,
+       {{.name = "Acme Sync", .protocol = 6, .local_ports = "5000-5010,6000"},
+        {.name = "Acme Sync", .protocol = 17, .local_ports = "5000-5010,6000"}},
+       {{.name = "Acme Sync",
+         .description = "Acme file sync",
+         .protocol = 6,
+         .local_ports = "5000-5010,6000",
+         .remote_addresses = "*"},
+        {.name = "Acme Sync",
+         .description = "Acme file sync",
+         .protocol = 17,
+         .local_ports = "5000-5010,6000",
+         .remote_addresses = "*"}}},
+      // Port any is every port: "*" to the API.
+      {"0,\"Acme Update\",1,,any,0,0,,3,2,dir=out,remoteport=443",
+       kAllActiveProfiles,
+       {{.name = "Acme Update", .direction = 2, .protocol = 6, .local_ports = "*"}},
+       {{.name = "Acme Update",
+         .protocol = 6,
+         .local_ports = "*",
+         .remote_ports = "443",
+         .remote_addresses = "*",
+         .direction = 2}}},
+      {"0,\"Acme Agent\",0,C:\\Windows\\System32\\svchost.exe,,,1,,3,2,service=AcmeAgent",
+       kAllActiveProfiles,
+       {{.name = "Acme Agent", .application_name = "C:\\Windows\\System32\\svchost.exe"}},
+       {{.name = "Acme Agent",
+         .application_name = "C:\\Windows\\System32\\svchost.exe",
+         .service_name = "AcmeAgent",
+         .remote_addresses = "LocalSubnet"}}},
+      {"1,\"Acme Update\",1,,any,0,,,,2,DIR=Out,remoteport=443",
+       kAllActiveProfiles,
+       {{.name = "Acme Update", .direction = 2, .protocol = 6, .local_ports = "*"}},
+       {}},
+      {"0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,2,edge=yes,\"description=Acme peer link\"",
+       kAllActiveProfiles,
+       {{.name = "Acme P2P", .protocol = 6, .local_ports = "6881-6889"},
+        {.name = "Acme P2P", .protocol = 17, .local_ports = "6881-6889"}},
+       {{.name = "Acme P2P",
+         .description = "Acme peer link",
+         .protocol = 6,
+         .local_ports = "6881-6889",
+         .remote_addresses = "*",
+         .edge_traversal = true},
+        {.name = "Acme P2P",
+         .description = "Acme peer link",
+         .protocol = 17,
+         .local_ports = "6881-6889",
+         .remote_addresses = "*",
+         .edge_traversal = true}}},
+      {"0,\"Acme Tool\",0,C:\\Acme\\tool.exe,,,0,,3,2,dir=out,action=block",
+       kAllActiveProfiles,
+       {{.name = "Acme Tool", .direction = 2, .application_name = "C:\\Acme\\tool.exe"}},
+       {{.name = "Acme Tool",
+         .application_name = "C:\\Acme\\tool.exe",
+         .remote_addresses = "*",
+         .direction = 2,
+         .action = 0}}},
+      {"0,\"Acme Ping\",1,,,,1,,3,2,\"icmp=v4:8,any\"",
+       kAllActiveProfiles,
+       {{.name = "Acme Ping", .protocol = 1, .icmp_types_and_codes = "8:*"}},
+       {{.name = "Acme Ping",
+         .protocol = 1,
+         .icmp_types_and_codes = "8:*",
+         .remote_addresses = "LocalSubnet"}}},
+      {"0,\"Acme Remote\",1,,5900,0,1,,2,2,enable=no,interfacetype=lan,localip=192.168.1.10",
+       kAllActiveProfiles,
+       {{.name = "Acme Remote", .protocol = 6, .local_ports = "5900"}},
+       {{.name = "Acme Remote",
+         .protocol = 6,
+         .local_ports = "5900",
+         .local_addresses = "192.168.1.10",
+         .remote_addresses = "LocalSubnet",
+         .interface_types = "Lan",
+         .enabled = false,
+         .profiles = 2}}},
+      // The forms no example above shows.
+      {"0,Pong,1,,,,0,,3,2,\"icmp=V6:1,0\",interfacetype=RAS",
+       kAllActiveProfiles,
+       {{.name = "Pong", .protocol = 58, .icmp_types_and_codes = "1:0"}},
+       {{.name = "Pong",
+         .protocol = 58,
+         .icmp_types_and_codes = "1:0",
+         .remote_addresses = "*",
+         .interface_types = "RemoteAccess"}}},
+      // icmp=v4 alone: every ICMPv4 rule of the name, as netsh's delete.
+      {"1,Ping,1,,,,,,,2,icmp=v4", kAllActiveProfiles, {{.name = "Ping", .protocol = 1}}, {}},
+      {"0,App,0,C:\\a.exe,,,0,,1,2,edge=deferapp,interfacetype=wireless,group=Acme",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .interface_types = "Wireless",
+         .grouping = "Acme",
+         .profiles = 1,
+         .edge_traversal_options = 2}}},
+      {"0,App,0,C:\\a.exe,,,0,,3,2,edge=DeferUser,interfacetype=any",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .interface_types = "All",
+         .edge_traversal_options = 3}}},
+      {"0,App,0,C:\\a.exe,,,0,,3,2,edge=no",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .edge_traversal = false}}},
+      // A delete ignores the group, as it ignores the description.
+      {"1,App,0,C:\\a.exe,,,,,,2,group=Acme,description=x",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {}},
+  };
+  for (const RuleRow& row : rows) {
+    SCOPED_TRACE(row.settings);
+    const std::vector<FirewallApiChange> changes = ChangesFor(row.settings, row.profiles);
+    std::vector<RuleMatch> matches;
+    std::vector<FirewallRule> rules;
+    for (const FirewallApiChange& change : changes) {
+      matches.push_back(change.match);
+      if (change.rule) rules.push_back(*change.rule);
+      EXPECT_EQ(change.rule.has_value(), !row.rules.empty());
+    }
+    EXPECT_EQ(matches, row.matches);
+    EXPECT_EQ(rules, row.rules);
+
+    // The words are the Interface 1 commands', and the group's beside them.
+    const test::ComposedCommands netsh =
+        test::ComposeFromTexts(WithInterfaceOne(row.settings), "", row.profiles);
+    ASSERT_FALSE(netsh.Refused()) << netsh.refusal;
+    std::vector<std::string> words;
+    for (const FirewallApiChange& change : changes) {
+      words.push_back("netsh.exe advfirewall firewall " + change.delete_words);
+      if (!change.rule) continue;
+      std::string add = change.add_words;
+      if (!change.rule->grouping.empty()) {
+        const std::string group = " group=\"" + change.rule->grouping + "\"";
+        ASSERT_TRUE(add.ends_with(group)) << add;
+        add.resize(add.size() - group.size());
+      }
+      words.push_back("netsh.exe advfirewall firewall " + add);
+    }
+    EXPECT_EQ(words, test::CommandLines(netsh));
+  }
+}
+
+TEST(FirewallApiRules, AnAddsWordsCarryItsGroup) {
+  const std::vector<FirewallApiChange> changes =
+      ChangesFor("0,Web,1,,80,2,0,,3,2,\"group=Acme Suite\"");
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].delete_words, "delete rule name=\"Web\" dir=in protocol=TCP localport=80");
+  EXPECT_EQ(changes[0].add_words,
+            "add rule name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes "
+            "profile=any remoteip=any group=\"Acme Suite\"");
+  EXPECT_EQ(changes[1].rule->grouping, "Acme Suite");
+  EXPECT_EQ(RuleWords(changes[1]), "name=\"Web\" dir=in protocol=UDP localport=80");
+}
+
+struct MatchRow {
+  const char* what;
+  StoredRule stored;
+  bool matches;
+};
+
+TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
+  const RuleMatch program = {.name = "Acme Server", .application_name = "C:\\Acme\\server.exe"};
+  const StoredRule same = {"Acme Server", 1, "C:\\Acme\\server.exe", 256, "*", ""};
+  auto with = [&](auto change) {
+    StoredRule stored = same;
+    change(stored);
+    return stored;
+  };
+  const MatchRow rows[] = {
+      {"the same rule", same, true},
+      {"the name in another case", with([](StoredRule& s) { s.name = "ACME server"; }), true},
+      {"the path in another case",
+       with([](StoredRule& s) { s.application_name = "c:\\acme\\SERVER.EXE"; }), true},
+      // The delete names no protocol or port: the program's rules on ports too.
+      {"on a port", with([](StoredRule& s) {
+         s.protocol = 6;
+         s.local_ports = "8080";
+       }),
+       true},
+      {"another name", with([](StoredRule& s) { s.name = "Acme Server 2"; }), false},
+      {"another program", with([](StoredRule& s) { s.application_name = "C:\\Other\\server.exe"; }),
+       false},
+      {"no program", with([](StoredRule& s) { s.application_name = ""; }), false},
+      {"outbound", with([](StoredRule& s) { s.direction = 2; }), false},
+      {"an unreadable name", with([](StoredRule& s) { s.name.reset(); }), false},
+      {"an unreadable path", with([](StoredRule& s) { s.application_name.reset(); }), false},
+  };
+  for (const MatchRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(MatchesRule(program, row.stored, TextEncoding::kAnsi), row.matches);
+  }
+
+  const RuleMatch port = {.name = "Web", .protocol = 6, .local_ports = "80,443"};
+  const StoredRule web = {"Web", 1, "", 6, "80,443", ""};
+  const MatchRow port_rows[] = {
+      {"the same rule", web, true},
+      {"a program's rule on the port",
+       [&] {
+         StoredRule s = web;
+         s.application_name = "C:\\a.exe";
+         return s;
+       }(),
+       true},
+      {"UDP",
+       [&] {
+         StoredRule s = web;
+         s.protocol = 17;
+         return s;
+       }(),
+       false},
+      {"other ports",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "80";
+         return s;
+       }(),
+       false},
+      {"the ports as other text",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "443,80";
+         return s;
+       }(),
+       false},
+      {"unreadable ports",
+       [&] {
+         StoredRule s = web;
+         s.local_ports.reset();
+         return s;
+       }(),
+       false},
+  };
+  for (const MatchRow& row : port_rows) {
+    SCOPED_TRACE(std::string("port: ") + row.what);
+    EXPECT_EQ(MatchesRule(port, row.stored, TextEncoding::kAnsi), row.matches);
+  }
+
+  const RuleMatch echo = {.name = "Ping", .protocol = 1, .icmp_types_and_codes = "8:*"};
+  EXPECT_TRUE(MatchesRule(echo, {"ping", 1, "", 1, "*", "8:*"}, TextEncoding::kAnsi));
+  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 1, "*", "8:0"}, TextEncoding::kAnsi));
+  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 58, "*", "8:*"}, TextEncoding::kAnsi));
+  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 1, "*", std::nullopt}, TextEncoding::kAnsi));
+  // icmp=v4 alone names no type: every ICMPv4 rule of the name.
+  const RuleMatch any_echo = {.name = "Ping", .protocol = 1};
+  EXPECT_TRUE(MatchesRule(any_echo, {"Ping", 1, "", 1, "*", "0:*"}, TextEncoding::kAnsi));
+
+  // A UTF-8 call compares its characters' upper case, not only ASCII's.
+  const RuleMatch cafe = {.name = "Caf\xC3\xA9", .application_name = "C:\\\xC3\xA9t\xC3\xA9.exe"};
+  EXPECT_TRUE(MatchesRule(cafe, {"CAF\xC3\x89", 1, "C:\\\xC3\x89T\xC3\x89.EXE", 256, "*", ""},
+                          TextEncoding::kUtf8));
+  EXPECT_FALSE(MatchesRule(cafe, {"CAFE", 1, "C:\\\xC3\x89T\xC3\x89.EXE", 256, "*", ""},
+                           TextEncoding::kUtf8));
+}
+
+}  // namespace
+}  // namespace corvane
