@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "settings/quoted.h"
+#include "joined_text.h"
 
 namespace corvane {
 namespace {
@@ -12,8 +12,12 @@ namespace {
 constexpr std::int32_t kGroupPolicyOverrides = 1;
 constexpr std::int32_t kInboundBlocked = 2;
 
+constexpr std::string_view kOldRule = "the old rule ";
+constexpr std::string_view kAddedRule = "the added rule ";
+constexpr std::string_view kRule = "the rule ";
+
 std::string RuleCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " rule" : " rules");
+  return Joined({std::to_string(count), count == 1 ? " rule" : " rules"});
 }
 
 // Names no rule of the store has, in any letter case (Remove ignores case):
@@ -31,10 +35,10 @@ class UniqueNames {
 
   std::string Next() {
     while (true) {
-      std::string name = stem_ + " " + std::to_string(++count_);
-      const std::string upper = UpperCase(encoding_, name);
+      std::string name = Joined({stem_, " ", std::to_string(++count_)});
+      std::string upper = UpperCase(encoding_, name);
       if (std::find(taken_.begin(), taken_.end(), upper) == taken_.end()) {
-        taken_.push_back(upper);
+        taken_.push_back(std::move(upper));
         return name;
       }
     }
@@ -51,7 +55,13 @@ class UniqueNames {
 struct SetAside {
   std::string original;
   std::string unique;
-  std::string words;  // name="Web" dir=in protocol=TCP localport=80
+  std::string_view words;  // name="Web" dir=in protocol=TCP localport=80
+};
+
+// A stored rule that a change's match picks out.
+struct Match {
+  std::size_t change;
+  std::size_t index;  // in the last read
 };
 
 class ApiCall {
@@ -69,16 +79,16 @@ class ApiCall {
       return false;
     }
     names_.Take(stored_);
-    report_.Api(std::string(why) + ": " + RuleCount(stored_.size()) + " after " +
-                std::to_string(step.elapsed_ms) + " ms");
+    report_.Api(Joined(
+        {why, ": ", RuleCount(stored_.size()), " after ", std::to_string(step.elapsed_ms), " ms"}));
     return true;
   }
 
-  // The indices of the stored rules that each change's match picks out; a
-  // rule picked out twice counts for the first change alone.
-  std::vector<std::vector<std::size_t>> Matches(const std::vector<FirewallApiChange>& changes,
-                                                std::size_t count) const {
-    std::vector<std::vector<std::size_t>> matches(count);
+  // The stored rules that the changes [0, count) pick out, by change; a rule
+  // picked out twice counts for the first change alone.
+  std::vector<Match> Matches(const std::vector<FirewallApiChange>& changes,
+                             std::size_t count) const {
+    std::vector<Match> matches;
     std::vector<bool> taken(stored_.size(), false);
     for (std::size_t change = 0; change < count; ++change) {
       for (std::size_t index = 0; index < stored_.size(); ++index) {
@@ -87,7 +97,7 @@ class ApiCall {
           continue;
         }
         taken[index] = true;
-        matches[change].push_back(index);
+        matches.push_back({change, index});
       }
     }
     return matches;
@@ -96,23 +106,23 @@ class ApiCall {
   // Renames the stored rule to a unique name; nothing when that failed.
   std::optional<SetAside> PutAside(std::size_t index, std::string_view what,
                                    std::string_view words) {
-    SetAside aside{*stored_[index].name, names_.Next(), std::string(words)};
+    SetAside aside{*stored_[index].name, names_.Next(), words};
     const FirewallStep step = rules_.RenameStored(index, aside.unique);
-    report_.ApiStep("set aside " + std::string(what) + aside.words + " as " + Quoted(aside.unique),
-                    step);
+    report_.ApiStep(Joined({"set aside ", what, words, " as \"", aside.unique, "\""}), step);
     if (!step.Succeeded()) return std::nullopt;
     return aside;
   }
 
   bool NameBack(const SetAside& aside) {
     const FirewallStep step = rules_.RenameNamed(aside.unique, aside.original);
-    report_.ApiStep("rename " + Quoted(aside.unique) + " back to " + Quoted(aside.original), step);
+    report_.ApiStep(Joined({"rename \"", aside.unique, "\" back to \"", aside.original, "\""}),
+                    step);
     return step.Succeeded();
   }
 
   bool Remove(const SetAside& aside, std::string_view what) {
     const FirewallStep step = rules_.Remove(aside.unique);
-    report_.ApiStep("remove " + std::string(what) + aside.words, step);
+    report_.ApiStep(Joined({"remove ", what, aside.words}), step);
     return step.Succeeded();
   }
 
@@ -128,24 +138,41 @@ class ApiCall {
   FailedCall read_failure_{};
 };
 
-constexpr std::string_view kReadRules = "read the firewall's rules";
-constexpr std::string_view kOldRule = "the old rule ";
+// What is left where a step failed: "the old rule name=... is named ...".
+std::string Left(std::string_view what, const SetAside& aside, bool named_back) {
+  return named_back ? Joined({what, aside.words})
+                    : Joined({what, aside.words, " is named \"", aside.unique, "\""});
+}
 
-// Why nothing was changed: the store could not be listed.
-CallStatus Unreadable(CallReport& report, const FailedCall& failure) {
-  report.Api(std::string("nothing was changed: the firewall's rules cannot be read, so the rules "
-                         "to replace or delete cannot be found") +
-             (failure.code == kNotImplementedResult
-                  ? " (this firewall cannot list its rules, as Wine's cannot)"
-                  : ""));
+// The report's last api line: `lead`, then the rules left, "; " between.
+CallStatus Failed(CallReport& report, std::string_view lead, const std::vector<std::string>& left) {
+  std::string text(lead);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (i > 0) text += "; ";
+    text += left[i];
+  }
+  report.Api(text);
   return CallStatus::kChangeFailed;
 }
 
-std::vector<std::vector<std::size_t>> ReportedMatches(
-    ApiCall& call, const std::vector<FirewallApiChange>& changes) {
-  std::vector<std::vector<std::size_t>> matches = call.Matches(changes, changes.size());
+// Why nothing was changed: the store could not be listed.
+CallStatus Unreadable(CallReport& report, const FailedCall& failure) {
+  const bool not_implemented = failure.code == kNotImplementedResult;
+  return Failed(
+      report,
+      Joined({"nothing was changed: the firewall's rules cannot be read, so the rules "
+              "to replace or delete cannot be found",
+              not_implemented ? " (this firewall cannot list its rules, as Wine's cannot)" : ""}),
+      {});
+}
+
+std::vector<Match> ReportedMatches(ApiCall& call, const std::vector<FirewallApiChange>& changes) {
+  std::vector<Match> matches = call.Matches(changes, changes.size());
   for (std::size_t change = 0; change < changes.size(); ++change) {
-    call.Report().Api(changes[change].delete_words + ": " + RuleCount(matches[change].size()));
+    const auto count = std::count_if(matches.begin(), matches.end(),
+                                     [&](const Match& match) { return match.change == change; });
+    call.Report().Api(
+        Joined({changes[change].delete_words, ": ", RuleCount(static_cast<std::size_t>(count))}));
   }
   return matches;
 }
@@ -153,9 +180,7 @@ std::vector<std::vector<std::size_t>> ReportedMatches(
 // Puts the old rules back under their names; what stays aside is left.
 void NameBack(ApiCall& call, const std::vector<SetAside>& old, std::vector<std::string>& left) {
   for (auto aside = old.rbegin(); aside != old.rend(); ++aside) {
-    if (!call.NameBack(*aside)) {
-      left.push_back("the old rule " + aside->words + " is named " + Quoted(aside->unique));
-    }
+    if (!call.NameBack(*aside)) left.push_back(Left(kOldRule, *aside, false));
   }
 }
 
@@ -163,39 +188,37 @@ void NameBack(ApiCall& call, const std::vector<SetAside>& old, std::vector<std::
 // included, should it have added anything), found under their real names,
 // which only this call's rules have now.
 void TakeOutAdded(ApiCall& call, const std::vector<FirewallApiChange>& changes, std::size_t last,
-                  std::size_t added, std::vector<std::string>& left) {
+                  std::vector<std::string>& left) {
   if (!call.Read("read the firewall's rules again")) {
-    for (std::size_t change = 0; change < added; ++change) {
-      left.push_back("the added rule " + std::string(RuleWords(changes[change])));
+    for (std::size_t change = 0; change < last; ++change) {
+      left.push_back(Joined({kAddedRule, RuleWords(changes[change])}));
     }
     return;
   }
-  const std::vector<std::vector<std::size_t>> matches = call.Matches(changes, last + 1);
-  for (std::size_t change = 0; change <= last; ++change) {
-    if (change < added && matches[change].empty()) {
-      left.push_back("the added rule " + std::string(RuleWords(changes[change])) +
-                     " (not found to take out)");
+  const std::vector<Match> matches = call.Matches(changes, last + 1);
+  for (std::size_t change = 0; change < last; ++change) {
+    if (std::none_of(matches.begin(), matches.end(),
+                     [&](const Match& match) { return match.change == change; })) {
+      left.push_back(Joined({kAddedRule, RuleWords(changes[change]), " (not found to take out)"}));
     }
-    for (const std::size_t index : matches[change]) {
-      const std::string words(RuleWords(changes[change]));
-      const std::optional<SetAside> aside = call.PutAside(index, "the added rule ", words);
-      if (!aside || !call.Remove(*aside, "the added rule ")) {
-        left.push_back("the added rule " + words +
-                       (aside ? " is named " + Quoted(aside->unique) : std::string()));
-      }
+  }
+  for (const Match& match : matches) {
+    const std::string_view words = RuleWords(changes[match.change]);
+    const std::optional<SetAside> aside = call.PutAside(match.index, kAddedRule, words);
+    if (!aside) {
+      left.push_back(Joined({kAddedRule, words}));
+    } else if (!call.Remove(*aside, kAddedRule)) {
+      left.push_back(Left(kAddedRule, *aside, false));
     }
   }
 }
 
 CallStatus Undone(CallReport& report, const std::vector<std::string>& left) {
   if (left.empty()) {
-    report.Api("nothing was changed: the firewall holds the rules it held before the call");
-    return CallStatus::kChangeFailed;
+    return Failed(report,
+                  "nothing was changed: the firewall holds the rules it held before the call", {});
   }
-  std::string text = "not undone: ";
-  for (std::size_t i = 0; i < left.size(); ++i) text += (i == 0 ? "" : "; ") + left[i];
-  report.Api(text);
-  return CallStatus::kChangeFailed;
+  return Failed(report, "not undone: ", left);
 }
 
 void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& changes,
@@ -204,83 +227,75 @@ void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& ch
   if (!state) return;
   const bool inbound = std::any_of(changes.begin(), changes.end(),
                                    [](const auto& change) { return change.match.direction == 1; });
+  const char* why = nullptr;
   if (*state == kGroupPolicyOverrides) {
-    report.Warning(
-        "the rule was added but takes no effect on the active profiles: group policy overrides "
-        "local rules there (ask the machine's administrator for a policy rule)");
+    why =
+        "group policy overrides local rules there (ask the machine's administrator for a "
+        "policy rule)";
   } else if (*state == kInboundBlocked && inbound) {
+    why =
+        "they block inbound connections regardless of rules (\"Block all incoming "
+        "connections\" is set)";
+  }
+  if (why != nullptr) {
     report.Warning(
-        "the rule was added but takes no effect on the active profiles: they block inbound "
-        "connections regardless of rules (\"Block all incoming connections\" is set)");
+        Joined({"the rule was added but takes no effect on the active profiles: ", why}));
   }
 }
 
 CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read(kReadRules)) return Unreadable(call.Report(), call.ReadFailure());
-  const std::vector<std::vector<std::size_t>> matches = ReportedMatches(call, changes);
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
   std::vector<SetAside> old;
   std::vector<std::string> left;
-  for (std::size_t change = 0; change < changes.size(); ++change) {
-    for (const std::size_t index : matches[change]) {
-      std::optional<SetAside> aside = call.PutAside(index, kOldRule, RuleWords(changes[change]));
-      if (!aside) {
-        NameBack(call, old, left);
-        return Undone(call.Report(), left);
-      }
-      old.push_back(std::move(*aside));
+  for (const Match& match : ReportedMatches(call, changes)) {
+    std::optional<SetAside> aside =
+        call.PutAside(match.index, kOldRule, RuleWords(changes[match.change]));
+    if (!aside) {
+      NameBack(call, old, left);
+      return Undone(call.Report(), left);
     }
+    old.push_back(std::move(*aside));
   }
   for (std::size_t change = 0; change < changes.size(); ++change) {
     const FirewallStep step = call.Rules().Add(*changes[change].rule);
     call.Report().ApiStep(changes[change].add_words, step);
     if (!step.Succeeded()) {
-      TakeOutAdded(call, changes, change, change, left);
+      TakeOutAdded(call, changes, change, left);
       NameBack(call, old, left);
       return Undone(call.Report(), left);
     }
   }
-  std::vector<std::string> duplicates;
   for (const SetAside& aside : old) {
-    if (call.Remove(aside, kOldRule)) continue;
-    duplicates.push_back(call.NameBack(aside) ? aside.words
-                                              : aside.words + " named " + Quoted(aside.unique));
+    if (!call.Remove(aside, kOldRule)) left.push_back(Left(kOldRule, aside, call.NameBack(aside)));
   }
   WarnOfPolicy(call.Rules(), changes, call.Report());
-  if (duplicates.empty()) return CallStatus::kDone;
-  std::string text = "nothing was lost, but a duplicate remains beside the new rule: ";
-  for (std::size_t i = 0; i < duplicates.size(); ++i) {
-    text += (i == 0 ? "the old rule " : "; the old rule ") + duplicates[i];
-  }
-  call.Report().Api(text);
-  return CallStatus::kChangeFailed;
+  if (left.empty()) return CallStatus::kDone;
+  return Failed(call.Report(),
+                "nothing was lost, but a duplicate remains beside the new rule: ", left);
 }
 
 CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read(kReadRules)) return Unreadable(call.Report(), call.ReadFailure());
-  const std::vector<std::vector<std::size_t>> matches = ReportedMatches(call, changes);
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
   std::vector<std::string> left;
   std::vector<SetAside> aside;
-  for (std::size_t change = 0; change < changes.size(); ++change) {
-    for (const std::size_t index : matches[change]) {
-      std::optional<SetAside> set = call.PutAside(index, "the rule ", RuleWords(changes[change]));
-      if (set) {
-        aside.push_back(std::move(*set));
-      } else {
-        left.push_back(std::string(RuleWords(changes[change])));
-      }
+  for (const Match& match : ReportedMatches(call, changes)) {
+    const std::string_view words = RuleWords(changes[match.change]);
+    std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
+    if (set) {
+      aside.push_back(std::move(*set));
+    } else {
+      left.push_back(Joined({kRule, words}));
     }
   }
   for (const SetAside& rule : aside) {
-    if (call.Remove(rule, "the rule ")) continue;
-    left.push_back(call.NameBack(rule) ? rule.words : rule.words + " named " + Quoted(rule.unique));
+    if (!call.Remove(rule, kRule)) left.push_back(Left(kRule, rule, call.NameBack(rule)));
   }
   if (left.empty()) return CallStatus::kDone;
-  std::string text = "remains: ";
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    text += (i == 0 ? "the rule " : "; the rule ") + left[i];
-  }
-  call.Report().Api(text);
-  return CallStatus::kChangeFailed;
+  return Failed(call.Report(), "remains: ", left);
 }
 
 }  // namespace
@@ -289,7 +304,7 @@ CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, Firew
                             const UtcTime& called_at, CallReport& report) {
   const bool add = !changes.empty() && changes.front().rule.has_value();
   ApiCall call(rules, report,
-               std::string(add ? "Corvane replacing " : "Corvane removing ") + IsoTime(called_at));
+               Joined({add ? "Corvane replacing " : "Corvane removing ", IsoTime(called_at)}));
   return add ? Add(changes, call) : Delete(changes, call);
 }
 

@@ -69,6 +69,8 @@ TEST(OptionsWithoutInterfaceOne, AreRefusedWhereverTheyStand) {
       {"1,,1,,53,1,0,,3,0,dir=out", "", RefusalKind::kOptionWithoutInterface, 10},
       {"0,Web,1,,80,0,0,,3,,out,remoteport=443", "", RefusalKind::kOptionWithoutInterface, 11},
       {"0,Web,1,,80,0,0,,3,3,=", "", RefusalKind::kOptionWithoutInterface, 10},
+      // group= is an option like any other there.
+      {"0,Web,1,,80,0,0,,3,0,group=Acme", "", RefusalKind::kOptionWithoutInterface, 10},
       // Interface 2 reads options as Interface 1 does.
       {"0,Web,1,,80,0,0,,3,2,=", "", RefusalKind::kUnknownOption, 10},
       {"0,Web,1,,80,0,0,,3,\" 1\",\"description=a b\"", "", RefusalKind::kOptionWithoutInterface,

@@ -43,13 +43,13 @@ surrogate pair) is refused as that export refuses it: status 1, the reason
 naming the text and the byte offset. A plug-in without RunTimeExecuteUtf8
 (one from before it) exits with 66 and one line that says so.
 
-SETTINGS is one comma-separated text of nine or ten fields (with Interface 1,
-options may follow), as the setup engine passes it. Blanks around fields are
+SETTINGS is one comma-separated text of nine or ten fields (with Interface 1
+or 2, options may follow), as the setup engine passes it. Blanks around fields are
 dropped and also separate fields, so put a field holding blanks or commas in
 double quotes ("My App"); "" inside quotes is one double quote. Codes are
 compared exactly: "0" is not " 0". In netsh's firewall context any other
 code is taken as the field's last meaning below, with a warning; with
-Interface 1 it is refused (status 1, nothing run), as is every other text
+Interface 1 or 2 it is refused (status 1, nothing run), as is every other text
 that is not one of a field's documented forms.
 
 )";
