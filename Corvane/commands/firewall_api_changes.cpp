@@ -1,8 +1,8 @@
 #include "commands/firewall_api_changes.h"
 
 #include "commands/advfirewall_commands.h"
+#include "joined_text.h"
 #include "settings/firewall_settings.h"
-#include "settings/quoted.h"
 
 namespace corvane {
 namespace {
@@ -32,13 +32,12 @@ void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
   rule.protocol = icmp.rfind("icmpv6", 0) == 0 ? kIcmpV6 : kIcmpV4;
   const std::size_t colon = icmp.find(':');
   if (colon == std::string::npos) return;
-  std::string types = icmp.substr(colon + 1);
+  // The checks let only TYPE,CODE through after the colon.
+  const std::string_view types = std::string_view(icmp).substr(colon + 1);
   const std::size_t comma = types.find(',');
-  if (comma != std::string::npos) {
-    types[comma] = ':';
-    if (types.compare(comma + 1, std::string::npos, "any") == 0) types.replace(comma + 1, 3, "*");
-  }
-  rule.icmp_types_and_codes = types;
+  if (comma == std::string_view::npos) return;
+  const std::string_view code = types.substr(comma + 1);
+  rule.icmp_types_and_codes = Joined({types.substr(0, comma), ":", code == "any" ? "*" : code});
 }
 
 // "domain,public" gives 0x5; "any" every profile.
@@ -98,24 +97,16 @@ FirewallRule SharedRule(const StringList& settings, const CheckedFields& fields,
   return rule;
 }
 
-// One rule per protocol, as the Interface 1 commands have them: the ICMP
-// protocol; the program alone; or each protocol with the ports.
-std::vector<FirewallRule> Rules(const StringList& settings, const CheckedFields& fields,
-                                std::string_view active_profiles) {
-  const FirewallRule shared = SharedRule(settings, fields, active_profiles);
-  std::vector<FirewallRule> rules;
-  if (const std::string& icmp = fields.Option(OptionKey::kIcmp); !icmp.empty()) {
-    rules.push_back(shared);
-    TakeIcmp(icmp, rules.back());
-    return rules;
-  }
-  if (IsProgramException(settings) && settings[kProtocol].empty()) return {shared};
-  for (const std::int32_t protocol : Protocols(settings)) {
-    rules.push_back(shared);
-    rules.back().protocol = protocol;
-    rules.back().local_ports = Ports(fields.value[kPort]);
-  }
-  return rules;
+// The protocols of the call's rules, one rule each, as the Interface 1
+// commands have them: the ICMP protocol (0: its own, put by TakeIcmp); none
+// for the program alone (nullopt); or each protocol with the ports.
+std::vector<std::optional<std::int32_t>> RuleProtocols(const StringList& settings,
+                                                       const CheckedFields& fields) {
+  if (!fields.Option(OptionKey::kIcmp).empty()) return {0};
+  if (IsProgramException(settings) && settings[kProtocol].empty()) return {std::nullopt};
+  std::vector<std::optional<std::int32_t>> protocols;
+  for (const std::int32_t protocol : Protocols(settings)) protocols.push_back(protocol);
+  return protocols;
 }
 
 // What the delete names of the rule: never its description, group or the
@@ -149,21 +140,27 @@ std::vector<FirewallApiChange> FirewallApiChanges(const StringList& settings,
                                                   std::string_view active_profiles) {
   const std::vector<FirewallCommand> commands =
       AdvancedFirewallCommands(settings, fields, active_profiles);
-  const std::vector<FirewallRule> rules = Rules(settings, fields, active_profiles);
   const bool add = IsAdd(settings);
-  const std::string group = fields.Option(OptionKey::kGroup);
+  const std::string& group = fields.Option(OptionKey::kGroup);
   std::vector<FirewallApiChange> changes;
   std::size_t command = 0;
-  for (const FirewallRule& rule : rules) {
-    FirewallApiChange change;
+  for (const std::optional<std::int32_t> protocol : RuleProtocols(settings, fields)) {
+    FirewallApiChange& change = changes.emplace_back();
+    FirewallRule& rule = change.rule.emplace(SharedRule(settings, fields, active_profiles));
+    if (protocol == 0) {
+      TakeIcmp(fields.Option(OptionKey::kIcmp), rule);
+    } else if (protocol) {
+      rule.protocol = protocol;
+      rule.local_ports = Ports(fields.value[kPort]);
+    }
     change.match = MatchOf(rule, !rule.icmp_types_and_codes.empty());
     change.delete_words = WithoutPrefix(commands[command++].command_line);
-    if (add) {
-      change.rule = rule;
-      change.add_words = WithoutPrefix(commands[command++].command_line);
-      if (!group.empty()) change.add_words += " group=" + Quoted(group);
+    if (!add) {
+      change.rule.reset();
+      continue;
     }
-    changes.push_back(std::move(change));
+    change.add_words = WithoutPrefix(commands[command++].command_line);
+    if (!group.empty()) change.add_words += Joined({" group=\"", group, "\""});
   }
   return changes;
 }
