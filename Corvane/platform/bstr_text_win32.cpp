@@ -64,12 +64,14 @@ HRESULT MakeBstr(TextEncoding encoding, std::string_view text, OwnedBstr& made) 
   const int count =
       MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
   if (count <= 0) return LastErrorResult();
-  std::wstring units(static_cast<std::size_t>(count), L'\0');
-  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, units.data(), count) !=
+  // Converted straight into the new BSTR's own units.
+  const HRESULT allocated = Allocate(nullptr, static_cast<std::size_t>(count), made);
+  if (FAILED(allocated)) return allocated;
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, made.Get(), count) !=
       count) {
     return LastErrorResult();
   }
-  return Allocate(units.data(), units.size(), made);
+  return S_OK;
 }
 
 std::optional<std::string> TextFromBstr(TextEncoding encoding, BSTR text) {
