@@ -3,27 +3,10 @@
 #include <netfw.h>
 
 #include "platform/active_profiles.h"
+#include "platform/com_apartment_win32.h"
 
 namespace corvane {
 namespace {
-
-// Balances a successful CoInitializeEx. A thread that the engine already
-// initialised in the multi-threaded apartment (RPC_E_CHANGED_MODE) is used
-// as it is and left alone.
-class ComApartment {
- public:
-  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-  HRESULT Result() const { return result_; }
-
- private:
-  HRESULT result_;
-};
 
 ActiveProfilesReading Failed(const char* step, HRESULT result) {
   return {std::nullopt, {step, static_cast<std::uint32_t>(result), ErrorKind::kResult}};

@@ -105,6 +105,20 @@ Section
       Corvane::Add /NAME "Acme Helper" /PROGRAM $R2 /DIR out /ACTION block /END
     ${Case} "block-remove"
       Corvane::Remove /NAME "Acme Helper" /PROGRAM $R2 /DIR out /ACTION block /END
+    ${Case} "api-program-add"
+      Corvane::Add /VIA api /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" \
+          /GROUP "Acme Group" /END
+    ${Case} "api-program-remove"
+      Corvane::Remove /VIA api /NAME $R1 /PROGRAM $R2 /GROUP "Acme Group" /END
+    ${Case} "api-port-add"
+      Corvane::Add /VIA api /NAME "Acme Web" /PORT 8080-8090 /PROTOCOL tcp /REMOTEIP localsubnet \
+          /PROFILE "domain,private" /END
+    ${Case} "netsh-program-add"
+      Corvane::Add /VIA netsh /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" /END
+    ${Case} "group-without-api"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /GROUP "Acme Group" /END
+    ${Case} "group-via-netsh"
+      Corvane::Add /VIA netsh /NAME $R1 /PROGRAM $R2 /GROUP "Acme Group" /END
     ${Case} "quiet-add"
       Corvane::Add /QUIET /NAME $R1 /PROGRAM $R2 /END
     ${Case} "address-add"

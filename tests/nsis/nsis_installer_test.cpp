@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "fake_netfw/fake_netfw_registration.h"
+#include "fake_netfw/test_firewall.h"
 #include "nsis_test_text_win32.h"
 #include "plugin_module_win32.h"
 #include "process_run_win32.h"
@@ -297,6 +299,75 @@ TEST_P(NsisPlugin, AFailedAddSetsTheErrorFlag) {
   netsh_.SetExitCodes("0,1");
   EXPECT_EQ(RunCall("program-add"),
             "status=4\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n");
+}
+
+// With /VIA api the plug-in makes the rules through the firewall's API
+// (Interface 2) in the installer's own process: against the tests'
+// firewall, registered in the prefix for the installer's width and holding
+// a few hundred rules and an old one to replace, the store ends as the
+// engine's call of the same settings leaves it; netsh is never started.
+// /GROUP needs /VIA api.
+TEST_P(NsisPlugin, ViaApiLeavesTheFirewallAsTheEnginesInterfaceTwoCall) {
+  const FakeFirewallRegistration registration;
+  ASSERT_TRUE(registration.Registered());
+  TestFirewall firewall("nsis");
+  const std::string name = EngineText(name_text_);
+  const std::string program = EngineText(program_text_);
+  std::vector<FakeRule> seeded = OtherProgramsRules(300);
+  FakeRule old_rule;
+  old_rule.name = Shown(name_text_);
+  old_rule.application_name = Shown(program_text_);
+  old_rule.description = "from the last version";
+  FakeRule same_name_other_program = old_rule;
+  same_name_other_program.application_name = "C:\\Other\\app.exe";
+  seeded.push_back(old_rule);
+  seeded.push_back(same_name_other_program);
+  struct Row {
+    const char* call;
+    std::string settings;
+  };
+  const Row rows[] = {
+      {"api-program-add",
+       "0,\"" + name + "\",0,\"" + program + "\",,,0,,\"private,public\",2,\"group=Acme Group\""},
+      {"api-program-remove", "1,\"" + name + "\",0,\"" + program + "\",,,,,,2"},
+      {"api-port-add", "0,\"Acme Web\",1,,8080-8090,0,1,,\"domain,private\",2"},
+  };
+  report_log_variable_.Set(report_log_);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    firewall.Seed(seeded);
+    DeleteFileA(log_.c_str());
+    DeleteFileA(report_log_.c_str());
+    EXPECT_EQ(RunCall(row.call), kDone) << ReadWholeFile(report_log_);
+    EXPECT_EQ(ReadWholeFile(log_), "") << "no process is started with /VIA api";
+    const std::vector<FakeRule> by_plugin = firewall.Rules();
+    EXPECT_NE(by_plugin, seeded);
+    firewall.Seed(seeded);
+    EXPECT_EQ(EngineCall(row.settings), 0u);
+    EXPECT_EQ(ReadWholeFile(log_), "");
+    EXPECT_TRUE(by_plugin == firewall.Rules());
+  }
+  // The group reaches the rule, and the other program's rule stays.
+  firewall.Seed(seeded);
+  EXPECT_EQ(RunCall("api-program-add"), kDone);
+  const std::vector<FakeRule> after = firewall.Rules();
+  ASSERT_EQ(after.size(), seeded.size());
+  EXPECT_EQ(after.back().grouping, "Acme Group");
+  EXPECT_EQ(after.back().profiles, 6);
+  EXPECT_EQ(after[after.size() - 2], same_name_other_program);
+  // Without /VIA api, /GROUP is a call mistake: nothing changed, nothing run.
+  for (const char* call : {"group-without-api", "group-via-netsh"}) {
+    SCOPED_TRACE(call);
+    firewall.Seed(seeded);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(RunCall(call), kRefused);
+    EXPECT_TRUE(firewall.Rules() == seeded);
+    EXPECT_EQ(ReadWholeFile(log_), "");
+  }
+  // /VIA netsh is the default's netsh road.
+  DeleteFileA(log_.c_str());
+  EXPECT_EQ(RunCall("netsh-program-add"), kDone);
+  EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command=").size(), 2u);
 }
 
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "fake_netfw/fake_netfw_registration.h"
 #include "fake_netfw/fake_netfw_state.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
@@ -21,68 +22,7 @@ namespace {
 
 using corvane::test::ScopedEnvironmentVariable;
 
-constexpr char kClassKey[] =
-    "Software\\Classes\\CLSID\\{E2B3C97F-6AE1-41AC-817A-F6F92166D7DD}\\InprocServer32";
-// A 64-bit process finds in-process servers in the 64-bit view, a 32-bit one
-// in the 32-bit view; the fake is built for the width of this program.
-constexpr REGSAM kOwnView = sizeof(void*) == 8 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
-
-// A registry value as it was, to put back.
-struct SavedValue {
-  const char* name;
-  std::optional<std::string> data;
-};
-
-std::optional<std::string> ReadValue(HKEY key, const char* name) {
-  char data[1024] = {};
-  DWORD size = sizeof(data) - 1;
-  DWORD type = 0;
-  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
-      ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return std::string(data);
-}
-
-void WriteValue(HKEY key, const char* name, const std::optional<std::string>& data) {
-  if (data) {
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data->c_str()),
-                   static_cast<DWORD>(data->size() + 1));
-  } else {
-    RegDeleteValueA(key, name);
-  }
-}
-
-std::string FakeServerPath() {
-  return corvane::test::TestProgramDirectory() + "\\fake_netfw_policy.dll";
-}
-
-// Registers the fake in place of Wine's own firewall object for as long as
-// the program runs, and puts Wine's registration back at the end.
-class FakeFirewallRegistration {
- public:
-  FakeFirewallRegistration() {
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kClassKey, 0, nullptr, 0,
-                        KEY_READ | KEY_WRITE | kOwnView, nullptr, &key_,
-                        nullptr) != ERROR_SUCCESS) {
-      key_ = nullptr;
-      return;
-    }
-    for (SavedValue& value : saved_) value.data = ReadValue(key_, value.name);
-    WriteValue(key_, nullptr, FakeServerPath());
-    WriteValue(key_, "ThreadingModel", std::string("Both"));
-  }
-  ~FakeFirewallRegistration() {
-    if (key_ == nullptr) return;
-    for (const SavedValue& value : saved_) WriteValue(key_, value.name, value.data);
-    RegCloseKey(key_);
-  }
-  bool Registered() const { return key_ != nullptr; }
-
- private:
-  HKEY key_ = nullptr;
-  SavedValue saved_[2] = {{nullptr, std::nullopt}, {"ThreadingModel", std::nullopt}};
-};
+using corvane::test::FakeFirewallRegistration;
 
 std::string ReportLine(const std::string& report, const std::string& start) {
   const std::size_t at = report.find("\r\n" + start);
@@ -101,16 +41,9 @@ class ActiveProfiles : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(registration_->Registered());
-    // Held here too, so that its counts outlive COM's own use of it.
-    fake_ = LoadLibraryA(FakeServerPath().c_str());
-    ASSERT_NE(fake_, nullptr);
-    read_state_ = reinterpret_cast<FakeNetFwStateFn>(
-        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReadState")));
-    const auto reset = reinterpret_cast<FakeNetFwResetFn>(
-        reinterpret_cast<void*>(GetProcAddress(fake_, "FakeNetFwReset")));
-    ASSERT_NE(read_state_, nullptr);
-    ASSERT_NE(reset, nullptr);
-    reset();
+    fake_.emplace();
+    ASSERT_TRUE(fake_->Loaded());
+    fake_->Reset();
     plugin_.emplace();
     ASSERT_NE(plugin_->Module(), nullptr);
     entry_ = plugin_->Run();
@@ -124,7 +57,7 @@ class ActiveProfiles : public testing::Test {
     report_log_.reset();
     netsh_.reset();
     plugin_.reset();
-    if (fake_ != nullptr) FreeLibrary(fake_);
+    fake_.reset();
   }
 
   std::uint32_t Call(const char* settings) {
@@ -135,18 +68,13 @@ class ActiveProfiles : public testing::Test {
     return status;
   }
 
-  FakeNetFwState State() const {
-    FakeNetFwState state = {};
-    read_state_(&state);
-    return state;
-  }
+  FakeNetFwState State() const { return fake_->State(); }
 
   std::string Report() const { return report_log_->Read(); }
 
   static FakeFirewallRegistration* registration_;
-  HMODULE fake_ = nullptr;
+  std::optional<corvane::test::FakeServerModule> fake_;
   std::optional<corvane::test::PluginModule> plugin_;
-  FakeNetFwStateFn read_state_ = nullptr;
   CorvaneRunTimeExecuteFn entry_ = nullptr;
   std::optional<corvane::test::RecordingNetsh> netsh_;
   std::optional<corvane::test::ScopedReportLog> report_log_;

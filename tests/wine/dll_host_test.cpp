@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "export_call.h"
+#include "export_under_test.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
@@ -66,16 +67,9 @@ struct RunCase {
   const char* handed_back;
 };
 
-// An export, by name, and the encoding of its texts.
-struct ExportUnderTest {
-  const char* name;
-  TextEncoding encoding;
-};
-// ctest names each case by its export.
-void PrintTo(const ExportUnderTest& under_test, std::ostream* out) { *out << under_test.name; }
-
-constexpr ExportUnderTest kAnsiExport = {"RunTimeExecute", TextEncoding::kAnsi};
-constexpr ExportUnderTest kUtf8Export = {"RunTimeExecuteUtf8", TextEncoding::kUtf8};
+using corvane::test::ExportUnderTest;
+using corvane::test::kAnsiExport;
+using corvane::test::kUtf8Export;
 
 class DllHostCalls : public testing::Test {
  protected:
@@ -182,9 +176,7 @@ class DllHost : public DllHostCalls, public testing::WithParamInterface<ExportUn
 };
 
 INSTANTIATE_TEST_SUITE_P(BothExports, DllHost, testing::Values(kAnsiExport, kUtf8Export),
-                         [](const testing::TestParamInfo<ExportUnderTest>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         corvane::test::ExportName);
 
 // What only the ANSI export has: the system's code page.
 class DllHostAnsi : public DllHostCalls {

@@ -1,7 +1,8 @@
-// A NetFwPolicy2 in-process server of the tests' own: registered in the
-// throwaway prefix in place of Wine's, it answers get_CurrentProfileTypes as
-// the test asks and counts what COM did with it. Everything else is
-// E_NOTIMPL.
+// The tests' own firewall, an in-process server for NetFwPolicy2 and
+// NetFwRule: registered in the throwaway prefix in place of Wine's, it
+// answers get_CurrentProfileTypes and get_LocalPolicyModifyState as the test
+// asks, keeps its rules in the store CORVANE_FAKE_NETFW_STORE names, and
+// counts what COM did with it. Everything else is E_NOTIMPL.
 #include <windows.h>
 // windows.h first: the firewall's COM declarations build on it.
 #include <netfw.h>
@@ -9,14 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fake_netfw_server.h"
 #include "fake_netfw_state.h"
 
 namespace {
+
+using corvane::test::StepResult;
 
 LONG objects_created = 0;
 LONG objects_alive = 0;
 LONG profile_reads = 0;
 int apartment_at_read = -2;
+int apartment_at_rules = -2;
 
 int CurrentApartment() {
   APTTYPE type = APTTYPE_CURRENT;
@@ -121,7 +126,17 @@ class FakePolicy final : public INetFwPolicy2 {
   put_UnicastResponsesToMulticastBroadcastDisabled(NET_FW_PROFILE_TYPE2, VARIANT_BOOL) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_Rules(INetFwRules**) override { return E_NOTIMPL; }
+  // Without a store this firewall has no rules to give, as Wine's has none.
+  HRESULT STDMETHODCALLTYPE get_Rules(INetFwRules** rules) override {
+    apartment_at_rules = CurrentApartment();
+    if (rules == nullptr) return E_POINTER;
+    *rules = nullptr;
+    const HRESULT chosen = StepResult("get_Rules");
+    if (FAILED(chosen)) return chosen;
+    if (!corvane::test::FakeStorePath()) return E_NOTIMPL;
+    *rules = corvane::test::NewFakeRules();
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_ServiceRestriction(INetFwServiceRestriction**) override {
     return E_NOTIMPL;
   }
@@ -148,8 +163,19 @@ class FakePolicy final : public INetFwPolicy2 {
   HRESULT STDMETHODCALLTYPE get_IsRuleGroupCurrentlyEnabled(BSTR, VARIANT_BOOL*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_LocalPolicyModifyState(NET_FW_MODIFY_STATE*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_LocalPolicyModifyState(NET_FW_MODIFY_STATE* state) override {
+    if (state == nullptr) return E_POINTER;
+    char answer[64] = {};
+    if (GetEnvironmentVariableA(corvane::test::kFakeNetFwModifyStateVariable, answer,
+                                sizeof(answer)) == 0) {
+      *state = NET_FW_MODIFY_STATE_OK;
+      return S_OK;
+    }
+    if (std::strncmp(answer, "hresult:", 8) == 0) {
+      return static_cast<HRESULT>(std::strtoul(answer + 8, nullptr, 0));
+    }
+    *state = static_cast<NET_FW_MODIFY_STATE>(std::strtol(answer, nullptr, 0));
+    return S_OK;
   }
 
  private:
@@ -157,6 +183,8 @@ class FakePolicy final : public INetFwPolicy2 {
   LONG references_ = 1;
 };
 
+// One static factory per class for the life of the DLL; each creation may
+// fail on demand, as CoCreateInstance would.
 class Factory final : public IClassFactory {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -168,30 +196,41 @@ class Factory final : public IClassFactory {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  // One static factory for the life of the DLL.
+  explicit Factory(bool makes_rules) : makes_rules_(makes_rules) {}
+
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    FakePolicy* policy = new FakePolicy;
-    const HRESULT result = policy->QueryInterface(riid, object);
-    policy->Release();
+    const HRESULT chosen = StepResult(makes_rules_ ? "NetFwRule" : "NetFwPolicy2");
+    if (FAILED(chosen)) return chosen;
+    IUnknown* made = makes_rules_ ? static_cast<IUnknown*>(corvane::test::NewFakeRule(0, {}))
+                                  : static_cast<IUnknown*>(new FakePolicy);
+    const HRESULT result = made->QueryInterface(riid, object);
+    made->Release();
     return result;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+ private:
+  bool makes_rules_;
 };
 
-Factory factory;
+Factory policy_factory(false);
+Factory rule_factory(true);
 
 }  // namespace
 
 extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  if (!IsEqualCLSID(clsid, __uuidof(NetFwPolicy2))) return CLASS_E_CLASSNOTAVAILABLE;
-  return factory.QueryInterface(riid, object);
+  if (IsEqualCLSID(clsid, __uuidof(NetFwPolicy2))) {
+    return policy_factory.QueryInterface(riid, object);
+  }
+  if (IsEqualCLSID(clsid, __uuidof(NetFwRule))) return rule_factory.QueryInterface(riid, object);
+  return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 // Kept loaded: the test host holds it too, to read its counts.
@@ -202,10 +241,13 @@ extern "C" void __stdcall FakeNetFwReadState(FakeNetFwState* state) {
   state->objects_alive = objects_alive;
   state->profile_reads = profile_reads;
   state->apartment_at_read = apartment_at_read;
+  state->firewall_objects_alive = corvane::test::firewall_objects_alive;
+  state->apartment_at_rules = apartment_at_rules;
 }
 
 extern "C" void __stdcall FakeNetFwReset() {
   objects_created = 0;
   profile_reads = 0;
   apartment_at_read = -2;
+  apartment_at_rules = -2;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests' own NetFwPolicy2 server has seen, for the test host that
+// What the tests' own firewall server has seen, for the test host that
 // loads it beside COM.
 struct FakeNetFwState {
   long objects_created;
@@ -8,6 +8,10 @@ struct FakeNetFwState {
   long profile_reads;
   // The reading thread's apartment (APTTYPE), or -1 when it had none.
   int apartment_at_read;
+  // The rule collections, enumerators and rule objects alive.
+  long firewall_objects_alive;
+  // The apartment of the thread that last asked for the rules.
+  int apartment_at_rules;
 };
 
 using FakeNetFwStateFn = void(__stdcall*)(FakeNetFwState*);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_netfw_store.h"
+#include "recording_netsh.h"
+
+namespace corvane::test {
+
+// A few hundred rules of other programs, as a firewall holds them: every
+// direction, protocol and action, ports and ICMP types where the protocol has
+// them, some names shared by several rules. None of them is named "Acme..."
+// or "Corvane...".
+std::vector<FakeRule> OtherProgramsRules(std::size_t count);
+
+// One test's firewall: the store file (named for `name`, beside the test
+// programs) that the test firewall's objects in every process of the test
+// use, and the failures and modify state they are to give. Every variable
+// is put back when it ends, and the store file goes.
+class TestFirewall {
+ public:
+  explicit TestFirewall(const std::string& name);
+  ~TestFirewall();
+  TestFirewall(const TestFirewall&) = delete;
+  TestFirewall& operator=(const TestFirewall&) = delete;
+
+  // The store written anew with these rules, and no call counted.
+  void Seed(const std::vector<FakeRule>& rules);
+  std::vector<StoredFakeRule> Stored() const;
+  std::vector<FakeRule> Rules() const;
+  // "STEP:N:HRESULT[;...]" (see kFakeNetFwFailVariable); nothing: none.
+  void FailOn(const std::optional<std::string>& spec) { fail_.Set(spec); }
+  void ModifyState(const std::optional<std::string>& answer) { modify_state_.Set(answer); }
+  const std::string& StorePath() const { return path_; }
+
+ private:
+  std::string path_;
+  ScopedEnvironmentVariable store_;
+  ScopedEnvironmentVariable fail_{kFakeNetFwFailVariable, std::nullopt};
+  ScopedEnvironmentVariable modify_state_{kFakeNetFwModifyStateVariable, std::nullopt};
+};
+
+}  // namespace corvane::test
