@@ -475,7 +475,7 @@ std::string PluginFolder() {
 }
 
 // Each target's Corvane.dll as a file and a loaded image: Add and Remove by
-// name and nothing the engine calls, system DLLs alone, under 256 KB, and
+// name and nothing the engine calls, system DLLs alone, within the images' size budget, and
 // its version resource.
 class NsisPluginImage : public testing::TestWithParam<std::string> {};
 
@@ -484,7 +484,7 @@ TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) 
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeHigh, 0u);
-  EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
+  EXPECT_LT(data.nFileSizeLow, corvane::test::kImageSizeBudget);
 
   const HMODULE module = LoadLibraryA(path.c_str());
   ASSERT_NE(module, nullptr);

@@ -127,11 +127,11 @@ TEST_F(DllImage, ImportsOnlyWindowsSystemDlls) {
   }
 }
 
-TEST_F(DllImage, StaysUnder256Kilobytes) {
+TEST_F(DllImage, StaysWithinItsSizeBudget) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   ASSERT_TRUE(GetFileAttributesExA(ImagePath().c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeHigh, 0u);
-  EXPECT_LT(data.nFileSizeLow, 256u * 1024u);
+  EXPECT_LT(data.nFileSizeLow, corvane::test::kImageSizeBudget);
 }
 
 // The width this program and the DLL beside it are built for.
