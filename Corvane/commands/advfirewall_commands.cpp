@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/quoted.h"
+#include "settings/setting_codes.h"
 
 namespace corvane {
 namespace {
@@ -22,13 +23,12 @@ std::string RemoteClause(const StringList& settings, const std::string& addresse
   return {};
 }
 
-// The checks let only documented codes through: "2" gives both.
+// The checks let only documented codes through: kBoth gives a rule each.
 std::vector<std::string_view> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
-  if (code == "0") return {"TCP"};
-  if (code == "1") return {"UDP"};
+  if (code == ProtocolCode::kTcp || code == ProtocolCode::kUdp) return {ProtocolKeyword(code)};
   // The advanced firewall takes a port only with one protocol.
-  return {"TCP", "UDP"};
+  return {ProtocolKeyword(ProtocolCode::kTcp), ProtocolKeyword(ProtocolCode::kUdp)};
 }
 
 // The protocol clause, and the ports after it when the rule has them.

@@ -3,6 +3,8 @@
 #include "commands/advfirewall_commands.h"
 #include "joined_text.h"
 #include "settings/firewall_settings.h"
+#include "settings/profile_list.h"
+#include "settings/setting_codes.h"
 
 namespace corvane {
 namespace {
@@ -19,8 +21,8 @@ constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
 // As the Interface 1 commands: the checks let only documented codes through.
 std::vector<std::int32_t> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
-  if (code == "0") return {kTcp};
-  if (code == "1") return {kUdp};
+  if (code == ProtocolCode::kTcp) return {kTcp};
+  if (code == ProtocolCode::kUdp) return {kUdp};
   return {kTcp, kUdp};
 }
 
@@ -42,12 +44,12 @@ void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
 
 // "domain,public" gives 0x5; "any" every profile.
 std::int32_t ProfileBits(std::string_view list) {
-  if (list == "any") return kEveryProfile;
-  std::int32_t bits = 0;
-  if (list.find("domain") != std::string_view::npos) bits |= 0x1;
-  if (list.find("private") != std::string_view::npos) bits |= 0x2;
-  if (list.find("public") != std::string_view::npos) bits |= 0x4;
-  return bits;
+  if (list == kAnyProfile) return kEveryProfile;
+  std::uint32_t bits = 0;
+  for (std::size_t place = 0; place < kProfileWords.size(); ++place) {
+    if (list.find(kProfileWords[place]) != std::string_view::npos) bits |= ProfileBit(place);
+  }
+  return static_cast<std::int32_t>(bits);
 }
 
 std::string RemoteAddresses(const StringList& settings, const std::string& addresses) {
