@@ -10,51 +10,81 @@ namespace {
 
 using enum RefusalKind;
 
+// Each code with its meaning once; a table that shares a row with another
+// takes it from there.
+constexpr FieldCode kTcp = {ProtocolCode::kTcp, "TCP"};
+constexpr FieldCode kUdp = {ProtocolCode::kUdp, "UDP"};
+constexpr FieldCode kNoInterface = {InterfaceCode::kNone, "netsh firewall"};
+constexpr FieldCode kNetshInterface = {InterfaceCode::kNetshFirewall, kNoInterface.meaning};
+constexpr FieldCode kAdvancedInterface = {InterfaceCode::kAdvancedFirewall, "advanced firewall"};
+
 constexpr std::array<FieldCode, 2> kActionCodes = {
     {{ActionCode::kAdd, "add"}, {ActionCode::kDelete, "delete"}}};
 constexpr std::array<FieldCode, 2> kRuleKindCodes = {
     {{RuleKindCode::kProgram, "program exception"}, {RuleKindCode::kPort, "port exception"}}};
-constexpr std::array<FieldCode, 3> kProtocolCodes = {
-    {{ProtocolCode::kTcp, "TCP"}, {ProtocolCode::kUdp, "UDP"}, {ProtocolCode::kBoth, "ALL"}}};
+constexpr std::array<FieldCode, 3> kProtocolCodes = {{kTcp, kUdp, {ProtocolCode::kBoth, "ALL"}}};
 constexpr std::array<FieldCode, 3> kAdvancedProtocolCodes = {
-    {{ProtocolCode::kTcp, "TCP"},
-     {ProtocolCode::kUdp, "UDP"},
-     {ProtocolCode::kBoth, "TCP and UDP, a rule each"}}};
+    {kTcp, kUdp, {ProtocolCode::kBoth, "TCP and UDP, a rule each"}}};
 constexpr std::array<FieldCode, 3> kScopeCodes = {
     {{ScopeCode::kAll, "ALL"}, {ScopeCode::kSubnet, "SUBNET"}, {ScopeCode::kCustom, "CUSTOM"}}};
 constexpr std::array<FieldCode, 4> kProfileCodes = {{{ProfileCode::kCurrent, "CURRENT"},
                                                      {ProfileCode::kDomain, "DOMAIN"},
                                                      {ProfileCode::kStandard, "STANDARD"},
                                                      {ProfileCode::kAll, "ALL"}}};
-// The profiles active when the call runs have no keyword of their own.
+// The profiles active when the call runs have no keyword of their own; the
+// others are netsh's words (kProfileWords' first two, in its order).
 constexpr std::array<FieldCode, 4> kAdvancedProfileCodes = {
     {{ProfileCode::kCurrent, ""},
      {ProfileCode::kDomain, kProfileWords[0]},
      {ProfileCode::kStandard, kProfileWords[1]},
      {ProfileCode::kAll, kAnyProfile}}};
 constexpr std::array<FieldCode, 3> kInterfaceCodes = {
-    {{InterfaceCode::kNone, "netsh firewall"},
-     {InterfaceCode::kNetshFirewall, "netsh firewall"},
-     {InterfaceCode::kAdvancedFirewall, "advanced firewall"}}};
+    {kNoInterface, kNetshInterface, kAdvancedInterface}};
 // The advanced firewall's settings are read for 1 and 2 alike; the old
 // context's hints keep naming the codes they always named.
 constexpr std::array<FieldCode, 4> kAdvancedInterfaceCodes = {
-    {{InterfaceCode::kNone, "netsh firewall"},
-     {InterfaceCode::kNetshFirewall, "netsh firewall"},
-     {InterfaceCode::kAdvancedFirewall, "advanced firewall"},
+    {kNoInterface,
+     kNetshInterface,
+     kAdvancedInterface,
      {InterfaceCode::kFirewallApi, "the firewall's API"}}};
 
-constexpr CodeTable kActionTable = {"action", kActionCodes, "delete"};
-constexpr CodeTable kRuleKindTable = {"rule kind", kRuleKindCodes, "port exception"};
-constexpr CodeTable kProtocolTable = {"protocol", kProtocolCodes, "ALL"};
-constexpr CodeTable kAdvancedProtocolTable = {"protocol", kAdvancedProtocolCodes,
-                                              "TCP and UDP, a rule each"};
-constexpr CodeTable kScopeTable = {"scope", kScopeCodes, "CUSTOM"};
-constexpr CodeTable kProfileTable = {"profile", kProfileCodes, "ALL"};
-constexpr CodeTable kAdvancedProfileTable = {"profile", kAdvancedProfileCodes, "any"};
-constexpr CodeTable kInterfaceTable = {"interface", kInterfaceCodes, "netsh firewall"};
-constexpr CodeTable kAdvancedInterfaceTable = {"interface", kAdvancedInterfaceCodes,
-                                               "netsh firewall"};
+// The meaning of `code` in `codes`, for what a table takes any other text
+// for.
+constexpr std::string_view MeaningOf(std::span<const FieldCode> codes, std::string_view code) {
+  for (const FieldCode& row : codes) {
+    if (row.code == code) return row.meaning;
+  }
+  return {};
+}
+
+constexpr CodeTable kActionTable = {.noun = "action",
+                                    .documented = kActionCodes,
+                                    .otherwise = MeaningOf(kActionCodes, ActionCode::kDelete)};
+constexpr CodeTable kRuleKindTable = {.noun = "rule kind",
+                                      .documented = kRuleKindCodes,
+                                      .otherwise = MeaningOf(kRuleKindCodes, RuleKindCode::kPort)};
+constexpr CodeTable kProtocolTable = {.noun = "protocol",
+                                      .documented = kProtocolCodes,
+                                      .otherwise = MeaningOf(kProtocolCodes, ProtocolCode::kBoth)};
+constexpr CodeTable kAdvancedProtocolTable = {
+    .noun = "protocol",
+    .documented = kAdvancedProtocolCodes,
+    .otherwise = MeaningOf(kAdvancedProtocolCodes, ProtocolCode::kBoth)};
+constexpr CodeTable kScopeTable = {.noun = "scope",
+                                   .documented = kScopeCodes,
+                                   .otherwise = MeaningOf(kScopeCodes, ScopeCode::kCustom)};
+constexpr CodeTable kProfileTable = {.noun = "profile",
+                                     .documented = kProfileCodes,
+                                     .otherwise = MeaningOf(kProfileCodes, ProfileCode::kAll)};
+constexpr CodeTable kAdvancedProfileTable = {
+    .noun = "profile",
+    .documented = kAdvancedProfileCodes,
+    .otherwise = MeaningOf(kAdvancedProfileCodes, ProfileCode::kAll)};
+constexpr CodeTable kInterfaceTable = {
+    .noun = "interface", .documented = kInterfaceCodes, .otherwise = kNetshInterface.meaning};
+constexpr CodeTable kAdvancedInterfaceTable = {.noun = "interface",
+                                               .documented = kAdvancedInterfaceCodes,
+                                               .otherwise = kNetshInterface.meaning};
 
 }  // namespace
 
@@ -279,6 +309,18 @@ constexpr bool InOrder() {
   return true;
 }
 static_assert(InOrder(), "fields in index order, options in OptionKey's order");
+
+// Every code table says what any other text is taken for: MeaningOf found
+// the code it was given.
+constexpr bool EveryTableHasItsOtherwise() {
+  for (const FieldRow& row : kFieldRows) {
+    for (const CodeTable* table : {row.codes, row.advanced_codes}) {
+      if (table != nullptr && table->otherwise.empty()) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryTableHasItsOtherwise(), "a code table's otherwise names one of its codes");
 
 }  // namespace
 
