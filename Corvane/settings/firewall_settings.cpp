@@ -10,10 +10,10 @@ std::string_view FieldName(std::size_t field) {
   return field < Fields().size() ? Fields()[field].name : std::string_view("?");
 }
 
-bool IsAdd(const StringList& settings) { return settings[kAction] == ActionCode::kAdd; }
+bool IsAdd(const StringList& settings) { return settings[kAction] == action_code::kAdd; }
 
 bool IsProgramException(const StringList& settings) {
-  return settings[kRuleKind] == RuleKindCode::kProgram;
+  return settings[kRuleKind] == rule_kind_code::kProgram;
 }
 
 bool UsesAdvancedFirewall(const StringList& settings) {
@@ -55,8 +55,8 @@ std::string ActiveProfileList(std::uint32_t profile_types) {
 }
 
 ScopeClause ScopeOf(const StringList& settings) {
-  if (settings[kScope] == ScopeCode::kAll) return ScopeClause::kAll;
-  if (settings[kScope] == ScopeCode::kSubnet) return ScopeClause::kSubnet;
+  if (settings[kScope] == scope_code::kAll) return ScopeClause::kAll;
+  if (settings[kScope] == scope_code::kSubnet) return ScopeClause::kSubnet;
   return settings[kAddresses].empty() ? ScopeClause::kCustomWithoutAddresses : ScopeClause::kCustom;
 }
 
@@ -88,7 +88,7 @@ bool FieldIsExpanded(std::size_t field) {
 
 bool NeedsActiveProfiles(const StringList& settings) {
   return UsesAdvancedFirewall(settings) && IsAdd(settings) &&
-         settings[kProfile] == ProfileCode::kCurrent;
+         settings[kProfile] == profile_code::kCurrent;
 }
 
 }  // namespace corvane

@@ -25,7 +25,7 @@ inline constexpr std::array<std::string_view, 3> kProfileWords = {"domain", "pri
 constexpr std::uint32_t ProfileBit(std::size_t place) { return std::uint32_t{1} << place; }
 
 // netsh's word for every profile, which Profile code 3 gives.
-inline constexpr std::string_view kAnyProfile = "any";
+inline constexpr const char* kAnyProfile = "any";
 
 namespace profile_list_detail {
 constexpr std::size_t kEveryWordLength = [] {
@@ -51,6 +51,10 @@ inline constexpr std::string_view kEveryProfileWord(profile_list_detail::kEveryW
 // The list as netsh's profile= takes it, or nothing when `text` is no such
 // list (a code such as "3" is none).
 std::optional<std::string> ProfileWordList(std::string_view text);
+
+// The firewall's bits of the profiles a list names, e.g. 0x5 for
+// "domain,public"; none for a text that is no list.
+std::uint32_t ProfileListBits(std::string_view list);
 
 struct ProfileListFault {
   RefusalKind kind;  // one of the kProfileList kinds

@@ -11,37 +11,39 @@ namespace corvane {
 
 // The codes the reader, the checks and the commands branch on, one name each;
 // the code tables (setting_table.cpp) are written with them, so a code is
-// spelled once. Compared byte for byte, as every code is.
-struct ActionCode {
-  static constexpr std::string_view kAdd = "0";
-  static constexpr std::string_view kDelete = "1";
-};
-struct RuleKindCode {
-  static constexpr std::string_view kProgram = "0";
-  static constexpr std::string_view kPort = "1";
-};
-struct ProtocolCode {
-  static constexpr std::string_view kTcp = "0";
-  static constexpr std::string_view kUdp = "1";
-  static constexpr std::string_view kBoth = "2";
-};
-struct ScopeCode {
-  static constexpr std::string_view kAll = "0";
-  static constexpr std::string_view kSubnet = "1";
-  static constexpr std::string_view kCustom = "2";
-};
-struct ProfileCode {
-  static constexpr std::string_view kCurrent = "0";  // the profiles active when the call runs
-  static constexpr std::string_view kDomain = "1";
-  static constexpr std::string_view kStandard = "2";  // private
-  static constexpr std::string_view kAll = "3";
-};
-struct InterfaceCode {
-  static constexpr std::string_view kNone = "";  // no tenth field reads as an empty one
-  static constexpr std::string_view kNetshFirewall = "0";
-  static constexpr std::string_view kAdvancedFirewall = "1";
-  static constexpr std::string_view kFirewallApi = "2";
-};
+// spelled once. Compared byte for byte, as every code is. Pointers to
+// literals, so that a comparison is the one a literal gets and no code is an
+// object of its own in the image.
+namespace action_code {
+inline constexpr const char* kAdd = "0";
+inline constexpr const char* kDelete = "1";
+}  // namespace action_code
+namespace rule_kind_code {
+inline constexpr const char* kProgram = "0";
+inline constexpr const char* kPort = "1";
+}  // namespace rule_kind_code
+namespace protocol_code {
+inline constexpr const char* kTcp = "0";
+inline constexpr const char* kUdp = "1";
+inline constexpr const char* kBoth = "2";
+}  // namespace protocol_code
+namespace scope_code {
+inline constexpr const char* kAll = "0";
+inline constexpr const char* kSubnet = "1";
+inline constexpr const char* kCustom = "2";
+}  // namespace scope_code
+namespace profile_code {
+inline constexpr const char* kCurrent = "0";  // the profiles active when the call runs
+inline constexpr const char* kDomain = "1";
+inline constexpr const char* kStandard = "2";  // private
+inline constexpr const char* kAll = "3";
+}  // namespace profile_code
+namespace interface_code {
+inline constexpr const char* kNone = "";  // no tenth field reads as an empty one
+inline constexpr const char* kNetshFirewall = "0";
+inline constexpr const char* kAdvancedFirewall = "1";
+inline constexpr const char* kFirewallApi = "2";
+}  // namespace interface_code
 
 struct FieldCode {
   std::string_view code;

@@ -12,32 +12,32 @@ using enum RefusalKind;
 
 // Each code with its meaning once; a table that shares a row with another
 // takes it from there.
-constexpr FieldCode kTcp = {ProtocolCode::kTcp, "TCP"};
-constexpr FieldCode kUdp = {ProtocolCode::kUdp, "UDP"};
-constexpr FieldCode kNoInterface = {InterfaceCode::kNone, "netsh firewall"};
-constexpr FieldCode kNetshInterface = {InterfaceCode::kNetshFirewall, kNoInterface.meaning};
-constexpr FieldCode kAdvancedInterface = {InterfaceCode::kAdvancedFirewall, "advanced firewall"};
+constexpr FieldCode kTcp = {protocol_code::kTcp, "TCP"};
+constexpr FieldCode kUdp = {protocol_code::kUdp, "UDP"};
+constexpr FieldCode kNoInterface = {interface_code::kNone, "netsh firewall"};
+constexpr FieldCode kNetshInterface = {interface_code::kNetshFirewall, kNoInterface.meaning};
+constexpr FieldCode kAdvancedInterface = {interface_code::kAdvancedFirewall, "advanced firewall"};
 
 constexpr std::array<FieldCode, 2> kActionCodes = {
-    {{ActionCode::kAdd, "add"}, {ActionCode::kDelete, "delete"}}};
+    {{action_code::kAdd, "add"}, {action_code::kDelete, "delete"}}};
 constexpr std::array<FieldCode, 2> kRuleKindCodes = {
-    {{RuleKindCode::kProgram, "program exception"}, {RuleKindCode::kPort, "port exception"}}};
-constexpr std::array<FieldCode, 3> kProtocolCodes = {{kTcp, kUdp, {ProtocolCode::kBoth, "ALL"}}};
+    {{rule_kind_code::kProgram, "program exception"}, {rule_kind_code::kPort, "port exception"}}};
+constexpr std::array<FieldCode, 3> kProtocolCodes = {{kTcp, kUdp, {protocol_code::kBoth, "ALL"}}};
 constexpr std::array<FieldCode, 3> kAdvancedProtocolCodes = {
-    {kTcp, kUdp, {ProtocolCode::kBoth, "TCP and UDP, a rule each"}}};
+    {kTcp, kUdp, {protocol_code::kBoth, "TCP and UDP, a rule each"}}};
 constexpr std::array<FieldCode, 3> kScopeCodes = {
-    {{ScopeCode::kAll, "ALL"}, {ScopeCode::kSubnet, "SUBNET"}, {ScopeCode::kCustom, "CUSTOM"}}};
-constexpr std::array<FieldCode, 4> kProfileCodes = {{{ProfileCode::kCurrent, "CURRENT"},
-                                                     {ProfileCode::kDomain, "DOMAIN"},
-                                                     {ProfileCode::kStandard, "STANDARD"},
-                                                     {ProfileCode::kAll, "ALL"}}};
+    {{scope_code::kAll, "ALL"}, {scope_code::kSubnet, "SUBNET"}, {scope_code::kCustom, "CUSTOM"}}};
+constexpr std::array<FieldCode, 4> kProfileCodes = {{{profile_code::kCurrent, "CURRENT"},
+                                                     {profile_code::kDomain, "DOMAIN"},
+                                                     {profile_code::kStandard, "STANDARD"},
+                                                     {profile_code::kAll, "ALL"}}};
 // The profiles active when the call runs have no keyword of their own; the
 // others are netsh's words (kProfileWords' first two, in its order).
 constexpr std::array<FieldCode, 4> kAdvancedProfileCodes = {
-    {{ProfileCode::kCurrent, ""},
-     {ProfileCode::kDomain, kProfileWords[0]},
-     {ProfileCode::kStandard, kProfileWords[1]},
-     {ProfileCode::kAll, kAnyProfile}}};
+    {{profile_code::kCurrent, ""},
+     {profile_code::kDomain, kProfileWords[0]},
+     {profile_code::kStandard, kProfileWords[1]},
+     {profile_code::kAll, kAnyProfile}}};
 constexpr std::array<FieldCode, 3> kInterfaceCodes = {
     {kNoInterface, kNetshInterface, kAdvancedInterface}};
 // The advanced firewall's settings are read for 1 and 2 alike; the old
@@ -46,7 +46,7 @@ constexpr std::array<FieldCode, 4> kAdvancedInterfaceCodes = {
     {kNoInterface,
      kNetshInterface,
      kAdvancedInterface,
-     {InterfaceCode::kFirewallApi, "the firewall's API"}}};
+     {interface_code::kFirewallApi, "the firewall's API"}}};
 
 // The meaning of `code` in `codes`, for what a table takes any other text
 // for.
@@ -59,27 +59,28 @@ constexpr std::string_view MeaningOf(std::span<const FieldCode> codes, std::stri
 
 constexpr CodeTable kActionTable = {.noun = "action",
                                     .documented = kActionCodes,
-                                    .otherwise = MeaningOf(kActionCodes, ActionCode::kDelete)};
-constexpr CodeTable kRuleKindTable = {.noun = "rule kind",
-                                      .documented = kRuleKindCodes,
-                                      .otherwise = MeaningOf(kRuleKindCodes, RuleKindCode::kPort)};
+                                    .otherwise = MeaningOf(kActionCodes, action_code::kDelete)};
+constexpr CodeTable kRuleKindTable = {
+    .noun = "rule kind",
+    .documented = kRuleKindCodes,
+    .otherwise = MeaningOf(kRuleKindCodes, rule_kind_code::kPort)};
 constexpr CodeTable kProtocolTable = {.noun = "protocol",
                                       .documented = kProtocolCodes,
-                                      .otherwise = MeaningOf(kProtocolCodes, ProtocolCode::kBoth)};
+                                      .otherwise = MeaningOf(kProtocolCodes, protocol_code::kBoth)};
 constexpr CodeTable kAdvancedProtocolTable = {
     .noun = "protocol",
     .documented = kAdvancedProtocolCodes,
-    .otherwise = MeaningOf(kAdvancedProtocolCodes, ProtocolCode::kBoth)};
+    .otherwise = MeaningOf(kAdvancedProtocolCodes, protocol_code::kBoth)};
 constexpr CodeTable kScopeTable = {.noun = "scope",
                                    .documented = kScopeCodes,
-                                   .otherwise = MeaningOf(kScopeCodes, ScopeCode::kCustom)};
+                                   .otherwise = MeaningOf(kScopeCodes, scope_code::kCustom)};
 constexpr CodeTable kProfileTable = {.noun = "profile",
                                      .documented = kProfileCodes,
-                                     .otherwise = MeaningOf(kProfileCodes, ProfileCode::kAll)};
+                                     .otherwise = MeaningOf(kProfileCodes, profile_code::kAll)};
 constexpr CodeTable kAdvancedProfileTable = {
     .noun = "profile",
     .documented = kAdvancedProfileCodes,
-    .otherwise = MeaningOf(kAdvancedProfileCodes, ProfileCode::kAll)};
+    .otherwise = MeaningOf(kAdvancedProfileCodes, profile_code::kAll)};
 constexpr CodeTable kInterfaceTable = {
     .noun = "interface", .documented = kInterfaceCodes, .otherwise = kNetshInterface.meaning};
 constexpr CodeTable kAdvancedInterfaceTable = {.noun = "interface",
@@ -163,17 +164,20 @@ constexpr FieldRow kFieldRows[kKnownFieldCount] = {
 };
 
 constexpr InterfaceRow kInterfaceRows[2] = {
-    {.code = InterfaceCode::kAdvancedFirewall, .advanced_rules = true, .through_api = false},
-    {.code = InterfaceCode::kFirewallApi, .advanced_rules = true, .through_api = true},
+    {.code = interface_code::kAdvancedFirewall, .advanced_rules = true, .through_api = false},
+    {.code = interface_code::kFirewallApi, .advanced_rules = true, .through_api = true},
 };
 
 namespace {
 
-constexpr std::string_view kDirWords[] = {"in", "out"};
-constexpr std::string_view kActionWords[] = {"allow", "block"};
-constexpr std::string_view kEdgeWords[] = {"yes", "no", "deferapp", "deferuser"};
-constexpr std::string_view kInterfaceTypeWords[] = {"any", "wireless", "lan", "ras"};
-constexpr std::string_view kEnableWords[] = {"yes", "no"};
+constexpr std::string_view kDirWords[] = {dir_word::kIn, dir_word::kOut};
+constexpr std::string_view kActionWords[] = {action_word::kAllow, action_word::kBlock};
+constexpr std::string_view kEdgeWords[] = {edge_word::kYes, edge_word::kNo, edge_word::kDeferApp,
+                                           edge_word::kDeferUser};
+constexpr std::string_view kInterfaceTypeWords[] = {
+    interface_type_word::kAny, interface_type_word::kWireless, interface_type_word::kLan,
+    interface_type_word::kRas};
+constexpr std::string_view kEnableWords[] = {enable_word::kYes, enable_word::kNo};
 
 constexpr RefusalKind kRemotePortRefuses[] = {kRemotePortWithoutProtocol};
 constexpr RefusalKind kEdgeRefuses[] = {kEdgeOnOutbound, kEdgeDefersWithoutProgram};
