@@ -1,7 +1,7 @@
 #include "commands/firewall_api_changes.h"
 
 #include "commands/advfirewall_commands.h"
-#include "joined_text.h"
+#include "lists/joined_text.h"
 #include "settings/firewall_settings.h"
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"

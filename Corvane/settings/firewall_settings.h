@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/string_list.h"
 #include "settings/profile_list.h"
-#include "string_list.h"
 
 // The plug-in's settings and what their one-character codes mean. Codes are
 // compared byte for byte: " 0", "00" or "add" are not "0" and take the

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "lists/comma_text.h"
+#include "lists/text_encoding.h"
 #include "platform/active_profiles.h"
 #include "refusal_case.h"
 #include "settings/backslash_folding.h"
 #include "settings/profile_list.h"
 #include "test_support.h"
-#include "text_encoding.h"
 
 namespace corvane {
 namespace {
