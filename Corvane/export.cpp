@@ -3,9 +3,9 @@
 
 #include "corvane_plugin.h"
 #include "kept_report.h"
+#include "lists/text_encoding.h"
 #include "real_system.h"
 #include "run_time_execute.h"
-#include "text_encoding.h"
 
 extern "C" std::uint32_t CORVANE_STDCALL
 RunTimeExecute(std::uint32_t /*reserved*/, const char* variables, const char* rule_parameters,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "joined_text.h"
+#include "lists/joined_text.h"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "lists/text_encoding.h"
 #include "system_calls.h"
-#include "text_encoding.h"
 
 namespace corvane {
 

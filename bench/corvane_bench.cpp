@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
-#include "expand_variables.h"
 #include "expansion_inputs.h"
+#include "lists/comma_text.h"
 #include "run_time_execute.h"
 #include "test_systems.h"
+#include "uSharedDLL/expand_variables.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comma_text.h"
 #include "fuzz_encoding.h"
+#include "lists/comma_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

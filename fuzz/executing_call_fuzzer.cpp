@@ -34,16 +34,16 @@
 #include <string_view>
 #include <vector>
 
-#include "ansi_text.h"
-#include "comma_text.h"
 #include "command_shape.h"
 #include "commands/command_types.h"
 #include "commands/firewall_api_changes.h"
 #include "fuzz_encoding.h"
+#include "lists/ansi_text.h"
+#include "lists/comma_text.h"
+#include "lists/text_encoding.h"
 #include "memory_firewall.h"
 #include "report/refusal_words.h"
 #include "run_time_execute.h"
-#include "text_encoding.h"
 
 namespace {
 

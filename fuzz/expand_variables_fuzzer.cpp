@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "comma_text.h"
-#include "expand_variables.h"
 #include "fuzz_encoding.h"
+#include "lists/comma_text.h"
 #include "reference_expand.h"
+#include "uSharedDLL/expand_variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

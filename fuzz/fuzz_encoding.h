@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 // How the fuzz targets choose their call's encoding: an input's first byte,
 // which the target takes off before it reads the rest. Its lowest bit picks

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "expand_variables.h"
-#include "expansion_work.h"
-#include "string_list.h"
-#include "text_encoding.h"
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
+#include "uSharedDLL/expand_variables.h"
+#include "uSharedDLL/expansion_work.h"
 
 // The expansion written the plain way: every pair in list order, each
 // searching the whole text, pass after pass, with the same bounds, and the

@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "lists/ansi_text.h"
 
 // Stand-in for the Windows ANSI services on code page 1252: one byte per
 // character, and the upper-casing that Windows applies to that code page.

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "ansi_text.h"
+#include "lists/ansi_text.h"
 
 namespace corvane {
 

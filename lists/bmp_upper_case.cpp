@@ -1,4 +1,4 @@
-#include "bmp_upper_case.h"
+#include "lists/bmp_upper_case.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 constexpr BmpUpperCaseRange kRanges[] = {
-#include "bmp_upper_case_table.inc"
+#include "lists/bmp_upper_case_table.inc"
 };
 
 }  // namespace

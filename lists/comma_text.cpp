@@ -1,11 +1,11 @@
-#include "comma_text.h"
+#include "lists/comma_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "ansi_text.h"
-#include "text_encoding.h"
+#include "lists/ansi_text.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "string_list.h"
-#include "text_encoding.h"
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
 
 // The comma-separated list form in which the setup engine passes its
 // variables and the plug-in's settings, and in which the variables go back.

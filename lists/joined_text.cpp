@@ -1,4 +1,4 @@
-#include "joined_text.h"
+#include "lists/joined_text.h"
 
 namespace corvane {
 

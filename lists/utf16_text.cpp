@@ -1,8 +1,8 @@
-#include "utf16_text.h"
+#include "lists/utf16_text.h"
 
 #include <cstddef>
 
-#include "utf8_sequence.h"
+#include "lists/utf8_sequence.h"
 
 namespace corvane {
 namespace {

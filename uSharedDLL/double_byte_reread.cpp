@@ -1,5 +1,5 @@
-#include "expansion.h"
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
+#include "uSharedDLL/expansion.h"
 
 namespace corvane::expansion {
 

@@ -1,11 +1,11 @@
-#include "expand_variables.h"
+#include "uSharedDLL/expand_variables.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 
-#include "expansion.h"
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
+#include "uSharedDLL/expansion.h"
 
 namespace corvane {
 namespace expansion {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "expansion_work.h"
-#include "string_list.h"
-#include "text_encoding.h"
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
+#include "uSharedDLL/expansion_work.h"
 
 // Replacing $NAME$ references in a setting by the setup's variable values.
 //

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cell_text.h"
-#include "expand_variables.h"
-#include "expansion_work.h"
+#include "uSharedDLL/cell_text.h"
+#include "uSharedDLL/expand_variables.h"
+#include "uSharedDLL/expansion_work.h"
 
 // The expansion's own parts, shared by the files of its jobs: the cell text
 // store (cell_text.h), the reference scan and match (reference_scan.cpp),

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "expansion.h"
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
+#include "uSharedDLL/expansion.h"
 
 namespace corvane::expansion {
 

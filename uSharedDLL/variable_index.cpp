@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "expand_variables.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane {
 namespace {

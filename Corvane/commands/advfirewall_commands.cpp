@@ -3,6 +3,8 @@
 #include <string>
 
 #include "settings/quoted.h"
+#include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
@@ -22,13 +24,12 @@ std::string RemoteClause(const StringList& settings, const std::string& addresse
   return {};
 }
 
-// The checks let only documented codes through: "2" gives both.
+// The checks let only documented codes through: kBoth gives a rule each.
 std::vector<std::string_view> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
-  if (code == "0") return {"TCP"};
-  if (code == "1") return {"UDP"};
+  if (code == protocol_code::kTcp || code == protocol_code::kUdp) return {ProtocolKeyword(code)};
   // The advanced firewall takes a port only with one protocol.
-  return {"TCP", "UDP"};
+  return {ProtocolKeyword(protocol_code::kTcp), ProtocolKeyword(protocol_code::kUdp)};
 }
 
 // The protocol clause, and the ports after it when the rule has them.
@@ -46,7 +47,7 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
   const std::string& name = fields.value[kRuleName];
   const std::string& action = fields.Option(OptionKey::kAction);
   const std::string& enable = fields.Option(OptionKey::kEnable);
-  std::string add_tail = " enable=" + (enable.empty() ? std::string("yes") : enable);
+  std::string add_tail = " enable=" + (enable.empty() ? std::string(enable_word::kYes) : enable);
   add_tail += " profile=";
   add_tail += ProfileList(settings, active_profiles);
   add_tail += RemoteClause(settings, fields.value[kAddresses]);
@@ -69,7 +70,8 @@ std::vector<FirewallCommand> AdvancedFirewallCommands(const StringList& settings
     add_tail += " edge=" + edge;
   }
   const std::string direction = fields.outbound ? " dir=out" : " dir=in";
-  const std::string verdict = " action=" + (action.empty() ? std::string("allow") : action);
+  const std::string verdict =
+      " action=" + (action.empty() ? std::string(action_word::kAllow) : action);
 
   // What picks the rule out: one ICMP protocol, the program (perhaps with a
   // protocol and ports), or one protocol and the ports.

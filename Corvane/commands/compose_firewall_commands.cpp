@@ -5,9 +5,9 @@
 
 #include "commands/advfirewall_commands.h"
 #include "commands/netsh_firewall_command.h"
+#include "lists/text_encoding.h"
 #include "settings/checked_fields.h"
 #include "settings/firewall_settings.h"
-#include "text_encoding.h"
 
 namespace corvane {
 namespace {

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "commands/command_types.h"
-#include "expand_variables.h"
+#include "lists/string_list.h"
 #include "settings/checked_fields.h"
 #include "settings/firewall_settings.h"
-#include "string_list.h"
+#include "uSharedDLL/expand_variables.h"
 
 // Turning the settings into the netsh.exe commands that make the change.
 //

@@ -1,8 +1,11 @@
 #include "commands/firewall_api_changes.h"
 
 #include "commands/advfirewall_commands.h"
-#include "joined_text.h"
+#include "lists/joined_text.h"
 #include "settings/firewall_settings.h"
+#include "settings/profile_list.h"
+#include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
@@ -19,8 +22,8 @@ constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
 // As the Interface 1 commands: the checks let only documented codes through.
 std::vector<std::int32_t> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
-  if (code == "0") return {kTcp};
-  if (code == "1") return {kUdp};
+  if (code == protocol_code::kTcp) return {kTcp};
+  if (code == protocol_code::kUdp) return {kUdp};
   return {kTcp, kUdp};
 }
 
@@ -42,12 +45,8 @@ void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
 
 // "domain,public" gives 0x5; "any" every profile.
 std::int32_t ProfileBits(std::string_view list) {
-  if (list == "any") return kEveryProfile;
-  std::int32_t bits = 0;
-  if (list.find("domain") != std::string_view::npos) bits |= 0x1;
-  if (list.find("private") != std::string_view::npos) bits |= 0x2;
-  if (list.find("public") != std::string_view::npos) bits |= 0x4;
-  return bits;
+  if (list == kAnyProfile) return kEveryProfile;
+  return static_cast<std::int32_t>(ProfileListBits(list));
 }
 
 std::string RemoteAddresses(const StringList& settings, const std::string& addresses) {
@@ -61,18 +60,18 @@ std::string RemoteAddresses(const StringList& settings, const std::string& addre
 }
 
 std::string InterfaceTypes(const std::string& word) {
-  if (word == "any") return "All";
-  if (word == "wireless") return "Wireless";
-  if (word == "lan") return "Lan";
-  if (word == "ras") return "RemoteAccess";
+  if (word == interface_type_word::kAny) return "All";
+  if (word == interface_type_word::kWireless) return "Wireless";
+  if (word == interface_type_word::kLan) return "Lan";
+  if (word == interface_type_word::kRas) return "RemoteAccess";
   return {};
 }
 
 void TakeEdge(const std::string& edge, FirewallRule& rule) {
-  if (edge == "yes") rule.edge_traversal = true;
-  if (edge == "no") rule.edge_traversal = false;
-  if (edge == "deferapp") rule.edge_traversal_options = 2;
-  if (edge == "deferuser") rule.edge_traversal_options = 3;
+  if (edge == edge_word::kYes) rule.edge_traversal = true;
+  if (edge == edge_word::kNo) rule.edge_traversal = false;
+  if (edge == edge_word::kDeferApp) rule.edge_traversal_options = 2;
+  if (edge == edge_word::kDeferUser) rule.edge_traversal_options = 3;
 }
 
 // The properties every rule of the call shares.
@@ -88,12 +87,12 @@ FirewallRule SharedRule(const StringList& settings, const CheckedFields& fields,
   rule.remote_addresses = RemoteAddresses(settings, fields.value[kAddresses]);
   rule.direction = fields.outbound ? 2 : 1;
   rule.interface_types = InterfaceTypes(fields.Option(OptionKey::kInterfaceType));
-  rule.enabled = fields.Option(OptionKey::kEnable) != "no";
+  rule.enabled = fields.Option(OptionKey::kEnable) != enable_word::kNo;
   rule.grouping = fields.Option(OptionKey::kGroup);
   const std::string fixed = AdvancedProfileValue(settings[kProfile]);
   rule.profiles = ProfileBits(fixed.empty() ? active_profiles : std::string_view(fixed));
   TakeEdge(fields.Option(OptionKey::kEdge), rule);
-  rule.action = fields.Option(OptionKey::kAction) == "block" ? 0 : 1;
+  rule.action = fields.Option(OptionKey::kAction) == action_word::kBlock ? 0 : 1;
   return rule;
 }
 

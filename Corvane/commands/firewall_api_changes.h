@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
 #include "platform/firewall_rules.h"
 #include "settings/checked_fields.h"
-#include "string_list.h"
-#include "text_encoding.h"
 
 // Interface 2: the advanced firewall's rules, made through the firewall's
 // own API instead of netsh. A call gives the same rules as Interface 1 (one

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/command_types.h"
+#include "lists/string_list.h"
 #include "settings/checked_fields.h"
-#include "string_list.h"
 
 namespace corvane {
 

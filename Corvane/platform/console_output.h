@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 

@@ -1,5 +1,5 @@
+#include "lists/utf16_text.h"
 #include "platform/console_output.h"
-#include "utf16_text.h"
 
 namespace corvane {
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "lists/utf16_text.h"
 #include "platform/console_output.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

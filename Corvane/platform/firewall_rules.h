@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lists/text_encoding.h"
 #include "platform/system_error.h"
-#include "text_encoding.h"
 
 // The firewall's own rule store, reached in-process through its COM API
 // (INetFwPolicy2::get_Rules) instead of netsh.exe. Texts are in the call's

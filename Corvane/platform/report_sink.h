@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "corvane_plugin.h"
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "corvane_plugin.h"
+#include "lists/utf16_text.h"
 #include "platform/report_sink.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

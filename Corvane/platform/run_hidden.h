@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "lists/text_encoding.h"
 #include "platform/system_error.h"
-#include "text_encoding.h"
 
 namespace corvane {
 

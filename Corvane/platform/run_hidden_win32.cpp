@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "lists/utf16_text.h"
 #include "platform/process_start_win32.h"
 #include "platform/run_captured.h"
 #include "platform/system_program_path.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

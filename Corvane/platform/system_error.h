@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "lists/utf16_text.h"
 #include "platform/system_error.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

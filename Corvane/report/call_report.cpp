@@ -3,8 +3,8 @@
 #include <charconv>
 #include <iterator>
 
-#include "ansi_text.h"
 #include "corvane_plugin.h"
+#include "lists/ansi_text.h"
 #include "platform/console_output.h"
 #include "report/refusal_words.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "call_status.h"
+#include "lists/text_encoding.h"
 #include "platform/active_profiles.h"
 #include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
 #include "settings/refusal.h"
-#include "text_encoding.h"
 
 namespace corvane {
 

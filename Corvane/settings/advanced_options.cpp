@@ -67,9 +67,10 @@ std::optional<Refusal> CombinedProblem(const OptionRecord& record, const StringL
     return refused(RefusalKind::kGroupNeedsApi);
   }
   if (*record.key == OptionKey::kEdge && IsAdd(settings)) {
-    if (GivenAs(records, OptionKey::kDir, "out")) return refused(RefusalKind::kEdgeOnOutbound);
-    const bool defers = EqualsIgnoringAsciiCase(record.value, "deferapp") ||
-                        EqualsIgnoringAsciiCase(record.value, "deferuser");
+    if (GivenAs(records, OptionKey::kDir, dir_word::kOut))
+      return refused(RefusalKind::kEdgeOnOutbound);
+    const bool defers = EqualsIgnoringAsciiCase(record.value, edge_word::kDeferApp) ||
+                        EqualsIgnoringAsciiCase(record.value, edge_word::kDeferUser);
     // Deferring is the program's own decision, on whatever ports it listens.
     if (defers && (!IsProgramException(settings) || !settings[kPort].empty() ||
                    FindOption(records, OptionKey::kRemotePort) != nullptr)) {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/string_list.h"
 #include "settings/option_key.h"
 #include "settings/refusal.h"
-#include "string_list.h"
 
 // The advanced firewall's options: with Interface "1" or "2", each field after the
 // tenth is empty (ignored) or KEY=VALUE, the key being the text before the

@@ -1,6 +1,6 @@
 #include "settings/backslash_folding.h"
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 

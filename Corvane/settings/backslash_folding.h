@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 namespace corvane {
 

@@ -10,6 +10,7 @@
 #include "settings/code_checks.h"
 #include "settings/field_checks.h"
 #include "settings/option_keywords.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
@@ -33,7 +34,7 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
     const OptionKey key = *record.key;
     const auto index = static_cast<std::size_t>(key);
     if (key == OptionKey::kDir) {
-      fields.outbound = EqualsIgnoringAsciiCase(record.value, "out");
+      fields.outbound = EqualsIgnoringAsciiCase(record.value, dir_word::kOut);
       continue;
     }
     if (key != OptionKey::kIcmp && !IsAdd(settings)) continue;

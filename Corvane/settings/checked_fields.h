@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "expand_variables.h"
+#include "lists/string_list.h"
 #include "settings/advanced_options.h"
 #include "settings/firewall_settings.h"
 #include "settings/refusal.h"
-#include "string_list.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "lists/string_list.h"
 #include "settings/refusal.h"
-#include "string_list.h"
 
 // The advanced firewall's settings are Corvane's own, so there a code that is
 // not a documented one is a mistake to refuse, never a default to take: a

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "lists/string_list.h"
 #include "settings/setting_codes.h"
-#include "string_list.h"
 
 // How the warnings and the refusals word a code that is not one of its
 // field's, so that both say what to write in the same words.

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "ansi_text.h"
+#include "lists/ansi_text.h"
+#include "lists/text_encoding.h"
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/decimal.h"
 #include "settings/firewall_settings.h"
-#include "text_encoding.h"
 
 namespace corvane {
 namespace {

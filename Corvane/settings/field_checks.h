@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "lists/text_encoding.h"
 #include "settings/option_key.h"
 #include "settings/refusal.h"
-#include "text_encoding.h"
 
 namespace corvane {
 

@@ -10,9 +10,11 @@ std::string_view FieldName(std::size_t field) {
   return field < Fields().size() ? Fields()[field].name : std::string_view("?");
 }
 
-bool IsAdd(const StringList& settings) { return settings[kAction] == "0"; }
+bool IsAdd(const StringList& settings) { return settings[kAction] == action_code::kAdd; }
 
-bool IsProgramException(const StringList& settings) { return settings[kRuleKind] == "0"; }
+bool IsProgramException(const StringList& settings) {
+  return settings[kRuleKind] == rule_kind_code::kProgram;
+}
 
 bool UsesAdvancedFirewall(const StringList& settings) {
   return settings.size() > kInterface && InterfaceRowOf(settings[kInterface]) != nullptr;
@@ -32,6 +34,10 @@ std::string_view ProfileKeyword(std::string_view code) {
   return CodeMeaning(*CodeTableOf(kProfile, false), code);
 }
 
+std::string_view ScopeKeyword(std::string_view code) {
+  return CodeMeaning(*CodeTableOf(kScope, false), code);
+}
+
 std::string AdvancedProfileValue(std::string_view profile) {
   const CodeTable& table = *CodeTableOf(kProfile, true);
   if (IsDocumentedCode(table, profile)) return std::string(CodeMeaning(table, profile));
@@ -49,8 +55,8 @@ std::string ActiveProfileList(std::uint32_t profile_types) {
 }
 
 ScopeClause ScopeOf(const StringList& settings) {
-  if (settings[kScope] == "0") return ScopeClause::kAll;
-  if (settings[kScope] == "1") return ScopeClause::kSubnet;
+  if (settings[kScope] == scope_code::kAll) return ScopeClause::kAll;
+  if (settings[kScope] == scope_code::kSubnet) return ScopeClause::kSubnet;
   return settings[kAddresses].empty() ? ScopeClause::kCustomWithoutAddresses : ScopeClause::kCustom;
 }
 
@@ -81,7 +87,8 @@ bool FieldIsExpanded(std::size_t field) {
 }
 
 bool NeedsActiveProfiles(const StringList& settings) {
-  return UsesAdvancedFirewall(settings) && IsAdd(settings) && settings[kProfile] == "0";
+  return UsesAdvancedFirewall(settings) && IsAdd(settings) &&
+         settings[kProfile] == profile_code::kCurrent;
 }
 
 }  // namespace corvane

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "string_list.h"
+#include "lists/string_list.h"
+#include "settings/profile_list.h"
 
 // The plug-in's settings and what their one-character codes mean. Codes are
 // compared byte for byte: " 0", "00" or "add" are not "0" and take the
@@ -48,6 +49,7 @@ bool UsesFirewallApi(const StringList& settings);
 
 std::string_view ProtocolKeyword(std::string_view code);  // TCP, UDP or ALL
 std::string_view ProfileKeyword(std::string_view code);   // CURRENT, DOMAIN, STANDARD or ALL
+std::string_view ScopeKeyword(std::string_view code);     // ALL, SUBNET or CUSTOM
 // The advanced firewall's profile= value for the Profile field: domain,
 // private or any for a code, the list in netsh's order for profile words
 // ("public,Private" gives "private,public"); empty for "0", which stands for
@@ -62,7 +64,7 @@ std::string ActiveProfileList(std::uint32_t profile_types);
 
 // The list when every profile is active: the longest that reading the active
 // profiles can give.
-inline constexpr std::string_view kAllActiveProfiles = "domain,private,public";
+inline constexpr std::string_view kAllActiveProfiles = kEveryProfileWord;
 
 enum class ScopeClause { kAll, kSubnet, kCustom, kCustomWithoutAddresses };
 

@@ -59,6 +59,16 @@ std::optional<std::string> ProfileWordList(std::string_view text) {
   return list;
 }
 
+std::uint32_t ProfileListBits(std::string_view list) {
+  const WordsRead read = ReadWords(list);
+  std::uint32_t bits = 0;
+  if (read.problem) return bits;
+  for (std::size_t word = 0; word < kProfileWords.size(); ++word) {
+    if (read.named[word]) bits |= ProfileBit(word);
+  }
+  return bits;
+}
+
 std::optional<ProfileListFault> ProfileWordListProblem(std::string_view text) {
   return ReadWords(text).problem;
 }

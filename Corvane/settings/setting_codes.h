@@ -9,6 +9,42 @@
 // what a warning says an unknown code is taken as is what the commands carry.
 namespace corvane {
 
+// The codes the reader, the checks and the commands branch on, one name each;
+// the code tables (setting_table.cpp) are written with them, so a code is
+// spelled once. Compared byte for byte, as every code is. Pointers to
+// literals, so that a comparison is the one a literal gets and no code is an
+// object of its own in the image.
+namespace action_code {
+inline constexpr const char* kAdd = "0";
+inline constexpr const char* kDelete = "1";
+}  // namespace action_code
+namespace rule_kind_code {
+inline constexpr const char* kProgram = "0";
+inline constexpr const char* kPort = "1";
+}  // namespace rule_kind_code
+namespace protocol_code {
+inline constexpr const char* kTcp = "0";
+inline constexpr const char* kUdp = "1";
+inline constexpr const char* kBoth = "2";
+}  // namespace protocol_code
+namespace scope_code {
+inline constexpr const char* kAll = "0";
+inline constexpr const char* kSubnet = "1";
+inline constexpr const char* kCustom = "2";
+}  // namespace scope_code
+namespace profile_code {
+inline constexpr const char* kCurrent = "0";  // the profiles active when the call runs
+inline constexpr const char* kDomain = "1";
+inline constexpr const char* kStandard = "2";  // private
+inline constexpr const char* kAll = "3";
+}  // namespace profile_code
+namespace interface_code {
+inline constexpr const char* kNone = "";  // no tenth field reads as an empty one
+inline constexpr const char* kNetshFirewall = "0";
+inline constexpr const char* kAdvancedFirewall = "1";
+inline constexpr const char* kFirewallApi = "2";
+}  // namespace interface_code
+
 struct FieldCode {
   std::string_view code;
   std::string_view meaning;

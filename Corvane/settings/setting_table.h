@@ -33,6 +33,33 @@ struct FieldRow {
 extern const FieldRow kFieldRows[kKnownFieldCount];
 inline std::span<const FieldRow> Fields() { return kFieldRows; }
 
+// The keyword options' words, one name each, in lower case as the commands
+// write them; the option rows' word lists are written with them.
+namespace dir_word {
+inline constexpr const char* kIn = "in";
+inline constexpr const char* kOut = "out";
+}  // namespace dir_word
+namespace action_word {
+inline constexpr const char* kAllow = "allow";
+inline constexpr const char* kBlock = "block";
+}  // namespace action_word
+namespace edge_word {
+inline constexpr const char* kYes = "yes";
+inline constexpr const char* kNo = "no";
+inline constexpr const char* kDeferApp = "deferapp";
+inline constexpr const char* kDeferUser = "deferuser";
+}  // namespace edge_word
+namespace interface_type_word {
+inline constexpr const char* kAny = "any";
+inline constexpr const char* kWireless = "wireless";
+inline constexpr const char* kLan = "lan";
+inline constexpr const char* kRas = "ras";
+}  // namespace interface_type_word
+namespace enable_word {
+inline constexpr const char* kYes = "yes";
+inline constexpr const char* kNo = "no";
+}  // namespace enable_word
+
 struct OptionRow {
   OptionKey key;
   std::string_view name;  // the key as written, e.g. "remoteport"

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "text_encoding.h"
-#include "utf16_text.h"
+#include "lists/text_encoding.h"
+#include "lists/utf16_text.h"
 
 namespace corvane::test {
 

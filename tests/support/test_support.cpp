@@ -4,7 +4,7 @@
 #include <sstream>
 #include <utility>
 
-#include "comma_text.h"
+#include "lists/comma_text.h"
 #include "report/refusal_words.h"
 
 namespace corvane::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lists/text_encoding.h"
 #include "recording_netsh.h"
-#include "text_encoding.h"
 
 namespace corvane::test {
 

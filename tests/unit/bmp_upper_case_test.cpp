@@ -1,12 +1,12 @@
-#include "bmp_upper_case.h"
+#include "lists/bmp_upper_case.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "text_encoding.h"
-#include "utf16_text.h"
+#include "lists/text_encoding.h"
+#include "lists/utf16_text.h"
 
 namespace corvane {
 namespace {

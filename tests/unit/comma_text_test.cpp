@@ -1,4 +1,4 @@
-#include "comma_text.h"
+#include "lists/comma_text.h"
 
 #include <gtest/gtest.h>
 

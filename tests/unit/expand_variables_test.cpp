@@ -1,13 +1,13 @@
-#include "expand_variables.h"
+#include "uSharedDLL/expand_variables.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "expansion_inputs.h"
+#include "lists/comma_text.h"
 #include "test_support.h"
 
 namespace corvane {

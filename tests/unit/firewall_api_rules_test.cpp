@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "comma_text.h"
 #include "commands/firewall_api_changes.h"
+#include "lists/comma_text.h"
 #include "test_support.h"
 
 namespace corvane {

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "lists/comma_text.h"
+#include "lists/text_encoding.h"
 #include "platform/active_profiles.h"
 #include "refusal_case.h"
 #include "settings/backslash_folding.h"
+#include "settings/profile_list.h"
 #include "test_support.h"
-#include "text_encoding.h"
 
 namespace corvane {
 namespace {
@@ -419,6 +420,29 @@ TEST(ActiveProfileList, NamesTheActiveProfilesInOrder) {
   EXPECT_EQ(ActiveProfileList(kPrivateProfile), "private");
   EXPECT_EQ(ActiveProfileList(kPublicProfile), "public");
   EXPECT_EQ(ActiveProfileList(kAllProfiles), kAllActiveProfiles);
+}
+
+// The Interface 2 rules' profiles: the bits of a list's words, in any order
+// and letter case, and nothing for a text the checks would refuse.
+TEST(ProfileListBits, GivesTheBitsOfTheProfilesAListNames) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"domain", 0x1},
+      {"private,public", 0x6},
+      {"Public,DOMAIN", 0x5},
+      {"public,private,domain", 0x7},
+      {"", 0x0},
+      {"domain,domain", 0x0},
+      {"domain,any", 0x0},
+      {"domain,", 0x0},
+  };
+  for (const auto& [list, expected] : cases) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(ProfileListBits(list), expected);
+  }
+  for (std::uint32_t types = 1; types <= kAllProfiles; ++types) {
+    SCOPED_TRACE(types);
+    EXPECT_EQ(ProfileListBits(ActiveProfileList(types)), types);
+  }
 }
 
 TEST(FoldBackslashes, FoldsPairsOnceFromTheLeft) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
+#include "lists/comma_text.h"
 #include "report/refusal_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/setting_codes.h"

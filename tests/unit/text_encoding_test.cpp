@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ansi_text.h"
+#include "lists/ansi_text.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,6 @@
 // The one conversion between UTF-8 and UTF-16, both directions, at every
 // boundary of the encodings; the same tables natively and under Wine.
-#include "utf16_text.h"
+#include "lists/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 #include "utf8_replacement_rows.h"
 
 namespace corvane {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "lists/utf16_text.h"
 #include "plugin_loader.h"
-#include "utf16_text.h"
 
 namespace corvane::host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "comma_text.h"
+#include "lists/comma_text.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "utf16_text.h"
+#include "lists/utf16_text.h"
 #include "utf8_arguments.h"
 
 namespace corvane::host {
