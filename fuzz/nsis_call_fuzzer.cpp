@@ -82,11 +82,11 @@ struct Run {
   std::vector<std::string> started;
 };
 
-Run Execute(const std::string& settings, corvane::TextEncoding encoding) {
+Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding) {
   RecordingSystem system;
   Run run;
-  corvane::RunTimeExecuteWith(system, encoding, "", settings.c_str(), &IgnoreProgress, &run.status,
-                              nullptr);
+  run.status = static_cast<std::uint32_t>(corvane::RunTimeExecuteFields(
+      system, corvane::CallHost::kNsis, encoding, fields, &IgnoreProgress));
   run.started = std::move(system.started);
   return run;
 }
@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const corvane::nsis::RuleSettings built =
       corvane::nsis::BuildRuleSettings(action, switches, choice.encoding);
-  if (built.mistake.empty() == built.settings.empty()) __builtin_trap();
+  if (built.mistake.empty() == built.fields.empty()) __builtin_trap();
   if (!built.mistake.empty()) return 0;
-  const Run run = Execute(built.settings, choice.encoding);
+  const Run run = Execute(built.fields, choice.encoding);
   if (run.status > 4) __builtin_trap();
   if (run.status != 0 && run.status != 1) __builtin_trap();  // every start exits 0
   if (run.status == 1) {
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const corvane::nsis::RuleSettings removal =
       corvane::nsis::BuildRuleSettings(RuleAction::kRemove, switches, choice.encoding);
   if (!removal.mistake.empty()) __builtin_trap();
-  const Run removed = Execute(removal.settings, choice.encoding);
+  const Run removed = Execute(removal.fields, choice.encoding);
   std::vector<std::string> deletes;
   for (const std::string& command : run.started) {
     if (IsDelete(command)) deletes.push_back(command);

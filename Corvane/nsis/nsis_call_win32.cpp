@@ -68,7 +68,7 @@ std::string CallName(RuleAction action) {
 // block of its own: a silent installer shows no details.
 void ReportCallMistake(const std::string& mistake) noexcept {
   RealSystem real(InstallerEncoding());
-  CallReport report(InstallerEncoding());
+  CallReport report(InstallerEncoding(), CallHost::kNsis);
   report.NsisCall(real.CallTime());
   report.RefusedCall(mistake);
   report.Status(CallStatus::kSettingsRefused);
@@ -123,10 +123,9 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     }
 
     InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
-    auto status = static_cast<std::uint32_t>(CallStatus::kInternalFailure);
     g_progress_details = &details;
-    RunTimeExecuteWith(system, InstallerEncoding(), "", built.settings.c_str(), &ShowProgress,
-                       &status, nullptr);
+    const auto status = static_cast<std::uint32_t>(RunTimeExecuteFields(
+        system, CallHost::kNsis, InstallerEncoding(), built.fields, &ShowProgress));
     g_progress_details = nullptr;
     finished = true;
     Finish(status, extra);

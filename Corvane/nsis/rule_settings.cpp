@@ -54,15 +54,6 @@ std::string UnfoldedPath(const std::string& path, TextEncoding encoding) {
   return path.substr(0, run) + Unfolded(path.substr(run), encoding);
 }
 
-std::string Quoted(std::string_view field) {
-  std::string quoted = "\"";
-  for (const char byte : field) {
-    if (byte == '"') quoted += '"';
-    quoted += byte;
-  }
-  return quoted + "\"";
-}
-
 class Builder {
  public:
   explicit Builder(const SwitchList& switches) : switches_(switches) {}
@@ -177,20 +168,18 @@ void CheckAddressList(Builder& builder, Switch which) {
     return quoted.substr(1, quoted.size() - 2);
   };
   Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
+  if (which == Switch::kLocalIp) refusal.option = OptionKey::kLocalIp;
   refusal.note = std::to_string(fault->position);
-  builder.Note(RefusalText(refusal, SwitchWord(which)));
+  builder.Note(RefusalText(refusal, CallHost::kNsis));
 }
 
-}  // namespace
-
-RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
-                               TextEncoding encoding) {
-  Builder builder(switches);
-  // Values the call's encoding cannot carry, first: nothing else about them
-  // is said right.
+// What the switches get wrong on their own, before any field is made:
+// values the call's encoding cannot carry first, as nothing else about them
+// is said right.
+void CheckSwitches(Builder& builder) {
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
-    const std::optional<NsisItem>& value = switches.Value(which);
+    const std::optional<NsisItem>& value = builder.Value(which);
     if (value && value->fault) {
       builder.Note(std::string(SwitchWord(which)) + " holds " + UnitName(value->fault->unit) +
                    " at unit " + std::to_string(value->fault->position) +
@@ -211,13 +200,15 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
   }
   CheckAddressList(builder, Switch::kRemoteIp);
   CheckAddressList(builder, Switch::kLocalIp);
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+}
 
+// The ten fields, Action to Interface. A remove leaves out what a delete
+// does not use.
+StringList RuleFields(RuleAction action, Builder& builder) {
   const bool add = action == RuleAction::kAdd;
   const bool program = builder.Has(Switch::kProgram);
-  std::vector<std::string> fields = {add ? "0" : "1", builder.Text(Switch::kName),
-                                     program ? "0" : "1", builder.Text(Switch::kProgram),
-                                     builder.Text(Switch::kPort)};
+  StringList fields = {add ? "0" : "1", builder.Text(Switch::kName), program ? "0" : "1",
+                       builder.Text(Switch::kProgram), builder.Text(Switch::kPort)};
   fields.push_back(builder.Has(Switch::kProtocol) ? builder.WordField(Switch::kProtocol, kProtocols)
                                                   : std::string());
   // Scope and Addresses.
@@ -237,10 +228,13 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
   fields.push_back(add ? addresses : std::string());
   fields.push_back(add ? profile : std::string());
   fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias) : "1");
+  return fields;
+}
 
-  // The options, in the switches' order; words checked on a remove too, so
-  // that a line that is wrong for the install is wrong for the uninstall.
-  // Their keys and words are the settings' table's.
+// The options, in the switches' order, as KEY=VALUE fields; words checked
+// on a remove too, so that a line that is wrong for the install is wrong for
+// the uninstall. Their keys and words are the settings' table's.
+void AppendOptionFields(RuleAction action, Builder& builder, StringList& fields) {
   struct SwitchOption {
     Switch which;
     OptionKey key;
@@ -264,17 +258,33 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
     const std::string value = row.words.empty() ? builder.Text(option.which)
                                                 : builder.OptionWord(option.which, row.words);
     // A remove carries what a delete uses: the options that shape deletes.
-    if (add || row.shapes_deletes) fields.push_back(std::string(row.name) + "=" + value);
+    if (action == RuleAction::kAdd || row.shapes_deletes) {
+      fields.push_back(std::string(row.name) + "=" + value);
+    }
   }
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+}
 
-  RuleSettings built;
+// Every backslash doubled, so that the call's folding gives each value back
+// as written.
+void Unfold(StringList& fields, TextEncoding encoding) {
   for (std::size_t field = 0; field < fields.size(); ++field) {
-    if (!built.settings.empty()) built.settings += ',';
-    built.settings += Quoted(field == kProgramPath ? UnfoldedPath(fields[field], encoding)
-                                                   : Unfolded(fields[field], encoding));
+    fields[field] = field == kProgramPath ? UnfoldedPath(fields[field], encoding)
+                                          : Unfolded(fields[field], encoding);
   }
-  return built;
+}
+
+}  // namespace
+
+RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
+                               TextEncoding encoding) {
+  Builder builder(switches);
+  CheckSwitches(builder);
+  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+  StringList fields = RuleFields(action, builder);
+  AppendOptionFields(action, builder, fields);
+  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+  Unfold(fields, encoding);
+  return {std::move(fields), {}};
 }
 
 }  // namespace corvane::nsis

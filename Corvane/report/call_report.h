@@ -10,6 +10,7 @@
 #include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
+#include "report/call_host.h"
 #include "settings/refusal.h"
 #include "text_encoding.h"
 
@@ -35,9 +36,12 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 // Its lines are in the call's encoding, as the call's texts are.
 class CallReport {
  public:
-  explicit CallReport(TextEncoding encoding) noexcept : encoding_(encoding) {}
+  // Its records are worded for `host`, the one that made the call.
+  explicit CallReport(TextEncoding encoding, CallHost host = CallHost::kEngine) noexcept
+      : encoding_(encoding), host_(host) {}
 
   TextEncoding Encoding() const noexcept { return encoding_; }
+  CallHost Host() const noexcept { return host_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
   // An NSIS call whose switches were refused before any settings were made:
   // "call nsis at <time>", for the report's first line.
@@ -77,6 +81,7 @@ class CallReport {
   void AddOutput(const CapturedOutput& output) noexcept;
 
   TextEncoding encoding_;
+  CallHost host_;
   std::vector<std::string> lines_;
   bool lost_ = false;
 };
