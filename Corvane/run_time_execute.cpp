@@ -195,10 +195,10 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
   return static_cast<std::uint32_t>(VariablesText().size());
 }
 
-CallStatus RunTimeExecuteFields(SystemCalls& system, CallHost host, TextEncoding encoding,
+CallStatus RunTimeExecuteFields(SystemCalls& system, const HostWords& words, TextEncoding encoding,
                                 const StringList& settings, ProgressProc progress) noexcept {
   ReportProgress(progress, 0);
-  CallReport report(encoding, host);
+  CallReport report(encoding, words);
   const UtcTime called_at = system.CallTime();
   CallStatus outcome = CallStatus::kInternalFailure;
   bool through_api = false;

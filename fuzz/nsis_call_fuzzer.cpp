@@ -86,7 +86,7 @@ Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding) {
   RecordingSystem system;
   Run run;
   run.status = static_cast<std::uint32_t>(corvane::RunTimeExecuteFields(
-      system, corvane::CallHost::kNsis, encoding, fields, &IgnoreProgress));
+      system, corvane::NsisWords(), encoding, fields, &IgnoreProgress));
   run.started = std::move(system.started);
   return run;
 }

@@ -11,6 +11,7 @@
 #include "nsis/switch_list.h"
 #include "real_system.h"
 #include "report/call_report.h"
+#include "report/nsis_refusal_words.h"
 #include "run_time_execute.h"
 
 namespace corvane::nsis {
@@ -68,7 +69,7 @@ std::string CallName(RuleAction action) {
 // block of its own: a silent installer shows no details.
 void ReportCallMistake(const std::string& mistake) noexcept {
   RealSystem real(InstallerEncoding());
-  CallReport report(InstallerEncoding(), CallHost::kNsis);
+  CallReport report(InstallerEncoding(), NsisWords());
   report.NsisCall(real.CallTime());
   report.RefusedCall(mistake);
   report.Status(CallStatus::kSettingsRefused);
@@ -125,7 +126,7 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
     g_progress_details = &details;
     const auto status = static_cast<std::uint32_t>(RunTimeExecuteFields(
-        system, CallHost::kNsis, InstallerEncoding(), built.fields, &ShowProgress));
+        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress));
     g_progress_details = nullptr;
     finished = true;
     Finish(status, extra);

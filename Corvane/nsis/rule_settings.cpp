@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/refusal_words.h"
+#include "report/nsis_refusal_words.h"
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"
@@ -170,7 +170,7 @@ void CheckAddressList(Builder& builder, Switch which) {
   Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
   if (which == Switch::kLocalIp) refusal.option = OptionKey::kLocalIp;
   refusal.note = std::to_string(fault->position);
-  builder.Note(RefusalText(refusal, CallHost::kNsis));
+  builder.Note(NsisRefusalText(refusal));
 }
 
 // What the switches get wrong on their own, before any field is made:

@@ -205,7 +205,7 @@ std::string ShownSettingsText(std::string_view text, TextEncoding encoding) {
 
 void CallReport::Refused(const Refusal& refusal) noexcept {
   try {
-    Add("refused: " + ShownSettingsText(RefusalText(refusal, host_), encoding_));
+    Add("refused: " + ShownSettingsText(words_->refusal(refusal), encoding_));
   } catch (...) {
     Lose();
   }

@@ -10,7 +10,7 @@
 #include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
-#include "report/call_host.h"
+#include "report/host_words.h"
 #include "settings/refusal.h"
 #include "text_encoding.h"
 
@@ -36,12 +36,11 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 // Its lines are in the call's encoding, as the call's texts are.
 class CallReport {
  public:
-  // Its records are worded for `host`, the one that made the call.
-  explicit CallReport(TextEncoding encoding, CallHost host = CallHost::kEngine) noexcept
-      : encoding_(encoding), host_(host) {}
+  // Its records are worded in `words`, those of the host that made the call.
+  explicit CallReport(TextEncoding encoding, const HostWords& words = EngineWords()) noexcept
+      : encoding_(encoding), words_(&words) {}
 
   TextEncoding Encoding() const noexcept { return encoding_; }
-  CallHost Host() const noexcept { return host_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
   // An NSIS call whose switches were refused before any settings were made:
   // "call nsis at <time>", for the report's first line.
@@ -81,7 +80,7 @@ class CallReport {
   void AddOutput(const CapturedOutput& output) noexcept;
 
   TextEncoding encoding_;
-  CallHost host_;
+  const HostWords* words_;
   std::vector<std::string> lines_;
   bool lost_ = false;
 };

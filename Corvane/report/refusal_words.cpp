@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "expand_variables.h"
+#include "report/host_words.h"
 #include "settings/address_forms.h"
 #include "settings/advanced_options.h"
 #include "settings/code_words.h"
@@ -57,71 +58,51 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kPortListRangeReversed,
      "{name} {value} is not a port list: it holds {qpart}, a range whose first port is above its "
      "last"},
-    {kUnknownOption, "{field} is not an option Corvane knows ({keys})",
-     "{field} is not a switch Corvane knows"},
-    {kOptionGivenTwice, "{field} gives {key} a second time", "{name} is given twice"},
-    {kOptionValueNotTaken, "{field}: {key} takes {choices}", "{field}: {name} takes {choices}"},
-    {kEdgeOnOutbound, "{field}: edge traversal is for inbound rules; netsh takes none with dir=out",
-     "{field}: edge traversal is for inbound rules; netsh takes none with /DIR out"},
+    {kUnknownOption, "{field} is not an option Corvane knows ({keys})"},
+    {kOptionGivenTwice, "{field} gives {key} a second time"},
+    {kOptionValueNotTaken, "{field}: {key} takes {choices}"},
+    {kEdgeOnOutbound,
+     "{field}: edge traversal is for inbound rules; netsh takes none with dir=out"},
     {kEdgeDefersWithoutProgram,
      "{field}: the firewall defers to the program, so the rule needs a program exception "
-     "(RuleKind 0) and no ports",
-     "{field}: the firewall defers to the program, so the rule needs /PROGRAM and no /PORT"},
+     "(RuleKind 0) and no ports"},
     {kIcmpOnProgram,
-     "{field}: icmp is for port exceptions; RuleKind makes this a program exception",
-     "{field}: an ICMP rule has no program, so /PROGRAM must be absent"},
-    {kIcmpWithPort, "{field}: an ICMP rule has no ports, so Port must be empty",
-     "{field}: an ICMP rule has no ports, so /PORT must be absent"},
+     "{field}: icmp is for port exceptions; RuleKind makes this a program exception"},
+    {kIcmpWithPort, "{field}: an ICMP rule has no ports, so Port must be empty"},
     {kIcmpWithProtocol,
      "{field}: icmp gives the protocol, so Protocol must be empty (one rule, not one per "
-     "protocol)",
-     "{field}: /ICMP gives the protocol, so /PROTOCOL must be absent"},
-    {kIcmpWithRemotePort, "{field}: an ICMP rule has no ports, so remoteport must be absent",
-     "{field}: an ICMP rule has no ports, so /REMOTEPORT must be absent"},
+     "protocol)"},
+    {kIcmpWithRemotePort, "{field}: an ICMP rule has no ports, so remoteport must be absent"},
     {kRemotePortWithoutProtocol,
      "{name} needs a Protocol; a program rule has remote ports only with Protocol 0 TCP, 1 UDP "
-     "or 2 TCP and UDP",
-     "{name} needs /PROTOCOL (tcp, udp or both)"},
-    {kOptionWithoutInterface, "{field} is an option, and options need Interface 1",
-     "{field} needs /VIA netsh or /VIA api"},
+     "or 2 TCP and UDP"},
+    {kOptionWithoutInterface, "{field} is an option, and options need Interface 1"},
     {kInterfaceWrittenAsOption,
      "{name} {value} is written as an option; options go after field 9 and need Interface 1 "
-     "there",
-     "{name} {value} is not netsh or api"},
-    {kNotACode, "{name} {value} is not {noun} code{write}",
-     "{name} {value} is not a word it takes"},
-    {kCodeEmpty, "{name} is empty{write}", "{name} is empty"},
-    {kProtocolMissing, "{name} is empty; a port rule needs a protocol{write}",
-     "{name} is missing; a port rule needs a protocol (tcp, udp or both)"},
+     "there"},
+    {kNotACode, "{name} {value} is not {noun} code{write}"},
+    {kCodeEmpty, "{name} is empty{write}"},
+    {kProtocolMissing, "{name} is empty; a port rule needs a protocol{write}"},
     {kProtocolMissingForPorts,
      "{name} is empty, but Port {qpart} is given; a program rule with ports needs a "
-     "protocol{write}",
-     "{name} is missing, but /PORT {qpart} is given; a program rule with ports needs a protocol "
-     "(tcp, udp or both)"},
+     "protocol{write}"},
     {kProfileListBlank,
      "{name} {value} is not a profile code nor a profile list: it holds a blank; a profile list "
-     "takes none{write}",
-     "{name} {value} is not a profile list: it holds a blank; a profile list takes none"},
+     "takes none{write}"},
     {kProfileListEmptyItem,
-     "{name} {value} is not a profile code nor a profile list: it holds an empty item{write}",
-     "{name} {value} is not a profile list: it holds an empty item"},
+     "{name} {value} is not a profile code nor a profile list: it holds an empty item{write}"},
     {kProfileListUnknownWord,
      "{name} {value} is not a profile code nor a profile list: it holds {qpart}, which is none "
-     "of domain, private and public{write}",
-     "{name} {value} is not a profile list: it holds {qpart}, which is none of domain, private "
-     "and public"},
+     "of domain, private and public{write}"},
     {kProfileListRepeated,
-     "{name} {value} is not a profile code nor a profile list: it names {part} twice{write}",
-     "{name} {value} is not a profile list: it names {part} twice"},
+     "{name} {value} is not a profile code nor a profile list: it names {part} twice{write}"},
     {kCustomScopeWithoutAddresses,
      "{name} {value} is a custom scope, but Addresses is empty (write Scope 0 for any remote "
      "address or 1 for the local subnet, or give Addresses a list such as "
-     "\"10.0.0.5,10.0.0.6\")",
-     "{name} names a custom scope without addresses"},
+     "\"10.0.0.5,10.0.0.6\")"},
     {kAddressesWithoutCustomScope,
      "{name} {value} is given, but Scope {qpart} takes no address list (write Scope 2 for a "
-     "custom scope, or leave Addresses empty)",
-     "{name} {value} is given without a custom scope"},
+     "custom scope, or leave Addresses empty)"},
     {kAddressListEmptyItem, "{name} {value} is not an address list: item {note} is empty{forms}"},
     {kAddressListItemNotAddress,
      "{name} {value} is not an address list: item {note}, {qpart}, is no address, range or "
@@ -138,8 +119,7 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressListRangeMixed,
      "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
      "family to the other{forms}"},
-    {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group",
-     "{name} needs /VIA api: netsh cannot set a rule's group"},
+    {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 
 constexpr bool InKindOrder() {
@@ -150,36 +130,21 @@ constexpr bool InKindOrder() {
 }
 static_assert(InKindOrder(), "one wording per kind, in the kinds' order");
 
-// The NSIS switches of the fields, in field order, and of the options, in
-// the keys' order.
-constexpr std::array<std::string_view, kKnownFieldCount> kFieldSwitches = {
-    "the call",  "/NAME",     "the call",  "/PROGRAM", "/PORT",
-    "/PROTOCOL", "/REMOTEIP", "/REMOTEIP", "/PROFILE", "/VIA"};
-constexpr std::array<std::string_view, kOptionKeyCount> kOptionSwitches = {
-    "/DIR",     "/DESCRIPTION",   "/SERVICE", "/REMOTEPORT", "/ACTION", "/EDGE",
-    "/LOCALIP", "/INTERFACETYPE", "/ENABLE",  "/ICMP",       "/GROUP"};
-
-std::string Name(const Refusal& refusal, CallHost host) {
-  if (host == CallHost::kNsis) return std::string(NsisSwitchWord(refusal.field, refusal.option));
+std::string Name(const Refusal& refusal) {
   if (!refusal.option) return std::string(FieldName(refusal.field));
   return "Option " + std::string(OptionKeyName(*refusal.option)) + " (field " +
          std::to_string(refusal.field) + ")";
 }
 
-// "field 10 \"icmp=v4:8\"", or for an NSIS call "/ICMP \"v4:8\"": the
-// switch and the value it was given.
-std::string FieldAndValue(const Refusal& refusal, CallHost host) {
-  if (host == CallHost::kNsis) {
-    const std::size_t equals = refusal.option ? refusal.value.find('=') : std::string::npos;
-    return Name(refusal, host) + " " +
-           Quoted(equals == std::string::npos ? refusal.value : refusal.value.substr(equals + 1));
-  }
+std::string FieldAndValue(const Refusal& refusal) {
   std::string field = "field ";
   field += std::to_string(refusal.field);
   field += ' ';
   field += Quoted(refusal.value);
   return field;
 }
+
+constexpr RefusalNaming kEngineNaming = {&Name, &FieldAndValue};
 
 std::string Noun(const Refusal& refusal) {
   const CodeTable* table = CodeTableOf(refusal.field, true);
@@ -203,10 +168,10 @@ std::string Write(const Refusal& refusal) {
   return write + ")";
 }
 
-std::string TokenText(std::string_view token, const Refusal& refusal, CallHost host) {
-  if (token == "name") return Name(refusal, host);
+std::string TokenText(std::string_view token, const Refusal& refusal, const RefusalNaming& naming) {
+  if (token == "name") return naming.name(refusal);
   if (token == "value") return Quoted(refusal.value);
-  if (token == "field") return FieldAndValue(refusal, host);
+  if (token == "field") return naming.field(refusal);
   if (token == "text") return refusal.value;
   if (token == "part") return refusal.part;
   if (token == "qpart") return Quoted(refusal.part);
@@ -230,10 +195,10 @@ std::string TokenText(std::string_view token, const Refusal& refusal, CallHost h
   return unknown;
 }
 
-std::string Worded(const Refusal& refusal, CallHost host) {
-  const RefusalWording& wording = kWordings[static_cast<std::size_t>(refusal.kind)];
-  const std::string_view text =
-      host == CallHost::kNsis && !wording.nsis.empty() ? wording.nsis : wording.text;
+}  // namespace
+
+std::string WordedRefusal(const Refusal& refusal, std::string_view text,
+                          const RefusalNaming& naming) {
   std::string worded;
   std::size_t from = 0;
   while (from < text.size()) {
@@ -244,23 +209,22 @@ std::string Worded(const Refusal& refusal, CallHost host) {
       break;
     }
     worded += text.substr(from, open - from);
-    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, host);
+    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, naming);
     from = close + 1;
   }
   return worded;
 }
 
-}  // namespace
-
 std::span<const RefusalWording> RefusalWordings() { return kWordings; }
 
-std::string RefusalText(const Refusal& refusal) { return Worded(refusal, CallHost::kEngine); }
+std::string RefusalText(const Refusal& refusal) {
+  return WordedRefusal(refusal, kWordings[static_cast<std::size_t>(refusal.kind)].text,
+                       kEngineNaming);
+}
 
-std::string RefusalText(const Refusal& refusal, CallHost host) { return Worded(refusal, host); }
-
-std::string_view NsisSwitchWord(std::size_t field, const std::optional<OptionKey>& option) {
-  if (option) return kOptionSwitches[static_cast<std::size_t>(*option)];
-  return field < kFieldSwitches.size() ? kFieldSwitches[field] : "the call";
+const HostWords& EngineWords() {
+  static constexpr HostWords kWords = {&RefusalText};
+  return kWords;
 }
 
 }  // namespace corvane

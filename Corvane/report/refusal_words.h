@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "report/call_host.h"
 #include "settings/refusal.h"
 
 // The words of every refusal, written once: the call's report, the preview
-// and corvane-host all say a refusal as RefusalText gives it.
+// and corvane-host all say a refusal as RefusalText gives it. An NSIS call's
+// refusals have words of their own where the engine's speak of fields
+// (report/nsis_refusal_words.h).
 namespace corvane {
 
 struct RefusalWording {
@@ -24,10 +26,6 @@ struct RefusalWording {
   // the address forms to write, and the limits {required}, {maxlength} and
   // {maxwork}.
   std::string_view text;
-  // The same for an NSIS call, where it says more than switches for fields;
-  // empty where `text` serves both. It names no field nor code: {name} is
-  // the switch, {field} the switch and its value.
-  std::string_view nsis = {};
 };
 
 // One wording per kind, in the kinds' order.
@@ -36,13 +34,15 @@ std::span<const RefusalWording> RefusalWordings();
 // The refusal in words, e.g. "Port \"80x\" is not a decimal port number".
 std::string RefusalText(const Refusal& refusal);
 
-// The same, worded for the host that made the call: for kNsis with its
-// switches, "/PORT \"80x\" is not a decimal port number".
-std::string RefusalText(const Refusal& refusal, CallHost host);
+// What a host calls {name} and {field}: the engine's "Port" and
+// "field 10 \"icmp=v4:8\"", the NSIS plug-in's "/PORT" and "/ICMP \"v4:8\"".
+struct RefusalNaming {
+  std::string (*name)(const Refusal&);
+  std::string (*field)(const Refusal&);
+};
 
-// The NSIS switch that gives a field (an option's, when `option` is set),
-// "/REMOTEIP" for Scope and Addresses; "the call" for Action and RuleKind,
-// which the call itself and its /PROGRAM or /PORT give.
-std::string_view NsisSwitchWord(std::size_t field, const std::optional<OptionKey>& option);
+// `text`, a wording of the refusal's kind, with its tokens filled in.
+std::string WordedRefusal(const Refusal& refusal, std::string_view text,
+                          const RefusalNaming& naming);
 
 }  // namespace corvane

@@ -257,8 +257,8 @@ TEST(NsisRuleSettings, MapsEverySwitchToItsField) {
 // text, each with its status.
 std::uint32_t RunFields(test::CallRecorder& recorder, const StringList& fields,
                         TextEncoding encoding = TextEncoding::kUtf8) {
-  return static_cast<std::uint32_t>(RunTimeExecuteFields(recorder, CallHost::kNsis, encoding,
-                                                         fields, test::CallRecorder::Progress()));
+  return static_cast<std::uint32_t>(RunTimeExecuteFields(recorder, NsisWords(), encoding, fields,
+                                                         test::CallRecorder::Progress()));
 }
 std::uint32_t RunText(test::CallRecorder& recorder, const std::string& settings) {
   std::uint32_t status = 99;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "nsis/switch_list.h"
+#include "report/nsis_refusal_words.h"
 #include "settings/firewall_settings.h"
 
 namespace corvane {
@@ -233,7 +234,7 @@ TEST(RefusalWords, UseOnlyTheTokensTheWordsAreMadeOf) {
 // value it was given, never a field, a code or the engine's variables.
 TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
   for (const WordingRow& row : kEveryKind) {
-    const std::string text = RefusalText(row.refusal, CallHost::kNsis);
+    const std::string text = NsisRefusalText(row.refusal);
     SCOPED_TRACE(text);
     for (const std::string_view engine_word :
          {"field ", "Field ", "Interface", "RuleKind", "Option ", "(write 0", "$NAME$",
@@ -262,7 +263,7 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
   };
   for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(RefusalText(row.refusal, CallHost::kNsis), row.text);
+    EXPECT_EQ(NsisRefusalText(row.refusal), row.text);
   }
 }
 
