@@ -56,7 +56,7 @@ bool CallsAdvancedFirewall(const StringList& settings) {
 void ReportWarnings(const StringList& settings, const CheckedFields& fields,
                     const VariableIndex& variables, CallReport& report) noexcept {
   try {
-    for (const std::string& warning : SettingsWarnings(settings, fields, variables)) {
+    for (const SettingsWarning& warning : FindSettingsWarnings(settings, fields, variables)) {
       report.Warning(warning);
     }
   } catch (...) {

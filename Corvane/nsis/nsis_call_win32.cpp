@@ -11,7 +11,7 @@
 #include "nsis/switch_list.h"
 #include "real_system.h"
 #include "report/call_report.h"
-#include "report/nsis_refusal_words.h"
+#include "report/nsis_words.h"
 #include "run_time_execute.h"
 
 namespace corvane::nsis {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/nsis_refusal_words.h"
+#include "report/nsis_words.h"
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"

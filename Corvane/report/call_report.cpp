@@ -227,6 +227,14 @@ void CallReport::Warning(std::string_view text) noexcept {
   }
 }
 
+void CallReport::Warning(const SettingsWarning& warning) noexcept {
+  try {
+    Warning(words_->warning(warning));
+  } catch (...) {
+    Lose();
+  }
+}
+
 void CallReport::Profiles(const ActiveProfilesReading& reading,
                           std::string_view profile_list) noexcept {
   try {

@@ -54,6 +54,8 @@ class CallReport {
   void RefusedCall(std::string_view reason) noexcept;
   // Settings accepted but probably not meant, shown as refusals are.
   void Warning(std::string_view text) noexcept;
+  // A warning about the settings, in the call's host's words.
+  void Warning(const SettingsWarning& warning) noexcept;
   // The reading, with the profile list that the executing call made of its
   // bits ("domain,public"; empty for none).
   void Profiles(const ActiveProfilesReading& reading, std::string_view profile_list) noexcept;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "expand_variables.h"
-#include "report/host_words.h"
+#include "report/filled_tokens.h"
 #include "settings/address_forms.h"
 #include "settings/advanced_options.h"
 #include "settings/code_words.h"
@@ -199,20 +199,8 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
 
 std::string WordedRefusal(const Refusal& refusal, std::string_view text,
                           const RefusalNaming& naming) {
-  std::string worded;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t open = text.find('{', from);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      worded += text.substr(from);
-      break;
-    }
-    worded += text.substr(from, open - from);
-    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, naming);
-    from = close + 1;
-  }
-  return worded;
+  return FilledTokens(text,
+                      [&](std::string_view token) { return TokenText(token, refusal, naming); });
 }
 
 std::span<const RefusalWording> RefusalWordings() { return kWordings; }
@@ -220,11 +208,6 @@ std::span<const RefusalWording> RefusalWordings() { return kWordings; }
 std::string RefusalText(const Refusal& refusal) {
   return WordedRefusal(refusal, kWordings[static_cast<std::size_t>(refusal.kind)].text,
                        kEngineNaming);
-}
-
-const HostWords& EngineWords() {
-  static constexpr HostWords kWords = {&RefusalText};
-  return kWords;
 }
 
 }  // namespace corvane

@@ -11,7 +11,7 @@
 // The words of every refusal, written once: the call's report, the preview
 // and corvane-host all say a refusal as RefusalText gives it. An NSIS call's
 // refusals have words of their own where the engine's speak of fields
-// (report/nsis_refusal_words.h).
+// (report/nsis_words.h).
 namespace corvane {
 
 struct RefusalWording {

@@ -6,6 +6,7 @@
 // A rule row names only the properties it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -493,6 +494,51 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
   EXPECT_EQ(
       Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", ""}).mistake,
       "");
+}
+
+// What the executing call itself refuses or warns of, in an NSIS call's
+// report: worded with the switches the script wrote, never with a field.
+TEST(NsisRuleSettings, TheCallsReportNamesSwitches) {
+  struct Row {
+    Items switches;
+    std::string line;
+  };
+  const Row rows[] = {
+      {{"/NAME", "a|b", "/PROGRAM", "C:\\a.exe"},
+       "Corvane: refused: /NAME holds \"|\", which the firewall does not take"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEPORT", "443"},
+       "Corvane: refused: /REMOTEPORT needs /PROTOCOL (tcp, udp or both)"},
+      {{"/NAME", "a", "/PORT", "80x", "/PROTOCOL", "tcp"},
+       "Corvane: refused: /PORT \"80x\" is not a decimal port number"},
+      {{"/NAME", "a", "/PORT", "80", "/PROTOCOL", "tcp", "/EDGE", "deferapp"},
+       "Corvane: refused: /EDGE \"deferapp\": the firewall defers to the program, so the rule "
+       "needs /PROGRAM and no /PORT"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a\\"},
+       "Corvane: refused: /PROGRAM ends in a backslash, which would escape its closing quote"},
+      {{"/NAME", "a", "/PROGRAM", "app.exe"},
+       "Corvane: warning: /PROGRAM \"app.exe\" is not a full path; taken as written, though the "
+       "firewall matches a program by its full path (start it with X:\\, \\\\server\\, "
+       "\\\\?\\ or %NAME%\\, e.g. $INSTDIR\\app.exe)"},
+      {{"/NAME", "a", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEPORT", "443"},
+       "Corvane: warning: /REMOTEPORT \"443\" on an inbound rule is the connecting client's "
+       "port, which is usually random; taken as written (the port this rule opens goes in /PORT; "
+       "for a rule that reaches a server's port, add /DIR out)"},
+      {{"/NAME", "a $B$", "/PROGRAM", "C:\\a.exe"},
+       "Corvane: warning: /NAME \"a $B$\" holds \"$B$\", which stays as written: Corvane "
+       "expands no $NAME$ of an NSIS call, whose variables NSIS expands itself, such as "
+       "$INSTDIR"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const RuleSettings built = Build(RuleAction::kAdd, row.switches);
+    ASSERT_EQ(built.mistake, "");
+    test::CallRecorder recorder;
+    RunFields(recorder, built.fields);
+    const std::vector<std::string>& report = recorder.Report();
+    EXPECT_NE(std::find(report.begin(), report.end(), row.line), report.end())
+        << testing::PrintToString(report);
+    for (const std::string& line : report) EXPECT_EQ(line.find("field "), std::string::npos);
+  }
 }
 
 TEST(NsisRuleSettings, AValueThatUtf8CannotCarryIsNamedWithItsUnit) {

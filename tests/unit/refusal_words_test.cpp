@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "nsis/switch_list.h"
-#include "report/nsis_refusal_words.h"
+#include "report/nsis_words.h"
 #include "settings/firewall_settings.h"
 
 namespace corvane {

@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "report/refusal_words.h"
+#include "report/warning_words.h"
 #include "settings/option_key.h"
 #include "settings/refusal.h"
 
-// An NSIS call's refusals, worded with the switches its author wrote: never
+// An NSIS call's refusals and warnings, worded with the switches its author wrote: never
 // a field, a code or the engine's variables. Kept apart from the engine's
 // words, so that the engine's DLL carries none of them.
 namespace corvane {
@@ -22,6 +23,12 @@ std::span<const RefusalWording> NsisRefusalWordings();
 // The refusal in an NSIS call's words, e.g. "/ICMP \"v4:8\": an ICMP rule
 // has no ports, so /PORT must be absent".
 std::string NsisRefusalText(const Refusal& refusal);
+
+// Every warning's wording for an NSIS call, in the kinds' order.
+std::span<const WarningWording> NsisWarningWordings();
+
+// The warning in an NSIS call's words.
+std::string NsisWarningText(const SettingsWarning& warning);
 
 // The NSIS switch that gives a field (an option's, when `option` is set),
 // "/REMOTEIP" for Scope and Addresses; "the call" for Action and RuleKind,

@@ -1,8 +1,11 @@
-#include "report/nsis_refusal_words.h"
+#include "report/nsis_words.h"
 
 #include <array>
 
 #include "report/host_words.h"
+#include "report/warning_words.h"
+#include "settings/advanced_options.h"
+#include "settings/ascii_case.h"
 #include "settings/firewall_settings.h"
 #include "settings/quoted.h"
 
@@ -53,13 +56,25 @@ constexpr std::array<std::string_view, kOptionKeyCount> kOptionSwitches = {
     "/DIR",     "/DESCRIPTION",   "/SERVICE", "/REMOTEPORT", "/ACTION", "/EDGE",
     "/LOCALIP", "/INTERFACETYPE", "/ENABLE",  "/ICMP",       "/GROUP"};
 
+// The option a refusal is about: its record's, or for a fault of the
+// option's field as a whole the one its KEY= names.
+std::optional<OptionKey> OptionOf(const Refusal& refusal) {
+  if (refusal.option || refusal.field < kKnownFieldCount) return refusal.option;
+  const std::string_view key = std::string_view(refusal.value).substr(0, refusal.value.find('='));
+  for (std::size_t index = 0; index < kOptionKeyCount; ++index) {
+    const auto option = static_cast<OptionKey>(index);
+    if (EqualsIgnoringAsciiCase(key, OptionKeyName(option))) return option;
+  }
+  return std::nullopt;
+}
+
 std::string Name(const Refusal& refusal) {
-  return std::string(NsisSwitchWord(refusal.field, refusal.option));
+  return std::string(NsisSwitchWord(refusal.field, OptionOf(refusal)));
 }
 
 // The switch and the value it was given: an option's without its key.
 std::string SwitchAndValue(const Refusal& refusal) {
-  const std::size_t equals = refusal.option ? refusal.value.find('=') : std::string::npos;
+  const std::size_t equals = OptionOf(refusal) ? refusal.value.find('=') : std::string::npos;
   return Name(refusal) + " " +
          Quoted(equals == std::string::npos ? refusal.value : refusal.value.substr(equals + 1));
 }
@@ -74,7 +89,48 @@ constexpr bool InKindOrder() {
 }
 static_assert(InKindOrder(), "at most one wording per kind, in the kinds' order");
 
+constexpr std::array<WarningWording, kWarningKindCount> kNsisWarningWordings = {{
+    {WarningKind::kUndocumentedCode, "{name} {value} is not a word it takes"},
+    {WarningKind::kUnknownReference,
+     "{name} {value} holds {qpart}, which stays as written: Corvane expands no $NAME$ of an NSIS "
+     "call, whose variables NSIS expands itself, such as $INSTDIR"},
+    {WarningKind::kRuleNameEmpty, "{name} is empty; the rule is added with an empty name"},
+    {WarningKind::kRuleNameExpandsEmpty,
+     "{name} {value} is empty; the rule is added with an empty name"},
+    {WarningKind::kProgramNotFullPath,
+     "{name} {value} is not a full path; taken as written, though the firewall matches a program "
+     "by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or %NAME%\\, e.g. "
+     "$INSTDIR\\app.exe)"},
+    {WarningKind::kAddressItemNotAddress,
+     "{name} {value} holds item {note}, {qpart}, which is no address, range or keyword; taken as "
+     "written, though netsh may refuse the add{forms}"},
+    {WarningKind::kCustomScopeWithoutAddresses,
+     "{name} names no addresses; taken as any remote address"},
+    {WarningKind::kRemotePortOnInbound,
+     "{name} {value} on an inbound rule is the connecting client's port, which is usually "
+     "random; taken as written (the port this rule opens goes in /PORT; for a rule that reaches "
+     "a server's port, add /DIR out)"},
+    {WarningKind::kFieldIgnored, "{value} is ignored: no switch gives it"},
+}};
+
+std::string WarningName(const SettingsWarning& warning) {
+  return std::string(NsisSwitchWord(warning.field, warning.option));
+}
+
+std::string WarningSwitchAndValue(const SettingsWarning& warning) {
+  return WarningName(warning) + " " + Quoted(warning.value);
+}
+
+constexpr WarningNaming kNsisWarningNaming = {&WarningName, &WarningSwitchAndValue};
+
 }  // namespace
+
+std::span<const WarningWording> NsisWarningWordings() { return kNsisWarningWordings; }
+
+std::string NsisWarningText(const SettingsWarning& warning) {
+  return WordedWarning(warning, kNsisWarningWordings[static_cast<std::size_t>(warning.kind)].text,
+                       kNsisWarningNaming);
+}
 
 std::span<const RefusalWording> NsisRefusalWordings() { return kNsisWordings; }
 
@@ -87,7 +143,7 @@ std::string NsisRefusalText(const Refusal& refusal) {
 }
 
 const HostWords& NsisWords() {
-  static constexpr HostWords kWords = {&NsisRefusalText};
+  static constexpr HostWords kWords = {&NsisRefusalText, &NsisWarningText};
   return kWords;
 }
 
