@@ -42,7 +42,7 @@ std::optional<Refusal> Utf8Problem(TextEncoding encoding, const char* what, cons
   refusal.kind = RefusalKind::kNotUtf8;
   refusal.value = what;
   refusal.part = std::to_string(fault->offset);
-  refusal.note = fault->problem != nullptr ? fault->problem : "a fault";
+  refusal.utf8 = *fault;
   return refusal;
 }
 

@@ -23,7 +23,7 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kCommandTooLong, "the command would be {part} bytes long; Windows takes at most {note}"},
     {kCommandTooLongUtf16,
      "the command would be {part} UTF-16 units long; Windows takes at most {note}"},
-    {kNotUtf8, "the {text} are not UTF-8: at byte {part}, {note}"},
+    {kNotUtf8, "the {text} are not UTF-8: at byte {part}, {utf8}"},
     {kExpansionLoops,
      "{name} does not settle: a variable refers to itself, directly or through others"},
     {kExpansionNeverSettles, "{name} does not settle within one pass per variable"},
@@ -176,6 +176,7 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
   if (token == "part") return refusal.part;
   if (token == "qpart") return Quoted(refusal.part);
   if (token == "note") return refusal.note;
+  if (token == "utf8") return refusal.utf8 ? Utf8FaultText(*refusal.utf8) : "a fault";
   if (token == "key") return refusal.option ? std::string(OptionKeyName(*refusal.option)) : "?";
   if (token == "choices") {
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
@@ -204,6 +205,24 @@ std::string WordedRefusal(const Refusal& refusal, std::string_view text,
 }
 
 std::span<const RefusalWording> RefusalWordings() { return kWordings; }
+
+std::string Utf8FaultText(const Utf8Fault& fault) {
+  switch (fault.kind) {
+    case Utf8FaultKind::kNeverUsedByte: {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      std::string text = "byte 0x";
+      text += kDigits[fault.byte >> 4];
+      text += kDigits[fault.byte & 0xF];
+      return text + ", which UTF-8 never uses";
+    }
+    case Utf8FaultKind::kNoLead: return "a continuation byte with no lead byte";
+    case Utf8FaultKind::kCutShort: return "a sequence cut short";
+    case Utf8FaultKind::kOverlong: return "an overlong form";
+    case Utf8FaultKind::kSurrogate: return "a surrogate";
+    case Utf8FaultKind::kAboveMax: break;
+  }
+  return "a code point above U+10FFFF";
+}
 
 std::string RefusalText(const Refusal& refusal) {
   return WordedRefusal(refusal, kWordings[static_cast<std::size_t>(refusal.kind)].text,

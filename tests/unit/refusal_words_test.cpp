@@ -33,6 +33,11 @@ Refusal WithNote(Refusal refusal, std::string note) {
   return refusal;
 }
 
+Refusal WithUtf8(Refusal refusal, Utf8Fault fault) {
+  refusal.utf8 = fault;
+  return refusal;
+}
+
 Refusal Shifted(Refusal refusal, std::string from) {
   refusal.shifted_from = std::move(from);
   return refusal;
@@ -59,8 +64,10 @@ const WordingRow kEveryKind[] = {
      "the command would be 32767 bytes long; Windows takes at most 32766"},
     {WithNote(Of(kCommandTooLongUtf16, 0, "", "32767"), "32766"),
      "the command would be 32767 UTF-16 units long; Windows takes at most 32766"},
-    {WithNote(Of(kNotUtf8, 0, "settings", "12"), "an overlong form"),
+    {WithUtf8(Of(kNotUtf8, 0, "settings", "12"), {12, Utf8FaultKind::kOverlong, 0xE0}),
      "the settings are not UTF-8: at byte 12, an overlong form"},
+    {WithUtf8(Of(kNotUtf8, 0, "variables", "0"), {0, Utf8FaultKind::kNeverUsedByte, 0xF5}),
+     "the variables are not UTF-8: at byte 0, byte 0xF5, which UTF-8 never uses"},
     {Of(kExpansionLoops, kRuleName, "$A$"),
      "RuleName does not settle: a variable refers to itself, directly or through others"},
     {Of(kExpansionNeverSettles, kPort, "$P$"), "Port does not settle within one pass per variable"},
