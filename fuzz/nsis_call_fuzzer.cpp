@@ -127,17 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SwitchList switches = corvane::nsis::ReadSwitchList(reader);
   if (switches.item_count > call_items) __builtin_trap();
   if (switches.item_count == 0) {
-    if (switches.mistake.empty()) __builtin_trap();
+    if (!switches.mistake) __builtin_trap();
   } else if (!corvane::EqualsIgnoringAsciiCase(items[switches.item_count - 1].text, "/END")) {
     __builtin_trap();
   }
   // A mistake in the call's form: the plug-in builds and runs nothing.
-  if (!switches.mistake.empty()) return 0;
+  if (switches.mistake) return 0;
 
   const corvane::nsis::RuleSettings built =
       corvane::nsis::BuildRuleSettings(action, switches, choice.encoding);
-  if (built.mistake.empty() == built.fields.empty()) __builtin_trap();
-  if (!built.mistake.empty()) return 0;
+  if (built.mistake.has_value() != built.fields.empty()) __builtin_trap();
+  if (built.mistake) return 0;
   const Run run = Execute(built.fields, choice.encoding);
   if (run.status > 4) __builtin_trap();
   if (run.status != 0 && run.status != 1) __builtin_trap();  // every start exits 0
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The uninstaller's line, the same switches: the add's deletes alone.
   const corvane::nsis::RuleSettings removal =
       corvane::nsis::BuildRuleSettings(RuleAction::kRemove, switches, choice.encoding);
-  if (!removal.mistake.empty()) __builtin_trap();
+  if (removal.mistake) __builtin_trap();
   const Run removed = Execute(removal.fields, choice.encoding);
   std::vector<std::string> deletes;
   for (const std::string& command : run.started) {

@@ -111,9 +111,10 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     PopItems(switches.item_count);
 
     RuleSettings built;
-    if (switches.mistake.empty()) built = BuildRuleSettings(action, switches, InstallerEncoding());
-    const std::string& mistake = switches.mistake.empty() ? built.mistake : switches.mistake;
-    if (!mistake.empty()) {
+    if (!switches.mistake) built = BuildRuleSettings(action, switches, InstallerEncoding());
+    const std::optional<CallMistake>& found = switches.mistake ? switches.mistake : built.mistake;
+    if (found) {
+      const std::string mistake = CallMistakeText(*found);
       details.Add(
           InstallerStringFrom("Corvane: " + CallName(action) + ": " + mistake + "; nothing run")
               .c_str());

@@ -62,10 +62,10 @@ class Builder {
   bool Has(Switch which) const { return Value(which).has_value(); }
   std::string Text(Switch which) const { return Has(which) ? Value(which)->text : std::string(); }
 
-  void Note(std::string mistake) {
-    if (mistake_.empty()) mistake_ = std::move(mistake);
+  void Note(CallMistake mistake) {
+    if (!mistake_) mistake_ = std::move(mistake);
   }
-  const std::string& Mistake() const { return mistake_; }
+  const std::optional<CallMistake>& Mistake() const { return mistake_; }
 
   // The field for a switch's word, or a mistake naming the words it takes.
   std::string WordField(Switch which, std::span<const Word> words) {
@@ -92,12 +92,14 @@ class Builder {
 
  private:
   void NoteNotOneOf(Switch which, std::span<const std::string_view> words) {
-    Note(std::string(SwitchWord(which)) + " " + ShownValue(Text(which)) + " is not " +
-         WordList(words));
+    CallMistake mistake =
+        corvane::Mistake(CallMistakeKind::kNotOneOf, SwitchWord(which), Text(which));
+    mistake.words = WordList(words);
+    Note(std::move(mistake));
   }
 
   const SwitchList& switches_;
-  std::string mistake_;
+  std::optional<CallMistake> mistake_;
 };
 
 constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
@@ -105,14 +107,6 @@ constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
 constexpr Word kVias[] = {{"netsh", "1"}, {"api", "2"}};
 constexpr Word kProfileCodes[] = {
     {"any", "3"}, {"current", "0"}, {"domain", "1"}, {"private", "2"}};
-
-// U+D800, as the details name a unit.
-std::string UnitName(std::uint32_t unit) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string name = "U+";
-  for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(unit >> shift) & 0xF];
-  return name;
-}
 
 // The Profile field: a code for a single word the codes name, or the word
 // list itself (public, or a comma list of domain, private and public).
@@ -125,9 +119,7 @@ std::string ProfileField(Builder& builder) {
   // Checked by the settings' own reading of a word list, so that both say the
   // same; handed over as written, in lower case, for the call to read again.
   if (ProfileWordList(text)) return AsciiLowerCase(text);
-  builder.Note("/PROFILE " + ShownValue(text) +
-               " is not any, current, domain, private, public or a comma list of domain,"
-               " private and public");
+  builder.Note(Mistake(CallMistakeKind::kProfileNotOneOf, "/PROFILE", text));
   return {};
 }
 
@@ -137,17 +129,16 @@ void CheckRuleKind(Builder& builder) {
   const bool port = builder.Has(Switch::kPort);
   const bool icmp = builder.Has(Switch::kIcmp);
   if (!program && !port && !icmp) {
-    builder.Note("one of /PROGRAM, /PORT or /ICMP must say what the rule is for");
+    builder.Note(Mistake(CallMistakeKind::kNoRuleKind));
   } else if (icmp && (program || port)) {
-    builder.Note(std::string(program ? "/PROGRAM" : "/PORT") +
-                 " and /ICMP cannot both say what the rule is for");
+    builder.Note(Mistake(CallMistakeKind::kTwoRuleKinds, program ? "/PROGRAM" : "/PORT"));
   } else if (icmp && builder.Has(Switch::kProtocol)) {
-    builder.Note("/PROTOCOL cannot go with /ICMP, which gives the protocol");
+    builder.Note(Mistake(CallMistakeKind::kProtocolWithIcmp));
   } else if (port && !builder.Has(Switch::kProtocol)) {
-    builder.Note("/PORT needs /PROTOCOL (tcp, udp or both)");
+    builder.Note(Mistake(CallMistakeKind::kPortNeedsProtocol));
   }
   if (builder.Has(Switch::kGroup) && !EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "api")) {
-    builder.Note("/GROUP needs /VIA api: netsh cannot set a rule's group");
+    builder.Note(Mistake(CallMistakeKind::kGroupNeedsApi));
   }
 }
 
@@ -170,7 +161,9 @@ void CheckAddressList(Builder& builder, Switch which) {
   Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
   if (which == Switch::kLocalIp) refusal.option = OptionKey::kLocalIp;
   refusal.note = std::to_string(fault->position);
-  builder.Note(NsisRefusalText(refusal));
+  CallMistake mistake = Mistake(CallMistakeKind::kAddressList, SwitchWord(which), text);
+  mistake.refusal = std::move(refusal);
+  builder.Note(std::move(mistake));
 }
 
 // What the switches get wrong on their own, before any field is made:
@@ -181,22 +174,23 @@ void CheckSwitches(Builder& builder) {
     const auto which = static_cast<Switch>(i);
     const std::optional<NsisItem>& value = builder.Value(which);
     if (value && value->fault) {
-      builder.Note(std::string(SwitchWord(which)) + " holds " + UnitName(value->fault->unit) +
-                   " at unit " + std::to_string(value->fault->position) +
-                   ", an unpaired surrogate, which UTF-8 cannot carry");
+      CallMistake mistake = Mistake(CallMistakeKind::kUnpairedSurrogate, SwitchWord(which));
+      mistake.unit = value->fault->unit;
+      mistake.position = value->fault->position;
+      builder.Note(std::move(mistake));
     }
   }
-  if (!builder.Has(Switch::kName)) builder.Note("/NAME is missing");
+  if (!builder.Has(Switch::kName)) builder.Note(Mistake(CallMistakeKind::kNameMissing));
   CheckRuleKind(builder);
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
     if (which != Switch::kDescription && builder.Has(which) && builder.Text(which).empty()) {
-      builder.Note(std::string(SwitchWord(which)) + " is empty");
+      builder.Note(Mistake(CallMistakeKind::kEmpty, SwitchWord(which)));
     }
   }
   if (builder.Text(Switch::kProgram).rfind("\\\\\\", 0) == 0) {
-    builder.Note("/PROGRAM " + ShownValue(builder.Text(Switch::kProgram)) +
-                 " starts with more than two backslashes (a network path starts with two)");
+    builder.Note(Mistake(CallMistakeKind::kProgramStartsWithBackslashes, "/PROGRAM",
+                         builder.Text(Switch::kProgram)));
   }
   CheckAddressList(builder, Switch::kRemoteIp);
   CheckAddressList(builder, Switch::kLocalIp);
@@ -279,12 +273,12 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
                                TextEncoding encoding) {
   Builder builder(switches);
   CheckSwitches(builder);
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+  if (builder.Mistake()) return {{}, builder.Mistake()};
   StringList fields = RuleFields(action, builder);
   AppendOptionFields(action, builder, fields);
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+  if (builder.Mistake()) return {{}, builder.Mistake()};
   Unfold(fields, encoding);
-  return {std::move(fields), {}};
+  return {std::move(fields), std::nullopt};
 }
 
 }  // namespace corvane::nsis

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "nsis/switch_list.h"
+#include "report/call_mistake.h"
 #include "string_list.h"
 #include "text_encoding.h"
 
@@ -13,8 +15,8 @@ enum class RuleAction { kAdd, kRemove };
 // The settings for the executing call, as its fields, or why the switches
 // cannot make them.
 struct RuleSettings {
-  StringList fields;    // empty when refused
-  std::string mistake;  // empty when not
+  StringList fields;                   // empty when refused
+  std::optional<CallMistake> mistake;  // none when not
 };
 
 // Builds the advanced firewall's settings (Interface 1, or 2 with /VIA api,

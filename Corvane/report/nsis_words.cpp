@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ansi_text.h"
+#include "report/filled_tokens.h"
 #include "report/host_words.h"
 #include "report/warning_words.h"
 #include "settings/advanced_options.h"
@@ -123,7 +125,79 @@ std::string WarningSwitchAndValue(const SettingsWarning& warning) {
 
 constexpr WarningNaming kNsisWarningNaming = {&WarningName, &WarningSwitchAndValue};
 
+struct MistakeWording {
+  CallMistakeKind kind;
+  // {switch}, {value} the value in quotes, control bytes shown as '?',
+  // {words}, {unit} and {position}; {refusal} the record's refusal.
+  std::string_view text;
+};
+
+constexpr std::array<MistakeWording, kCallMistakeKindCount> kMistakeWordings = {{
+    {CallMistakeKind::kNoEnd, "no /END after the switches (the stack is left as it was)"},
+    {CallMistakeKind::kQuietNotFirst, "/QUIET must be the first switch"},
+    {CallMistakeKind::kUnknownSwitch, "unknown switch {value}"},
+    {CallMistakeKind::kNoValue, "{switch} has no value"},
+    {CallMistakeKind::kGivenTwice, "{switch} is given twice"},
+    {CallMistakeKind::kUnpairedSurrogate,
+     "{switch} holds {unit} at unit {position}, an unpaired surrogate, which UTF-8 cannot carry"},
+    {CallMistakeKind::kNameMissing, "/NAME is missing"},
+    {CallMistakeKind::kNoRuleKind, "one of /PROGRAM, /PORT or /ICMP must say what the rule is for"},
+    {CallMistakeKind::kTwoRuleKinds, "{switch} and /ICMP cannot both say what the rule is for"},
+    {CallMistakeKind::kProtocolWithIcmp,
+     "/PROTOCOL cannot go with /ICMP, which gives the protocol"},
+    {CallMistakeKind::kPortNeedsProtocol, "/PORT needs /PROTOCOL (tcp, udp or both)"},
+    {CallMistakeKind::kGroupNeedsApi, "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+    {CallMistakeKind::kEmpty, "{switch} is empty"},
+    {CallMistakeKind::kProgramStartsWithBackslashes,
+     "/PROGRAM {value} starts with more than two backslashes (a network path starts with two)"},
+    {CallMistakeKind::kNotOneOf, "{switch} {value} is not {words}"},
+    {CallMistakeKind::kProfileNotOneOf,
+     "/PROFILE {value} is not any, current, domain, private, public or a comma list of domain, "
+     "private and public"},
+    {CallMistakeKind::kAddressList, "{refusal}"},
+}};
+
+constexpr bool MistakesInKindOrder() {
+  for (std::size_t i = 0; i < kMistakeWordings.size(); ++i) {
+    if (static_cast<std::size_t>(kMistakeWordings[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(MistakesInKindOrder(), "one wording per kind, in the kinds' order");
+
+// U+D800, as the details name a unit.
+std::string UnitName(std::uint32_t unit) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string name = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(unit >> shift) & 0xF];
+  return name;
+}
+
+std::string MistakeToken(std::string_view token, const CallMistake& mistake) {
+  if (token == "switch") return mistake.switch_word;
+  if (token == "value") return ShownValue(mistake.value);
+  if (token == "words") return mistake.words;
+  if (token == "unit") return UnitName(mistake.unit);
+  if (token == "position") return std::to_string(mistake.position);
+  if (token == "refusal") return mistake.refusal ? NsisRefusalText(*mistake.refusal) : "?";
+  std::string unknown = "{";
+  unknown += token;
+  unknown += '}';
+  return unknown;
+}
+
 }  // namespace
+
+std::string ShownValue(std::string_view text) {
+  std::string shown = "\"";
+  for (const char byte : text) shown += ShownByte(byte);
+  return shown + "\"";
+}
+
+std::string CallMistakeText(const CallMistake& mistake) {
+  return FilledTokens(kMistakeWordings[static_cast<std::size_t>(mistake.kind)].text,
+                      [&](std::string_view token) { return MistakeToken(token, mistake); });
+}
 
 std::span<const WarningWording> NsisWarningWordings() { return kNsisWarningWordings; }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/call_mistake.h"
 #include "report/refusal_words.h"
 #include "report/warning_words.h"
 #include "settings/option_key.h"
@@ -29,6 +30,14 @@ std::span<const WarningWording> NsisWarningWordings();
 
 // The warning in an NSIS call's words.
 std::string NsisWarningText(const SettingsWarning& warning);
+
+// A value's text for a details line: in double quotes, each control byte
+// (below 32, and 127) shown as '?', so a line never breaks.
+std::string ShownValue(std::string_view text);
+
+// A mistake in an NSIS call's switches in words, e.g. "/DIR \"sideways\" is
+// not in or out": values in quotes with control bytes shown as '?'.
+std::string CallMistakeText(const CallMistake& mistake);
 
 // The NSIS switch that gives a field (an option's, when `option` is set),
 // "/REMOTEIP" for Scope and Addresses; "the call" for Action and RuleKind,

@@ -16,6 +16,7 @@
 #include "nsis/nsis_item.h"
 #include "nsis/rule_settings.h"
 #include "nsis/switch_list.h"
+#include "report/nsis_words.h"
 #include "run_time_execute.h"
 #include "test_support.h"
 
@@ -39,6 +40,11 @@ const std::string kWriteAddresses =
     " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
     "by commas without blanks)";
+
+// A mistake's words, or "" for none.
+std::string Words(const std::optional<CallMistake>& mistake) {
+  return mistake ? CallMistakeText(*mistake) : std::string();
+}
 
 SwitchList Read(const Items& texts) {
   const Stack stack(texts);
@@ -88,7 +94,7 @@ TEST(NsisSwitchList, TakesTheCallsOwnItemsThroughEnd) {
     const SwitchList list = Read(row.stack);
     EXPECT_EQ(list.item_count, row.item_count);
     EXPECT_EQ(list.quiet, row.quiet);
-    EXPECT_EQ(list.mistake, row.mistake);
+    EXPECT_EQ(Words(list.mistake), row.mistake);
   }
   const SwitchList list = Read({"/name", "Acme", "/PROGRAM", "C:\\a.exe", "/END"});
   ASSERT_TRUE(list.Value(Switch::kName));
@@ -101,7 +107,7 @@ RuleSettings Build(RuleAction action, const Items& switches) {
   Items stack = switches;
   stack.push_back("/END");
   const SwitchList list = Read(stack);
-  EXPECT_EQ(list.mistake, "");
+  EXPECT_EQ(Words(list.mistake), "");
   return BuildRuleSettings(action, list, TextEncoding::kUtf8);
 }
 
@@ -233,13 +239,13 @@ TEST(NsisRuleSettings, MapsEverySwitchToItsField) {
   for (const SettingsRow& row : kAdds) {
     SCOPED_TRACE(row.engine_settings);
     const RuleSettings built = Build(RuleAction::kAdd, row.switches);
-    EXPECT_EQ(built.mistake, "");
+    EXPECT_EQ(Words(built.mistake), "");
     EXPECT_EQ(built.fields, row.fields);
   }
   for (const SettingsRow& row : kRemoves) {
     SCOPED_TRACE(row.engine_settings);
     const RuleSettings built = Build(RuleAction::kRemove, row.switches);
-    EXPECT_EQ(built.mistake, "");
+    EXPECT_EQ(Words(built.mistake), "");
     EXPECT_EQ(built.fields, row.fields);
   }
   for (const auto& [action, rows] :
@@ -248,7 +254,7 @@ TEST(NsisRuleSettings, MapsEverySwitchToItsField) {
     for (const SettingsRow& row : rows) {
       SCOPED_TRACE(row.engine_settings);
       const RuleSettings built = Build(action, row.switches);
-      EXPECT_EQ(built.mistake, "");
+      EXPECT_EQ(Words(built.mistake), "");
       EXPECT_EQ(built.fields, row.fields);
     }
   }
@@ -365,7 +371,7 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
       const Stack stack({"/NAME", row.name, "/PROGRAM", row.program, "/END"});
       const RuleSettings built =
           BuildRuleSettings(RuleAction::kAdd, ReadSwitchList(stack.Reader()), encoding);
-      ASSERT_EQ(built.mistake, "");
+      ASSERT_EQ(Words(built.mistake), "");
       test::CallRecorder recorder;
       EXPECT_EQ(RunFields(recorder, built.fields, encoding), 0u);
       EXPECT_EQ(
@@ -378,7 +384,7 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
     }
   }
   // Three backslashes would come out as two: no path starts so.
-  EXPECT_EQ(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake,
+  EXPECT_EQ(Words(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake),
             "/PROGRAM \"\\\\\\x\\a.exe\" starts with more than two backslashes (a network path "
             "starts with two)");
 }
@@ -486,13 +492,14 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
     SCOPED_TRACE(row.mistake);
     for (const RuleAction action : {RuleAction::kAdd, RuleAction::kRemove}) {
       const RuleSettings built = Build(action, row.switches);
-      EXPECT_EQ(built.mistake, row.mistake);
+      EXPECT_EQ(Words(built.mistake), row.mistake);
       EXPECT_EQ(built.fields, StringList{});
     }
   }
   // An empty description is a description of none.
   EXPECT_EQ(
-      Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", ""}).mistake,
+      Words(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", ""})
+                .mistake),
       "");
 }
 
@@ -531,7 +538,7 @@ TEST(NsisRuleSettings, TheCallsReportNamesSwitches) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     const RuleSettings built = Build(RuleAction::kAdd, row.switches);
-    ASSERT_EQ(built.mistake, "");
+    ASSERT_EQ(Words(built.mistake), "");
     test::CallRecorder recorder;
     RunFields(recorder, built.fields);
     const std::vector<std::string>& report = recorder.Report();
@@ -541,12 +548,27 @@ TEST(NsisRuleSettings, TheCallsReportNamesSwitches) {
   }
 }
 
+// Every kind of call mistake is worded, with the switches alone.
+TEST(NsisCallMistakes, AreWordedWithSwitchesAlone) {
+  for (std::size_t kind = 0; kind < kCallMistakeKindCount; ++kind) {
+    CallMistake mistake = Mistake(static_cast<CallMistakeKind>(kind), "/PORT", "8\t0");
+    mistake.words = "tcp, udp or both";
+    mistake.refusal = FieldRefusal(RefusalKind::kAddressListEmptyItem, kAddresses, "a,", "");
+    const std::string text = CallMistakeText(mistake);
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(text.empty());
+    for (const std::string_view engine_word : {"field ", "Interface", "{", "}", "\t"}) {
+      EXPECT_EQ(text.find(engine_word), std::string::npos) << engine_word;
+    }
+  }
+}
+
 TEST(NsisRuleSettings, AValueThatUtf8CannotCarryIsNamedWithItsUnit) {
   Stack stack({"/NAME", "a", "/PROGRAM", "C:\\x.exe", "/END"});
   stack.items[3] = ItemFromUtf16(u"C:\\x\xD800y.exe");
   const SwitchList list = ReadSwitchList(stack.Reader());
-  ASSERT_EQ(list.mistake, "");
-  EXPECT_EQ(BuildRuleSettings(RuleAction::kAdd, list, TextEncoding::kUtf8).mistake,
+  ASSERT_EQ(Words(list.mistake), "");
+  EXPECT_EQ(Words(BuildRuleSettings(RuleAction::kAdd, list, TextEncoding::kUtf8).mistake),
             "/PROGRAM holds U+D800 at unit 4, an unpaired surrogate, which UTF-8 cannot carry");
 }
 
