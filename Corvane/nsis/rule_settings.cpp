@@ -62,8 +62,10 @@ class Builder {
   bool Has(Switch which) const { return Value(which).has_value(); }
   std::string Text(Switch which) const { return Has(which) ? Value(which)->text : std::string(); }
 
-  void Note(CallMistake mistake) {
-    if (!mistake_) mistake_ = std::move(mistake);
+  // The record of the call's first mistake, or null after the first.
+  CallMistake* Note(CallMistakeKind kind, std::string_view switch_word = {},
+                    std::string_view value = {}) {
+    return NoteMistake(mistake_, kind, switch_word, value);
   }
   const std::optional<CallMistake>& Mistake() const { return mistake_; }
 
@@ -92,10 +94,8 @@ class Builder {
 
  private:
   void NoteNotOneOf(Switch which, std::span<const std::string_view> words) {
-    CallMistake mistake =
-        corvane::Mistake(CallMistakeKind::kNotOneOf, SwitchWord(which), Text(which));
-    mistake.words = WordList(words);
-    Note(std::move(mistake));
+    CallMistake* mistake = Note(CallMistakeKind::kNotOneOf, SwitchWord(which), Text(which));
+    if (mistake != nullptr) mistake->words = WordList(words);
   }
 
   const SwitchList& switches_;
@@ -119,7 +119,7 @@ std::string ProfileField(Builder& builder) {
   // Checked by the settings' own reading of a word list, so that both say the
   // same; handed over as written, in lower case, for the call to read again.
   if (ProfileWordList(text)) return AsciiLowerCase(text);
-  builder.Note(Mistake(CallMistakeKind::kProfileNotOneOf, "/PROFILE", text));
+  builder.Note(CallMistakeKind::kProfileNotOneOf, "/PROFILE", text);
   return {};
 }
 
@@ -129,16 +129,16 @@ void CheckRuleKind(Builder& builder) {
   const bool port = builder.Has(Switch::kPort);
   const bool icmp = builder.Has(Switch::kIcmp);
   if (!program && !port && !icmp) {
-    builder.Note(Mistake(CallMistakeKind::kNoRuleKind));
+    builder.Note(CallMistakeKind::kNoRuleKind);
   } else if (icmp && (program || port)) {
-    builder.Note(Mistake(CallMistakeKind::kTwoRuleKinds, program ? "/PROGRAM" : "/PORT"));
+    builder.Note(CallMistakeKind::kTwoRuleKinds, program ? "/PROGRAM" : "/PORT");
   } else if (icmp && builder.Has(Switch::kProtocol)) {
-    builder.Note(Mistake(CallMistakeKind::kProtocolWithIcmp));
+    builder.Note(CallMistakeKind::kProtocolWithIcmp);
   } else if (port && !builder.Has(Switch::kProtocol)) {
-    builder.Note(Mistake(CallMistakeKind::kPortNeedsProtocol));
+    builder.Note(CallMistakeKind::kPortNeedsProtocol);
   }
   if (builder.Has(Switch::kGroup) && !EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "api")) {
-    builder.Note(Mistake(CallMistakeKind::kGroupNeedsApi));
+    builder.Note(CallMistakeKind::kGroupNeedsApi);
   }
 }
 
@@ -161,9 +161,8 @@ void CheckAddressList(Builder& builder, Switch which) {
   Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
   if (which == Switch::kLocalIp) refusal.option = OptionKey::kLocalIp;
   refusal.note = std::to_string(fault->position);
-  CallMistake mistake = Mistake(CallMistakeKind::kAddressList, SwitchWord(which), text);
-  mistake.refusal = std::move(refusal);
-  builder.Note(std::move(mistake));
+  CallMistake* mistake = builder.Note(CallMistakeKind::kAddressList, SwitchWord(which), text);
+  if (mistake != nullptr) mistake->refusal = std::move(refusal);
 }
 
 // What the switches get wrong on their own, before any field is made:
@@ -174,23 +173,24 @@ void CheckSwitches(Builder& builder) {
     const auto which = static_cast<Switch>(i);
     const std::optional<NsisItem>& value = builder.Value(which);
     if (value && value->fault) {
-      CallMistake mistake = Mistake(CallMistakeKind::kUnpairedSurrogate, SwitchWord(which));
-      mistake.unit = value->fault->unit;
-      mistake.position = value->fault->position;
-      builder.Note(std::move(mistake));
+      CallMistake* mistake = builder.Note(CallMistakeKind::kUnpairedSurrogate, SwitchWord(which));
+      if (mistake != nullptr) {
+        mistake->unit = value->fault->unit;
+        mistake->position = value->fault->position;
+      }
     }
   }
-  if (!builder.Has(Switch::kName)) builder.Note(Mistake(CallMistakeKind::kNameMissing));
+  if (!builder.Has(Switch::kName)) builder.Note(CallMistakeKind::kNameMissing);
   CheckRuleKind(builder);
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
     if (which != Switch::kDescription && builder.Has(which) && builder.Text(which).empty()) {
-      builder.Note(Mistake(CallMistakeKind::kEmpty, SwitchWord(which)));
+      builder.Note(CallMistakeKind::kEmpty, SwitchWord(which));
     }
   }
   if (builder.Text(Switch::kProgram).rfind("\\\\\\", 0) == 0) {
-    builder.Note(Mistake(CallMistakeKind::kProgramStartsWithBackslashes, "/PROGRAM",
-                         builder.Text(Switch::kProgram)));
+    builder.Note(CallMistakeKind::kProgramStartsWithBackslashes, "/PROGRAM",
+                 builder.Text(Switch::kProgram));
   }
   CheckAddressList(builder, Switch::kRemoteIp);
   CheckAddressList(builder, Switch::kLocalIp);

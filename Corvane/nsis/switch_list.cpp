@@ -19,8 +19,9 @@ bool IsSwitchWord(std::string_view text) {
          SwitchNamed(text).has_value();
 }
 
-void Note(SwitchList& list, CallMistake mistake) {
-  if (!list.mistake) list.mistake = std::move(mistake);
+void Note(SwitchList& list, CallMistakeKind kind, std::string_view switch_word = {},
+          std::string_view value = {}) {
+  NoteMistake(list.mistake, kind, switch_word, value);
 }
 
 }  // namespace
@@ -47,24 +48,24 @@ SwitchList ReadSwitchList(const StackItems& items) {
       if (depth == 0) {
         list.quiet = true;
       } else {
-        Note(list, Mistake(CallMistakeKind::kQuietNotFirst));
+        Note(list, CallMistakeKind::kQuietNotFirst);
       }
       ++depth;
       continue;
     }
     const std::optional<Switch> which = SwitchNamed(word);
-    if (!which) Note(list, Mistake(CallMistakeKind::kUnknownSwitch, {}, word));
+    if (!which) Note(list, CallMistakeKind::kUnknownSwitch, {}, word);
     const NsisItem* value = items(depth + 1);
     if (value == nullptr) break;
     if (IsSwitchWord(value->text)) {
-      Note(list, Mistake(CallMistakeKind::kNoValue, which ? SwitchWord(*which) : ShownValue(word)));
+      Note(list, CallMistakeKind::kNoValue, which ? SwitchWord(*which) : ShownValue(word));
       ++depth;
       continue;
     }
     if (which) {
       std::optional<NsisItem>& slot = list.values[static_cast<std::size_t>(*which)];
       if (slot) {
-        Note(list, Mistake(CallMistakeKind::kGivenTwice, SwitchWord(*which)));
+        Note(list, CallMistakeKind::kGivenTwice, SwitchWord(*which));
       } else {
         slot = *value;
       }
@@ -73,7 +74,8 @@ SwitchList ReadSwitchList(const StackItems& items) {
   }
   // Without /END nothing is taken off the stack, whatever else was wrong.
   list.item_count = 0;
-  list.mistake = Mistake(CallMistakeKind::kNoEnd);
+  list.mistake.reset();
+  NoteMistake(list.mistake, CallMistakeKind::kNoEnd);
   return list;
 }
 

@@ -48,13 +48,10 @@ struct CallMistake {
   bool operator==(const CallMistake&) const = default;
 };
 
-inline CallMistake Mistake(CallMistakeKind kind, std::string_view switch_word = {},
-                           std::string value = {}) {
-  CallMistake mistake;
-  mistake.kind = kind;
-  mistake.switch_word = switch_word;
-  mistake.value = std::move(value);
-  return mistake;
-}
+// Keeps the first mistake of a call: makes `first` the record and returns it
+// for the rest of its parts, or returns null when `first` holds one already.
+// Out of line, so that each place a mistake is found stays small.
+CallMistake* NoteMistake(std::optional<CallMistake>& first, CallMistakeKind kind,
+                         std::string_view switch_word = {}, std::string_view value = {});
 
 }  // namespace corvane

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "settings/option_key.h"
 
@@ -39,5 +41,10 @@ struct SettingsWarning {
 
   bool operator==(const SettingsWarning&) const = default;
 };
+
+// Appends a warning and returns it, for the rest of its parts. Out of line,
+// so that each place a warning is found stays small.
+SettingsWarning& AddWarning(std::vector<SettingsWarning>& warnings, WarningKind kind,
+                            std::size_t field, std::string_view value, std::string_view part = {});
 
 }  // namespace corvane

@@ -58,25 +58,13 @@ std::optional<std::string_view> UnknownReference(std::string_view text,
   return std::nullopt;
 }
 
-SettingsWarning Warning(WarningKind kind, std::size_t field, std::string value,
-                        std::string part = {}) {
-  SettingsWarning warning;
-  warning.kind = kind;
-  warning.field = field;
-  warning.value = std::move(value);
-  warning.part = std::move(part);
-  return warning;
-}
-
 // Whether it warned.
 bool WarnOfUnknownReference(std::size_t field, std::optional<OptionKey> option,
                             const std::string& value, const HandedOverNames& names,
                             Warnings& warnings) {
   const std::optional<std::string_view> reference = UnknownReference(value, names);
   if (!reference) return false;
-  warnings.push_back(
-      Warning(WarningKind::kUnknownReference, field, value, std::string(*reference)));
-  warnings.back().option = option;
+  AddWarning(warnings, WarningKind::kUnknownReference, field, value, *reference).option = option;
   return true;
 }
 
@@ -103,8 +91,8 @@ void WarnOfCode(const StringList& settings, std::size_t field, bool advanced, Wa
   const CodeTable& table = *CodeTableOf(field, advanced);
   const std::string& code = settings[field];
   if (IsDocumentedCode(table, code)) return;
-  warnings.push_back(Warning(WarningKind::kUndocumentedCode, field, code));
-  warnings.back().shifted_from = ShiftedFrom(settings, field);
+  AddWarning(warnings, WarningKind::kUndocumentedCode, field, code).shifted_from =
+      ShiftedFrom(settings, field);
 }
 
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,
@@ -123,26 +111,24 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
 
   if (field == kRuleName && !advanced && value.empty()) {
     const std::string& given = settings[kRuleName];
-    warnings.push_back(given.empty()
-                           ? Warning(WarningKind::kRuleNameEmpty, kRuleName, given)
-                           : Warning(WarningKind::kRuleNameExpandsEmpty, kRuleName, given));
+    AddWarning(warnings,
+               given.empty() ? WarningKind::kRuleNameEmpty : WarningKind::kRuleNameExpandsEmpty,
+               kRuleName, given);
   }
   // A path that starts with a reference left as written is that warning's
   // case; once the variable is handed over it is a full path.
   if (field == kProgramPath && !unknown_reference && !IsFullPath(value, encoding)) {
-    warnings.push_back(Warning(WarningKind::kProgramNotFullPath, kProgramPath, value));
+    AddWarning(warnings, WarningKind::kProgramNotFullPath, kProgramPath, value);
   }
   // The advanced firewall refuses these; the old context passes them on.
   if (field == kAddresses && !advanced && !value.empty() && !unknown_reference) {
     if (const std::optional<AddressListFault> fault = AddressListProblem(value)) {
-      warnings.push_back(
-          Warning(WarningKind::kAddressItemNotAddress, kAddresses, value, fault->item));
-      warnings.back().note = std::to_string(fault->position);
+      AddWarning(warnings, WarningKind::kAddressItemNotAddress, kAddresses, value, fault->item)
+          .note = std::to_string(fault->position);
     }
   }
   if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
-    warnings.push_back(
-        Warning(WarningKind::kCustomScopeWithoutAddresses, kScope, settings[kScope]));
+    AddWarning(warnings, WarningKind::kCustomScopeWithoutAddresses, kScope, settings[kScope]);
   }
 }
 
@@ -154,8 +140,8 @@ void WarnOfOptions(const StringList& settings, const CheckedFields& fields,
   }
   const std::string& remote_ports = fields.Option(OptionKey::kRemotePort);
   if (IsAdd(settings) && !fields.outbound && !remote_ports.empty()) {
-    warnings.push_back(Warning(WarningKind::kRemotePortOnInbound, kKnownFieldCount, remote_ports));
-    warnings.back().option = OptionKey::kRemotePort;
+    AddWarning(warnings, WarningKind::kRemotePortOnInbound, kKnownFieldCount, remote_ports).option =
+        OptionKey::kRemotePort;
   }
 }
 
@@ -175,7 +161,7 @@ std::vector<SettingsWarning> FindSettingsWarnings(const StringList& settings,
   }
   for (std::size_t field = kKnownFieldCount; field < settings.size(); ++field) {
     if (settings[field].empty()) continue;
-    warnings.push_back(Warning(WarningKind::kFieldIgnored, field, settings[field]));
+    AddWarning(warnings, WarningKind::kFieldIgnored, field, settings[field]);
   }
   return warnings;
 }

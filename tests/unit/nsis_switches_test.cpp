@@ -551,10 +551,13 @@ TEST(NsisRuleSettings, TheCallsReportNamesSwitches) {
 // Every kind of call mistake is worded, with the switches alone.
 TEST(NsisCallMistakes, AreWordedWithSwitchesAlone) {
   for (std::size_t kind = 0; kind < kCallMistakeKindCount; ++kind) {
-    CallMistake mistake = Mistake(static_cast<CallMistakeKind>(kind), "/PORT", "8\t0");
-    mistake.words = "tcp, udp or both";
-    mistake.refusal = FieldRefusal(RefusalKind::kAddressListEmptyItem, kAddresses, "a,", "");
-    const std::string text = CallMistakeText(mistake);
+    std::optional<CallMistake> first;
+    CallMistake* mistake = NoteMistake(first, static_cast<CallMistakeKind>(kind), "/PORT", "8\t0");
+    ASSERT_NE(mistake, nullptr);
+    EXPECT_EQ(NoteMistake(first, CallMistakeKind::kNoEnd), nullptr) << "the first is kept";
+    mistake->words = "tcp, udp or both";
+    mistake->refusal = FieldRefusal(RefusalKind::kAddressListEmptyItem, kAddresses, "a,", "");
+    const std::string text = CallMistakeText(*first);
     SCOPED_TRACE(text);
     EXPECT_FALSE(text.empty());
     for (const std::string_view engine_word : {"field ", "Interface", "{", "}", "\t"}) {
