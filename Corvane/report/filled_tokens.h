@@ -3,26 +3,15 @@
 #include <string>
 #include <string_view>
 
-// A wording's text with each {token} replaced by what `token_text` gives
-// for it; a '{' without its '}' stays as it is.
+// A wording's text with each {token} replaced by what a record says for it.
 namespace corvane {
 
-template <typename TokenText>
-std::string FilledTokens(std::string_view text, const TokenText& token_text) {
-  std::string filled;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t open = text.find('{', from);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      filled += text.substr(from);
-      break;
-    }
-    filled += text.substr(from, open - from);
-    filled += token_text(text.substr(open + 1, close - open - 1));
-    from = close + 1;
-  }
-  return filled;
-}
+// What `token` stands for in the record that `context` points to.
+using TokenWords = std::string (*)(std::string_view token, const void* context);
+
+// `text` with each {token} replaced by token_text(token, context); a '{'
+// without its '}' stays as it is. One out-of-line loop for every wording
+// table, so that each image carries it once.
+std::string FilledTokens(std::string_view text, TokenWords token_text, const void* context);
 
 }  // namespace corvane

@@ -195,8 +195,12 @@ std::string ShownValue(std::string_view text) {
 }
 
 std::string CallMistakeText(const CallMistake& mistake) {
-  return FilledTokens(kMistakeWordings[static_cast<std::size_t>(mistake.kind)].text,
-                      [&](std::string_view token) { return MistakeToken(token, mistake); });
+  return FilledTokens(
+      kMistakeWordings[static_cast<std::size_t>(mistake.kind)].text,
+      [](std::string_view token, const void* context) {
+        return MistakeToken(token, *static_cast<const CallMistake*>(context));
+      },
+      &mistake);
 }
 
 std::span<const WarningWording> NsisWarningWordings() { return kNsisWarningWordings; }

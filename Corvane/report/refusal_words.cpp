@@ -200,8 +200,18 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
 
 std::string WordedRefusal(const Refusal& refusal, std::string_view text,
                           const RefusalNaming& naming) {
-  return FilledTokens(text,
-                      [&](std::string_view token) { return TokenText(token, refusal, naming); });
+  struct Context {
+    const Refusal& refusal;
+    const RefusalNaming& naming;
+  };
+  const Context context{refusal, naming};
+  return FilledTokens(
+      text,
+      [](std::string_view token, const void* pointer) {
+        const auto& record = *static_cast<const Context*>(pointer);
+        return TokenText(token, record.refusal, record.naming);
+      },
+      &context);
 }
 
 std::span<const RefusalWording> RefusalWordings() { return kWordings; }

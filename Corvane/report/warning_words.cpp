@@ -99,8 +99,18 @@ std::span<const WarningWording> WarningWordings() { return kWordings; }
 
 std::string WordedWarning(const SettingsWarning& warning, std::string_view text,
                           const WarningNaming& naming) {
-  return FilledTokens(text,
-                      [&](std::string_view token) { return TokenText(token, warning, naming); });
+  struct Context {
+    const SettingsWarning& warning;
+    const WarningNaming& naming;
+  };
+  const Context context{warning, naming};
+  return FilledTokens(
+      text,
+      [](std::string_view token, const void* pointer) {
+        const auto& record = *static_cast<const Context*>(pointer);
+        return TokenText(token, record.warning, record.naming);
+      },
+      &context);
 }
 
 std::string WarningText(const SettingsWarning& warning) {
