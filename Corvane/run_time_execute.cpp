@@ -42,7 +42,7 @@ std::optional<Refusal> Utf8Problem(TextEncoding encoding, const char* what, cons
   refusal.kind = RefusalKind::kNotUtf8;
   refusal.value = what;
   refusal.part = std::to_string(fault->offset);
-  refusal.note = fault->problem != nullptr ? fault->problem : "a fault";
+  refusal.utf8 = *fault;
   return refusal;
 }
 
@@ -56,7 +56,7 @@ bool CallsAdvancedFirewall(const StringList& settings) {
 void ReportWarnings(const StringList& settings, const CheckedFields& fields,
                     const VariableIndex& variables, CallReport& report) noexcept {
   try {
-    for (const std::string& warning : SettingsWarnings(settings, fields, variables)) {
+    for (const SettingsWarning& warning : FindSettingsWarnings(settings, fields, variables)) {
       report.Warning(warning);
     }
   } catch (...) {
@@ -130,6 +130,26 @@ CallStatus RefuseUnreadable(const Refusal& problem, const UtcTime& called_at, Ca
   return CallStatus::kSettingsRefused;
 }
 
+// The call line, then the call itself, for settings read as fields.
+CallStatus ExecuteFields(const StringList& variables, const StringList& settings,
+                         SystemCalls& system, const UtcTime& called_at, CallReport& report,
+                         bool& through_api) {
+  through_api = settings.size() >= kRequiredFieldCount && UsesFirewallApi(settings);
+  if (through_api) {
+    report.CallThroughApi(called_at);
+  } else {
+    report.Call(CallsAdvancedFirewall(settings), called_at);
+  }
+  return ConfigureFirewall(variables, settings, system, called_at, report);
+}
+
+// The report's last line, then the report where it goes.
+void EndReport(CallStatus outcome, bool through_api, SystemCalls& system, CallReport& report) {
+  report.Status(outcome, through_api);
+  system.Publish(report);
+  KeepReport(report.Lines());
+}
+
 }  // namespace
 
 std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, const char* variables,
@@ -156,13 +176,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
       problem = Utf8Problem(encoding, "settings", settings);
       if (problem) return RefuseUnreadable(*problem, called_at, report);
       const StringList settings_list = ReadCommaText(settings, encoding);
-      through_api = settings_list.size() >= kRequiredFieldCount && UsesFirewallApi(settings_list);
-      if (through_api) {
-        report.CallThroughApi(called_at);
-      } else {
-        report.Call(CallsAdvancedFirewall(settings_list), called_at);
-      }
-      return ConfigureFirewall(list, settings_list, system, called_at, report);
+      return ExecuteFields(list, settings_list, system, called_at, report, through_api);
     }();
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
@@ -177,10 +191,25 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
   ReportProgress(progress, 100);
   if (status != nullptr) *status = static_cast<std::uint32_t>(outcome);
   VariablesText().swap(handed_back);
-  report.Status(outcome, through_api);
-  system.Publish(report);
-  KeepReport(report.Lines());
+  EndReport(outcome, through_api, system, report);
   return static_cast<std::uint32_t>(VariablesText().size());
+}
+
+CallStatus RunTimeExecuteFields(SystemCalls& system, const HostWords& words, TextEncoding encoding,
+                                const StringList& settings, ProgressProc progress) noexcept {
+  ReportProgress(progress, 0);
+  CallReport report(encoding, words);
+  const UtcTime called_at = system.CallTime();
+  CallStatus outcome = CallStatus::kInternalFailure;
+  bool through_api = false;
+  try {
+    outcome = ExecuteFields({}, settings, system, called_at, report, through_api);
+  } catch (...) {
+    outcome = CallStatus::kInternalFailure;
+  }
+  ReportProgress(progress, 100);
+  EndReport(outcome, through_api, system, report);
+  return outcome;
 }
 
 }  // namespace corvane

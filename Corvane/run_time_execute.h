@@ -5,7 +5,9 @@
 #include <string>
 
 #include "call_status.h"
+#include "report/host_words.h"
 #include "settings/refusal.h"
+#include "string_list.h"
 #include "system_calls.h"
 #include "text_encoding.h"
 
@@ -41,6 +43,16 @@ namespace corvane {
 std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, const char* variables,
                                  const char* settings, ProgressProc progress, std::uint32_t* status,
                                  char* result_buffer) noexcept;
+
+// The executing call for a host that has the settings as fields already,
+// the NSIS plug-in: RunTimeExecuteWith's call once it has read its texts,
+// with no variables and no text handed back; the report's records are worded
+// in `words`, its host's. The fields are whole values (no comma text is read, so no
+// quotes are taken off) and are well-formed in `encoding`; expanded fields
+// are folded as the engine's are (two backslashes to one). Returns the
+// status.
+CallStatus RunTimeExecuteFields(SystemCalls& system, const HostWords& words, TextEncoding encoding,
+                                const StringList& settings, ProgressProc progress) noexcept;
 
 // Why a UTF-8 call refuses `text` before reading it, or nothing when it reads
 // it (and for every ANSI call): worded "the settings are not UTF-8: at byte

@@ -132,7 +132,7 @@ std::optional<std::string> Utf8Refusal(const char* what, const std::string& text
   const std::optional<corvane::Utf8Fault> fault = corvane::FindInvalidUtf8(text.c_str());
   if (!fault) return std::nullopt;
   return std::string("Corvane: refused: the ") + what + " are not UTF-8: at byte " +
-         std::to_string(fault->offset) + ", " + fault->problem;
+         std::to_string(fault->offset) + ", " + corvane::Utf8FaultText(*fault);
 }
 
 // Whether the text is the wording with some text in place of each {token}:

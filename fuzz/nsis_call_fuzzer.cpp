@@ -82,11 +82,11 @@ struct Run {
   std::vector<std::string> started;
 };
 
-Run Execute(const std::string& settings, corvane::TextEncoding encoding) {
+Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding) {
   RecordingSystem system;
   Run run;
-  corvane::RunTimeExecuteWith(system, encoding, "", settings.c_str(), &IgnoreProgress, &run.status,
-                              nullptr);
+  run.status = static_cast<std::uint32_t>(corvane::RunTimeExecuteFields(
+      system, corvane::NsisWords(), encoding, fields, &IgnoreProgress));
   run.started = std::move(system.started);
   return run;
 }
@@ -127,18 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SwitchList switches = corvane::nsis::ReadSwitchList(reader);
   if (switches.item_count > call_items) __builtin_trap();
   if (switches.item_count == 0) {
-    if (switches.mistake.empty()) __builtin_trap();
+    if (!switches.mistake) __builtin_trap();
   } else if (!corvane::EqualsIgnoringAsciiCase(items[switches.item_count - 1].text, "/END")) {
     __builtin_trap();
   }
   // A mistake in the call's form: the plug-in builds and runs nothing.
-  if (!switches.mistake.empty()) return 0;
+  if (switches.mistake) return 0;
 
   const corvane::nsis::RuleSettings built =
       corvane::nsis::BuildRuleSettings(action, switches, choice.encoding);
-  if (built.mistake.empty() == built.settings.empty()) __builtin_trap();
-  if (!built.mistake.empty()) return 0;
-  const Run run = Execute(built.settings, choice.encoding);
+  if (built.mistake.has_value() != built.fields.empty()) __builtin_trap();
+  if (built.mistake) return 0;
+  const Run run = Execute(built.fields, choice.encoding);
   if (run.status > 4) __builtin_trap();
   if (run.status != 0 && run.status != 1) __builtin_trap();  // every start exits 0
   if (run.status == 1) {
@@ -162,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The uninstaller's line, the same switches: the add's deletes alone.
   const corvane::nsis::RuleSettings removal =
       corvane::nsis::BuildRuleSettings(RuleAction::kRemove, switches, choice.encoding);
-  if (!removal.mistake.empty()) __builtin_trap();
-  const Run removed = Execute(removal.settings, choice.encoding);
+  if (removal.mistake) __builtin_trap();
+  const Run removed = Execute(removal.fields, choice.encoding);
   std::vector<std::string> deletes;
   for (const std::string& command : run.started) {
     if (IsDelete(command)) deletes.push_back(command);

@@ -37,31 +37,17 @@ void Utf8UpperCaseInPlace(char* text, std::size_t length) {
   }
 }
 
-const char* NeverUsedByteProblem(unsigned char byte) {
-  static constexpr const char* kProblems[] = {
-      "byte 0xF5, which UTF-8 never uses", "byte 0xF6, which UTF-8 never uses",
-      "byte 0xF7, which UTF-8 never uses", "byte 0xF8, which UTF-8 never uses",
-      "byte 0xF9, which UTF-8 never uses", "byte 0xFA, which UTF-8 never uses",
-      "byte 0xFB, which UTF-8 never uses", "byte 0xFC, which UTF-8 never uses",
-      "byte 0xFD, which UTF-8 never uses", "byte 0xFE, which UTF-8 never uses",
-      "byte 0xFF, which UTF-8 never uses",
-  };
-  if (byte == 0xC0) return "byte 0xC0, which UTF-8 never uses";
-  if (byte == 0xC1) return "byte 0xC1, which UTF-8 never uses";
-  return kProblems[byte - 0xF5];
-}
-
-const char* Problem(SequenceKind kind, unsigned char lead) {
+Utf8FaultKind FaultKind(SequenceKind kind) {
   switch (kind) {
-    case SequenceKind::kNeverUsedByte: return NeverUsedByteProblem(lead);
-    case SequenceKind::kNoLead: return "a continuation byte with no lead byte";
-    case SequenceKind::kCutShort: return "a sequence cut short";
-    case SequenceKind::kOverlong: return "an overlong form";
-    case SequenceKind::kSurrogate: return "a surrogate";
-    case SequenceKind::kAboveMax: return "a code point above U+10FFFF";
-    case SequenceKind::kGood: break;
+    case SequenceKind::kNeverUsedByte: return Utf8FaultKind::kNeverUsedByte;
+    case SequenceKind::kNoLead: return Utf8FaultKind::kNoLead;
+    case SequenceKind::kCutShort: return Utf8FaultKind::kCutShort;
+    case SequenceKind::kOverlong: return Utf8FaultKind::kOverlong;
+    case SequenceKind::kSurrogate: return Utf8FaultKind::kSurrogate;
+    case SequenceKind::kAboveMax:
+    case SequenceKind::kGood: break;  // a good sequence is no fault
   }
-  return "a well-formed sequence";
+  return Utf8FaultKind::kAboveMax;
 }
 
 }  // namespace
@@ -105,7 +91,7 @@ std::optional<Utf8Fault> FindInvalidUtf8(std::string_view text) {
     }
     const Sequence sequence = ReadSequence(bytes, text.size(), at);
     if (sequence.kind != SequenceKind::kGood) {
-      return Utf8Fault{at, Problem(sequence.kind, bytes[at])};
+      return Utf8Fault{at, FaultKind(sequence.kind), bytes[at]};
     }
     at += sequence.length;
   }

@@ -49,10 +49,23 @@ void UpperCaseInPlace(TextEncoding encoding, char* text, std::size_t length);
 // one text takes the first byte of the next.
 bool CharactersStandAlone(TextEncoding encoding);
 
+// Why a text is not well-formed UTF-8 (report/refusal_words words each).
+enum class Utf8FaultKind : std::uint8_t {
+  kNeverUsedByte,  // C0, C1, F5 to FF: `byte` says which
+  kNoLead,         // a continuation byte with no lead byte
+  kCutShort,
+  kOverlong,
+  kSurrogate,
+  kAboveMax,  // a code point above U+10FFFF
+};
+
 // Where and why a text is not well-formed UTF-8.
 struct Utf8Fault {
-  std::size_t offset = 0;         // of the first byte of the faulty sequence
-  const char* problem = nullptr;  // e.g. "an overlong form", static text
+  std::size_t offset = 0;  // of the first byte of the faulty sequence
+  Utf8FaultKind kind = Utf8FaultKind::kNoLead;
+  unsigned char byte = 0;  // the byte at `offset`
+
+  bool operator==(const Utf8Fault&) const = default;
 };
 
 // The first fault of `text` as UTF-8, or nothing when it is well-formed:

@@ -11,6 +11,7 @@
 #include "nsis/switch_list.h"
 #include "real_system.h"
 #include "report/call_report.h"
+#include "report/nsis_words.h"
 #include "run_time_execute.h"
 
 namespace corvane::nsis {
@@ -68,7 +69,7 @@ std::string CallName(RuleAction action) {
 // block of its own: a silent installer shows no details.
 void ReportCallMistake(const std::string& mistake) noexcept {
   RealSystem real(InstallerEncoding());
-  CallReport report(InstallerEncoding());
+  CallReport report(InstallerEncoding(), NsisWords());
   report.NsisCall(real.CallTime());
   report.RefusedCall(mistake);
   report.Status(CallStatus::kSettingsRefused);
@@ -110,9 +111,10 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     PopItems(switches.item_count);
 
     RuleSettings built;
-    if (switches.mistake.empty()) built = BuildRuleSettings(action, switches, InstallerEncoding());
-    const std::string& mistake = switches.mistake.empty() ? built.mistake : switches.mistake;
-    if (!mistake.empty()) {
+    if (!switches.mistake) built = BuildRuleSettings(action, switches, InstallerEncoding());
+    const std::optional<CallMistake>& found = switches.mistake ? switches.mistake : built.mistake;
+    if (found) {
+      const std::string mistake = CallMistakeText(*found);
       details.Add(
           InstallerStringFrom("Corvane: " + CallName(action) + ": " + mistake + "; nothing run")
               .c_str());
@@ -123,10 +125,9 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     }
 
     InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
-    auto status = static_cast<std::uint32_t>(CallStatus::kInternalFailure);
     g_progress_details = &details;
-    RunTimeExecuteWith(system, InstallerEncoding(), "", built.settings.c_str(), &ShowProgress,
-                       &status, nullptr);
+    const auto status = static_cast<std::uint32_t>(RunTimeExecuteFields(
+        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress));
     g_progress_details = nullptr;
     finished = true;
     Finish(status, extra);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/refusal_words.h"
+#include "report/nsis_words.h"
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"
@@ -54,15 +54,6 @@ std::string UnfoldedPath(const std::string& path, TextEncoding encoding) {
   return path.substr(0, run) + Unfolded(path.substr(run), encoding);
 }
 
-std::string Quoted(std::string_view field) {
-  std::string quoted = "\"";
-  for (const char byte : field) {
-    if (byte == '"') quoted += '"';
-    quoted += byte;
-  }
-  return quoted + "\"";
-}
-
 class Builder {
  public:
   explicit Builder(const SwitchList& switches) : switches_(switches) {}
@@ -71,10 +62,12 @@ class Builder {
   bool Has(Switch which) const { return Value(which).has_value(); }
   std::string Text(Switch which) const { return Has(which) ? Value(which)->text : std::string(); }
 
-  void Note(std::string mistake) {
-    if (mistake_.empty()) mistake_ = std::move(mistake);
+  // The record of the call's first mistake, or null after the first.
+  CallMistake* Note(CallMistakeKind kind, std::string_view switch_word = {},
+                    std::string_view value = {}) {
+    return NoteMistake(mistake_, kind, switch_word, value);
   }
-  const std::string& Mistake() const { return mistake_; }
+  const std::optional<CallMistake>& Mistake() const { return mistake_; }
 
   // The field for a switch's word, or a mistake naming the words it takes.
   std::string WordField(Switch which, std::span<const Word> words) {
@@ -101,12 +94,12 @@ class Builder {
 
  private:
   void NoteNotOneOf(Switch which, std::span<const std::string_view> words) {
-    Note(std::string(SwitchWord(which)) + " " + ShownValue(Text(which)) + " is not " +
-         WordList(words));
+    CallMistake* mistake = Note(CallMistakeKind::kNotOneOf, SwitchWord(which), Text(which));
+    if (mistake != nullptr) mistake->words = WordList(words);
   }
 
   const SwitchList& switches_;
-  std::string mistake_;
+  std::optional<CallMistake> mistake_;
 };
 
 constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
@@ -114,14 +107,6 @@ constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
 constexpr Word kVias[] = {{"netsh", "1"}, {"api", "2"}};
 constexpr Word kProfileCodes[] = {
     {"any", "3"}, {"current", "0"}, {"domain", "1"}, {"private", "2"}};
-
-// U+D800, as the details name a unit.
-std::string UnitName(std::uint32_t unit) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string name = "U+";
-  for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(unit >> shift) & 0xF];
-  return name;
-}
 
 // The Profile field: a code for a single word the codes name, or the word
 // list itself (public, or a comma list of domain, private and public).
@@ -134,9 +119,7 @@ std::string ProfileField(Builder& builder) {
   // Checked by the settings' own reading of a word list, so that both say the
   // same; handed over as written, in lower case, for the call to read again.
   if (ProfileWordList(text)) return AsciiLowerCase(text);
-  builder.Note("/PROFILE " + ShownValue(text) +
-               " is not any, current, domain, private, public or a comma list of domain,"
-               " private and public");
+  builder.Note(CallMistakeKind::kProfileNotOneOf, "/PROFILE", text);
   return {};
 }
 
@@ -146,17 +129,16 @@ void CheckRuleKind(Builder& builder) {
   const bool port = builder.Has(Switch::kPort);
   const bool icmp = builder.Has(Switch::kIcmp);
   if (!program && !port && !icmp) {
-    builder.Note("one of /PROGRAM, /PORT or /ICMP must say what the rule is for");
+    builder.Note(CallMistakeKind::kNoRuleKind);
   } else if (icmp && (program || port)) {
-    builder.Note(std::string(program ? "/PROGRAM" : "/PORT") +
-                 " and /ICMP cannot both say what the rule is for");
+    builder.Note(CallMistakeKind::kTwoRuleKinds, program ? "/PROGRAM" : "/PORT");
   } else if (icmp && builder.Has(Switch::kProtocol)) {
-    builder.Note("/PROTOCOL cannot go with /ICMP, which gives the protocol");
+    builder.Note(CallMistakeKind::kProtocolWithIcmp);
   } else if (port && !builder.Has(Switch::kProtocol)) {
-    builder.Note("/PORT needs /PROTOCOL (tcp, udp or both)");
+    builder.Note(CallMistakeKind::kPortNeedsProtocol);
   }
   if (builder.Has(Switch::kGroup) && !EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "api")) {
-    builder.Note("/GROUP needs /VIA api: netsh cannot set a rule's group");
+    builder.Note(CallMistakeKind::kGroupNeedsApi);
   }
 }
 
@@ -177,47 +159,50 @@ void CheckAddressList(Builder& builder, Switch which) {
     return quoted.substr(1, quoted.size() - 2);
   };
   Refusal refusal = FieldRefusal(fault->kind, kAddresses, shown(text), shown(fault->item));
+  if (which == Switch::kLocalIp) refusal.option = OptionKey::kLocalIp;
   refusal.note = std::to_string(fault->position);
-  builder.Note(RefusalText(refusal, SwitchWord(which)));
+  CallMistake* mistake = builder.Note(CallMistakeKind::kAddressList, SwitchWord(which), text);
+  if (mistake != nullptr) mistake->refusal = std::move(refusal);
 }
 
-}  // namespace
-
-RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
-                               TextEncoding encoding) {
-  Builder builder(switches);
-  // Values the call's encoding cannot carry, first: nothing else about them
-  // is said right.
+// What the switches get wrong on their own, before any field is made:
+// values the call's encoding cannot carry first, as nothing else about them
+// is said right.
+void CheckSwitches(Builder& builder) {
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
-    const std::optional<NsisItem>& value = switches.Value(which);
+    const std::optional<NsisItem>& value = builder.Value(which);
     if (value && value->fault) {
-      builder.Note(std::string(SwitchWord(which)) + " holds " + UnitName(value->fault->unit) +
-                   " at unit " + std::to_string(value->fault->position) +
-                   ", an unpaired surrogate, which UTF-8 cannot carry");
+      CallMistake* mistake = builder.Note(CallMistakeKind::kUnpairedSurrogate, SwitchWord(which));
+      if (mistake != nullptr) {
+        mistake->unit = value->fault->unit;
+        mistake->position = value->fault->position;
+      }
     }
   }
-  if (!builder.Has(Switch::kName)) builder.Note("/NAME is missing");
+  if (!builder.Has(Switch::kName)) builder.Note(CallMistakeKind::kNameMissing);
   CheckRuleKind(builder);
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
     if (which != Switch::kDescription && builder.Has(which) && builder.Text(which).empty()) {
-      builder.Note(std::string(SwitchWord(which)) + " is empty");
+      builder.Note(CallMistakeKind::kEmpty, SwitchWord(which));
     }
   }
   if (builder.Text(Switch::kProgram).rfind("\\\\\\", 0) == 0) {
-    builder.Note("/PROGRAM " + ShownValue(builder.Text(Switch::kProgram)) +
-                 " starts with more than two backslashes (a network path starts with two)");
+    builder.Note(CallMistakeKind::kProgramStartsWithBackslashes, "/PROGRAM",
+                 builder.Text(Switch::kProgram));
   }
   CheckAddressList(builder, Switch::kRemoteIp);
   CheckAddressList(builder, Switch::kLocalIp);
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+}
 
+// The ten fields, Action to Interface. A remove leaves out what a delete
+// does not use.
+StringList RuleFields(RuleAction action, Builder& builder) {
   const bool add = action == RuleAction::kAdd;
   const bool program = builder.Has(Switch::kProgram);
-  std::vector<std::string> fields = {add ? "0" : "1", builder.Text(Switch::kName),
-                                     program ? "0" : "1", builder.Text(Switch::kProgram),
-                                     builder.Text(Switch::kPort)};
+  StringList fields = {add ? "0" : "1", builder.Text(Switch::kName), program ? "0" : "1",
+                       builder.Text(Switch::kProgram), builder.Text(Switch::kPort)};
   fields.push_back(builder.Has(Switch::kProtocol) ? builder.WordField(Switch::kProtocol, kProtocols)
                                                   : std::string());
   // Scope and Addresses.
@@ -237,10 +222,13 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
   fields.push_back(add ? addresses : std::string());
   fields.push_back(add ? profile : std::string());
   fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias) : "1");
+  return fields;
+}
 
-  // The options, in the switches' order; words checked on a remove too, so
-  // that a line that is wrong for the install is wrong for the uninstall.
-  // Their keys and words are the settings' table's.
+// The options, in the switches' order, as KEY=VALUE fields; words checked
+// on a remove too, so that a line that is wrong for the install is wrong for
+// the uninstall. Their keys and words are the settings' table's.
+void AppendOptionFields(RuleAction action, Builder& builder, StringList& fields) {
   struct SwitchOption {
     Switch which;
     OptionKey key;
@@ -264,17 +252,33 @@ RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
     const std::string value = row.words.empty() ? builder.Text(option.which)
                                                 : builder.OptionWord(option.which, row.words);
     // A remove carries what a delete uses: the options that shape deletes.
-    if (add || row.shapes_deletes) fields.push_back(std::string(row.name) + "=" + value);
+    if (action == RuleAction::kAdd || row.shapes_deletes) {
+      fields.push_back(std::string(row.name) + "=" + value);
+    }
   }
-  if (!builder.Mistake().empty()) return {{}, builder.Mistake()};
+}
 
-  RuleSettings built;
+// Every backslash doubled, so that the call's folding gives each value back
+// as written.
+void Unfold(StringList& fields, TextEncoding encoding) {
   for (std::size_t field = 0; field < fields.size(); ++field) {
-    if (!built.settings.empty()) built.settings += ',';
-    built.settings += Quoted(field == kProgramPath ? UnfoldedPath(fields[field], encoding)
-                                                   : Unfolded(fields[field], encoding));
+    fields[field] = field == kProgramPath ? UnfoldedPath(fields[field], encoding)
+                                          : Unfolded(fields[field], encoding);
   }
-  return built;
+}
+
+}  // namespace
+
+RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
+                               TextEncoding encoding) {
+  Builder builder(switches);
+  CheckSwitches(builder);
+  if (builder.Mistake()) return {{}, builder.Mistake()};
+  StringList fields = RuleFields(action, builder);
+  AppendOptionFields(action, builder, fields);
+  if (builder.Mistake()) return {{}, builder.Mistake()};
+  Unfold(fields, encoding);
+  return {std::move(fields), std::nullopt};
 }
 
 }  // namespace corvane::nsis

@@ -1,25 +1,28 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "nsis/switch_list.h"
+#include "report/call_mistake.h"
+#include "string_list.h"
 #include "text_encoding.h"
 
 namespace corvane::nsis {
 
 enum class RuleAction { kAdd, kRemove };
 
-// The settings text for the executing call, or why the switches cannot
-// make one.
+// The settings for the executing call, as its fields, or why the switches
+// cannot make them.
 struct RuleSettings {
-  std::string settings;  // empty when refused
-  std::string mistake;   // empty when not
+  StringList fields;                   // empty when refused
+  std::optional<CallMistake> mistake;  // none when not
 };
 
 // Builds the advanced firewall's settings (Interface 1, or 2 with /VIA api,
-// which alone takes /GROUP) from the switches,
-// every field in double quotes with its quotes doubled, so that no value is
-// read as more than one field. Exactly one of /PROGRAM, /PORT or /ICMP says
+// which alone takes /GROUP) from the switches, as fields for
+// RunTimeExecuteFields: each value one field, whatever commas or quotes it
+// holds. Exactly one of /PROGRAM, /PORT or /ICMP says
 // what the rule is for (a program may also have /PORT and /PROTOCOL); words
 // are taken in any ASCII case and written in lower case. A remove leaves out
 // what a delete does not use (remote addresses, profile and every option but

@@ -1,6 +1,6 @@
 #include "nsis/switch_list.h"
 
-#include "ansi_text.h"
+#include "report/nsis_words.h"
 #include "settings/ascii_case.h"
 
 namespace corvane::nsis {
@@ -19,8 +19,9 @@ bool IsSwitchWord(std::string_view text) {
          SwitchNamed(text).has_value();
 }
 
-void Note(SwitchList& list, std::string mistake) {
-  if (list.mistake.empty()) list.mistake = std::move(mistake);
+void Note(SwitchList& list, CallMistakeKind kind, std::string_view switch_word = {},
+          std::string_view value = {}) {
+  NoteMistake(list.mistake, kind, switch_word, value);
 }
 
 }  // namespace
@@ -47,24 +48,24 @@ SwitchList ReadSwitchList(const StackItems& items) {
       if (depth == 0) {
         list.quiet = true;
       } else {
-        Note(list, "/QUIET must be the first switch");
+        Note(list, CallMistakeKind::kQuietNotFirst);
       }
       ++depth;
       continue;
     }
     const std::optional<Switch> which = SwitchNamed(word);
-    if (!which) Note(list, "unknown switch " + ShownValue(word));
+    if (!which) Note(list, CallMistakeKind::kUnknownSwitch, {}, word);
     const NsisItem* value = items(depth + 1);
     if (value == nullptr) break;
     if (IsSwitchWord(value->text)) {
-      Note(list, std::string(which ? SwitchWord(*which) : ShownValue(word)) + " has no value");
+      Note(list, CallMistakeKind::kNoValue, which ? SwitchWord(*which) : ShownValue(word));
       ++depth;
       continue;
     }
     if (which) {
       std::optional<NsisItem>& slot = list.values[static_cast<std::size_t>(*which)];
       if (slot) {
-        Note(list, std::string(SwitchWord(*which)) + " is given twice");
+        Note(list, CallMistakeKind::kGivenTwice, SwitchWord(*which));
       } else {
         slot = *value;
       }
@@ -73,14 +74,9 @@ SwitchList ReadSwitchList(const StackItems& items) {
   }
   // Without /END nothing is taken off the stack, whatever else was wrong.
   list.item_count = 0;
-  list.mistake = "no /END after the switches (the stack is left as it was)";
+  list.mistake.reset();
+  NoteMistake(list.mistake, CallMistakeKind::kNoEnd);
   return list;
-}
-
-std::string ShownValue(std::string_view text) {
-  std::string shown = "\"";
-  for (const char byte : text) shown += ShownByte(byte);
-  return shown + "\"";
 }
 
 }  // namespace corvane::nsis

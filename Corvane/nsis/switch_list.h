@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "nsis/nsis_item.h"
+#include "report/call_mistake.h"
 
 namespace corvane::nsis {
 
@@ -50,8 +51,8 @@ struct SwitchList {
   std::size_t item_count = 0;
   bool quiet = false;
   std::array<std::optional<NsisItem>, kSwitchCount> values;
-  // The first mistake in the call's form, for the details; empty when none.
-  std::string mistake;
+  // The first mistake in the call's form, for the details; none when none.
+  std::optional<CallMistake> mistake;
 
   const std::optional<NsisItem>& Value(Switch which) const {
     return values[static_cast<std::size_t>(which)];
@@ -66,9 +67,5 @@ using StackItems = std::function<const NsisItem*(std::size_t depth)>;
 // next switch. Mistakes: an unknown switch, a switch twice, a missing value,
 // /QUIET anywhere but first, and no /END, which comes before the others.
 SwitchList ReadSwitchList(const StackItems& items);
-
-// A value's text for a details line: in double quotes, each control byte
-// (below 32, and 127) shown as '?', so a line never breaks.
-std::string ShownValue(std::string_view text);
 
 }  // namespace corvane::nsis

@@ -205,7 +205,7 @@ std::string ShownSettingsText(std::string_view text, TextEncoding encoding) {
 
 void CallReport::Refused(const Refusal& refusal) noexcept {
   try {
-    Add("refused: " + ShownSettingsText(RefusalText(refusal), encoding_));
+    Add("refused: " + ShownSettingsText(words_->refusal(refusal), encoding_));
   } catch (...) {
     Lose();
   }
@@ -222,6 +222,14 @@ void CallReport::RefusedCall(std::string_view reason) noexcept {
 void CallReport::Warning(std::string_view text) noexcept {
   try {
     Add("warning: " + ShownSettingsText(text, encoding_));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Warning(const SettingsWarning& warning) noexcept {
+  try {
+    Warning(words_->warning(warning));
   } catch (...) {
     Lose();
   }

@@ -11,6 +11,7 @@
 #include "platform/firewall_rules.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
+#include "report/host_words.h"
 #include "settings/refusal.h"
 
 namespace corvane {
@@ -35,7 +36,9 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 // Its lines are in the call's encoding, as the call's texts are.
 class CallReport {
  public:
-  explicit CallReport(TextEncoding encoding) noexcept : encoding_(encoding) {}
+  // Its records are worded in `words`, those of the host that made the call.
+  explicit CallReport(TextEncoding encoding, const HostWords& words = EngineWords()) noexcept
+      : encoding_(encoding), words_(&words) {}
 
   TextEncoding Encoding() const noexcept { return encoding_; }
   void Call(bool advanced_firewall, const UtcTime& at) noexcept;
@@ -51,6 +54,8 @@ class CallReport {
   void RefusedCall(std::string_view reason) noexcept;
   // Settings accepted but probably not meant, shown as refusals are.
   void Warning(std::string_view text) noexcept;
+  // A warning about the settings, in the call's host's words.
+  void Warning(const SettingsWarning& warning) noexcept;
   // The reading, with the profile list that the executing call made of its
   // bits ("domain,public"; empty for none).
   void Profiles(const ActiveProfilesReading& reading, std::string_view profile_list) noexcept;
@@ -77,6 +82,7 @@ class CallReport {
   void AddOutput(const CapturedOutput& output) noexcept;
 
   TextEncoding encoding_;
+  const HostWords* words_;
   std::vector<std::string> lines_;
   bool lost_ = false;
 };

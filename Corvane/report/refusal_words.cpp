@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "expand_variables.h"
+#include "report/filled_tokens.h"
 #include "settings/address_forms.h"
 #include "settings/advanced_options.h"
 #include "settings/code_words.h"
@@ -22,7 +23,7 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kCommandTooLong, "the command would be {part} bytes long; Windows takes at most {note}"},
     {kCommandTooLongUtf16,
      "the command would be {part} UTF-16 units long; Windows takes at most {note}"},
-    {kNotUtf8, "the {text} are not UTF-8: at byte {part}, {note}"},
+    {kNotUtf8, "the {text} are not UTF-8: at byte {part}, {utf8}"},
     {kExpansionLoops,
      "{name} does not settle: a variable refers to itself, directly or through others"},
     {kExpansionNeverSettles, "{name} does not settle within one pass per variable"},
@@ -135,6 +136,16 @@ std::string Name(const Refusal& refusal) {
          std::to_string(refusal.field) + ")";
 }
 
+std::string FieldAndValue(const Refusal& refusal) {
+  std::string field = "field ";
+  field += std::to_string(refusal.field);
+  field += ' ';
+  field += Quoted(refusal.value);
+  return field;
+}
+
+constexpr RefusalNaming kEngineNaming = {&Name, &FieldAndValue};
+
 std::string Noun(const Refusal& refusal) {
   const CodeTable* table = CodeTableOf(refusal.field, true);
   if (table == nullptr) return "a";  // no code field: a record no check makes
@@ -157,21 +168,15 @@ std::string Write(const Refusal& refusal) {
   return write + ")";
 }
 
-std::string TokenText(std::string_view token, const Refusal& refusal,
-                      std::optional<std::string_view> name) {
-  if (token == "name") return name ? std::string(*name) : Name(refusal);
+std::string TokenText(std::string_view token, const Refusal& refusal, const RefusalNaming& naming) {
+  if (token == "name") return naming.name(refusal);
   if (token == "value") return Quoted(refusal.value);
-  if (token == "field") {
-    std::string field = "field ";
-    field += std::to_string(refusal.field);
-    field += ' ';
-    field += Quoted(refusal.value);
-    return field;
-  }
+  if (token == "field") return naming.field(refusal);
   if (token == "text") return refusal.value;
   if (token == "part") return refusal.part;
   if (token == "qpart") return Quoted(refusal.part);
   if (token == "note") return refusal.note;
+  if (token == "utf8") return refusal.utf8 ? Utf8FaultText(*refusal.utf8) : "a fault";
   if (token == "key") return refusal.option ? std::string(OptionKeyName(*refusal.option)) : "?";
   if (token == "choices") {
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
@@ -191,32 +196,47 @@ std::string TokenText(std::string_view token, const Refusal& refusal,
   return unknown;
 }
 
-std::string Worded(const Refusal& refusal, std::optional<std::string_view> name) {
-  const std::string_view text = kWordings[static_cast<std::size_t>(refusal.kind)].text;
-  std::string worded;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t open = text.find('{', from);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      worded += text.substr(from);
-      break;
-    }
-    worded += text.substr(from, open - from);
-    worded += TokenText(text.substr(open + 1, close - open - 1), refusal, name);
-    from = close + 1;
-  }
-  return worded;
-}
-
 }  // namespace
+
+std::string WordedRefusal(const Refusal& refusal, std::string_view text,
+                          const RefusalNaming& naming) {
+  struct Context {
+    const Refusal& refusal;
+    const RefusalNaming& naming;
+  };
+  const Context context{refusal, naming};
+  return FilledTokens(
+      text,
+      [](std::string_view token, const void* pointer) {
+        const auto& record = *static_cast<const Context*>(pointer);
+        return TokenText(token, record.refusal, record.naming);
+      },
+      &context);
+}
 
 std::span<const RefusalWording> RefusalWordings() { return kWordings; }
 
-std::string RefusalText(const Refusal& refusal) { return Worded(refusal, std::nullopt); }
+std::string Utf8FaultText(const Utf8Fault& fault) {
+  switch (fault.kind) {
+    case Utf8FaultKind::kNeverUsedByte: {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      std::string text = "byte 0x";
+      text += kDigits[fault.byte >> 4];
+      text += kDigits[fault.byte & 0xF];
+      return text + ", which UTF-8 never uses";
+    }
+    case Utf8FaultKind::kNoLead: return "a continuation byte with no lead byte";
+    case Utf8FaultKind::kCutShort: return "a sequence cut short";
+    case Utf8FaultKind::kOverlong: return "an overlong form";
+    case Utf8FaultKind::kSurrogate: return "a surrogate";
+    case Utf8FaultKind::kAboveMax: break;
+  }
+  return "a code point above U+10FFFF";
+}
 
-std::string RefusalText(const Refusal& refusal, std::string_view name) {
-  return Worded(refusal, name);
+std::string RefusalText(const Refusal& refusal) {
+  return WordedRefusal(refusal, kWordings[static_cast<std::size_t>(refusal.kind)].text,
+                       kEngineNaming);
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "settings/option_key.h"
+#include "text_encoding.h"
 
 // Why settings are refused, as a record: what kind of fault, where, and the
 // value at fault. The checks only find faults; report/refusal_words words
@@ -19,7 +20,7 @@ enum class RefusalKind : std::uint8_t {
   kCommandTooLong,       // part: the command's length in bytes; note: the most
   kCommandTooLongUtf16,  // part: the command's length in UTF-16 units; note: the most
   kNotUtf8,              // value: "variables" or "settings"; part: the byte offset;
-                         // note: the fault's kind
+                         // utf8: the fault
   // An expansion that stops.
   kExpansionLoops,
   kExpansionNeverSettles,
@@ -79,7 +80,7 @@ enum class RefusalKind : std::uint8_t {
   kAddressListMaskNotContiguous,
   kAddressListRangeReversed,
   kAddressListRangeMixed,
-  kGroupNeedsApi,                // value: the option's whole field
+  kGroupNeedsApi,  // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =
@@ -93,6 +94,7 @@ struct Refusal {
   std::string part;                 // the part of it at fault, or a count
   std::string note;                 // more that the words need (see the kinds)
   std::optional<std::string> shifted_from;
+  std::optional<Utf8Fault> utf8;  // for kNotUtf8
 
   bool operator==(const Refusal&) const = default;
 };

@@ -15,6 +15,8 @@
 namespace corvane {
 namespace {
 
+using Warnings = std::vector<SettingsWarning>;
+
 bool IsNameByte(char byte) { return IsAsciiLetter(byte) || IsAsciiDigit(byte) || byte == '_'; }
 
 // The handed-over names, upper-cased and sorted, to look references up in.
@@ -57,13 +59,12 @@ std::optional<std::string_view> UnknownReference(std::string_view text,
 }
 
 // Whether it warned.
-bool WarnOfUnknownReference(std::string_view label, const std::string& value,
-                            const HandedOverNames& names, std::vector<std::string>& warnings) {
+bool WarnOfUnknownReference(std::size_t field, std::optional<OptionKey> option,
+                            const std::string& value, const HandedOverNames& names,
+                            Warnings& warnings) {
   const std::optional<std::string_view> reference = UnknownReference(value, names);
   if (!reference) return false;
-  warnings.push_back(std::string(label) + " " + Quoted(value) + " holds " + Quoted(*reference) +
-                     ", which names no variable handed over; it stays as written (hand that "
-                     "variable over, or check the name's spelling)");
+  AddWarning(warnings, WarningKind::kUnknownReference, field, value, *reference).option = option;
   return true;
 }
 
@@ -85,20 +86,17 @@ bool IsFullPath(const std::string& path, TextEncoding encoding) {
   return false;
 }
 
-void WarnOfCode(const StringList& settings, std::size_t field, bool advanced,
-                std::vector<std::string>& warnings) {
+void WarnOfCode(const StringList& settings, std::size_t field, bool advanced, Warnings& warnings) {
   if (field >= settings.size() || !FieldIsUsed(settings, field)) return;
   const CodeTable& table = *CodeTableOf(field, advanced);
   const std::string& code = settings[field];
   if (IsDocumentedCode(table, code)) return;
-  warnings.push_back(NotACode(settings, field, table) + "; taken as " +
-                     std::string(table.otherwise) + " (write " + CodeList(table) +
-                     ShiftHint(ShiftedFrom(settings, field), code) + ")");
+  AddWarning(warnings, WarningKind::kUndocumentedCode, field, code).shifted_from =
+      ShiftedFrom(settings, field);
 }
 
 void WarnOfField(const StringList& settings, const CheckedFields& fields, std::size_t field,
-                 const HandedOverNames& names, TextEncoding encoding,
-                 std::vector<std::string>& warnings) {
+                 const HandedOverNames& names, TextEncoding encoding, Warnings& warnings) {
   const bool advanced = UsesAdvancedFirewall(settings);
   // An ICMP rule's protocol comes from icmp, and it must leave both empty.
   if ((field == kPort || field == kProtocol) && !fields.Option(OptionKey::kIcmp).empty()) return;
@@ -109,62 +107,50 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
   if (!FieldIsUsed(settings, field)) return;
   const std::string& value = fields.value[field];
   const bool unknown_reference =
-      FieldIsExpanded(field) && WarnOfUnknownReference(FieldName(field), value, names, warnings);
+      FieldIsExpanded(field) && WarnOfUnknownReference(field, std::nullopt, value, names, warnings);
 
   if (field == kRuleName && !advanced && value.empty()) {
     const std::string& given = settings[kRuleName];
-    warnings.push_back(std::string("RuleName ") +
-                       (given.empty() ? "is empty" : Quoted(given) + " expands to an empty text") +
-                       "; the exception is added with an empty name (give it one, such as "
-                       "\"Acme Server\", for the firewall's list to show)");
+    AddWarning(warnings,
+               given.empty() ? WarningKind::kRuleNameEmpty : WarningKind::kRuleNameExpandsEmpty,
+               kRuleName, given);
   }
   // A path that starts with a reference left as written is that warning's
   // case; once the variable is handed over it is a full path.
   if (field == kProgramPath && !unknown_reference && !IsFullPath(value, encoding)) {
-    warnings.push_back("ProgramPath " + Quoted(value) +
-                       " is not a full path; taken as written, though the firewall matches a "
-                       "program by its full path (start it with X:\\, \\\\server\\, \\\\?\\ or "
-                       "%NAME%\\, e.g. $INSTALLDIR$\\app.exe with INSTALLDIR handed over)");
+    AddWarning(warnings, WarningKind::kProgramNotFullPath, kProgramPath, value);
   }
   // The advanced firewall refuses these; the old context passes them on.
   if (field == kAddresses && !advanced && !value.empty() && !unknown_reference) {
     if (const std::optional<AddressListFault> fault = AddressListProblem(value)) {
-      warnings.push_back("Addresses " + Quoted(value) + " holds item " +
-                         std::to_string(fault->position) + ", " + Quoted(fault->item) +
-                         ", which is no address, range or keyword; taken as written, though "
-                         "netsh may refuse the add (write " +
-                         std::string(kAddressForms) + ")");
+      AddWarning(warnings, WarningKind::kAddressItemNotAddress, kAddresses, value, fault->item)
+          .note = std::to_string(fault->position);
     }
   }
   if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
-    warnings.push_back("Scope " + Quoted(settings[kScope]) +
-                       " is a custom scope, but Addresses is empty; taken as any remote "
-                       "address, with no address clause (write Scope 0 for ALL, or give "
-                       "Addresses a list such as \"10.0.0.5,10.0.0.6\")");
+    AddWarning(warnings, WarningKind::kCustomScopeWithoutAddresses, kScope, settings[kScope]);
   }
 }
 
 void WarnOfOptions(const StringList& settings, const CheckedFields& fields,
-                   const HandedOverNames& names, std::vector<std::string>& warnings) {
+                   const HandedOverNames& names, Warnings& warnings) {
   for (const OptionKey key : {OptionKey::kDescription, OptionKey::kService, OptionKey::kRemotePort,
                               OptionKey::kLocalIp, OptionKey::kGroup}) {
-    WarnOfUnknownReference("Option " + std::string(OptionKeyName(key)), fields.Option(key), names,
-                           warnings);
+    WarnOfUnknownReference(kKnownFieldCount, key, fields.Option(key), names, warnings);
   }
   const std::string& remote_ports = fields.Option(OptionKey::kRemotePort);
   if (IsAdd(settings) && !fields.outbound && !remote_ports.empty()) {
-    warnings.push_back("Option remoteport " + Quoted(remote_ports) +
-                       " on an inbound rule is the connecting client's port, which is usually "
-                       "random; taken as written (the port this rule opens goes in Port; for a "
-                       "rule that reaches a server's port, add dir=out)");
+    AddWarning(warnings, WarningKind::kRemotePortOnInbound, kKnownFieldCount, remote_ports).option =
+        OptionKey::kRemotePort;
   }
 }
 
 }  // namespace
 
-std::vector<std::string> SettingsWarnings(const StringList& settings, const CheckedFields& fields,
-                                          const VariableIndex& variables) {
-  std::vector<std::string> warnings;
+std::vector<SettingsWarning> FindSettingsWarnings(const StringList& settings,
+                                                  const CheckedFields& fields,
+                                                  const VariableIndex& variables) {
+  Warnings warnings;
   const HandedOverNames names(variables);
   for (std::size_t field = 0; field < kKnownFieldCount && field < settings.size(); ++field) {
     WarnOfField(settings, fields, field, names, variables.Encoding(), warnings);
@@ -175,10 +161,7 @@ std::vector<std::string> SettingsWarnings(const StringList& settings, const Chec
   }
   for (std::size_t field = kKnownFieldCount; field < settings.size(); ++field) {
     if (settings[field].empty()) continue;
-    warnings.push_back("field " + std::to_string(field) + " " + Quoted(settings[field]) +
-                       " is ignored: fields after the tenth are options, read only with "
-                       "Interface 1 (write Interface 1 to use them; an empty field, such as a "
-                       "trailing comma, stays harmless)");
+    AddWarning(warnings, WarningKind::kFieldIgnored, field, settings[field]);
   }
   return warnings;
 }

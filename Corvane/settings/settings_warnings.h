@@ -5,11 +5,13 @@
 
 #include "expand_variables.h"
 #include "settings/checked_fields.h"
+#include "settings/settings_warning.h"
 #include "string_list.h"
 
-// Settings that are accepted but are probably not what the author meant, in
-// words: each warning names the field, what was read and how it was taken,
-// and how to write what was probably meant. Warnings only describe: the
+// Settings that are accepted but are probably not what the author meant, as
+// records (settings/settings_warning.h), which report/warning_words words:
+// each names the field, what was read and how it was taken, and how to write
+// what was probably meant. Warnings only describe: the
 // commands are the same with or without them. The advanced firewall refuses
 // an undocumented code and a custom scope without addresses, so those two
 // are the old firewall context's warnings alone.
@@ -26,6 +28,12 @@ namespace corvane {
 
 // `settings` has been accepted (at least kRequiredFieldCount fields) and
 // `fields` are its checked fields, without a refusal.
+std::vector<SettingsWarning> FindSettingsWarnings(const StringList& settings,
+                                                  const CheckedFields& fields,
+                                                  const VariableIndex& variables);
+
+// The same in the engine's words, one text per warning; defined with those
+// words, in report/warning_words.cpp.
 std::vector<std::string> SettingsWarnings(const StringList& settings, const CheckedFields& fields,
                                           const VariableIndex& variables);
 

@@ -293,6 +293,21 @@ TEST_P(NsisPlugin, ACallMistakeIsWrittenWhereTheReportGoes) {
   }
 }
 
+// The executing call's own refusal of an NSIS call is worded with the
+// switch the script wrote, never with a field of the engine's settings.
+TEST_P(NsisPlugin, TheCallsRefusalNamesTheSwitch) {
+  DeleteFileA(report_log_.c_str());
+  report_log_variable_.Set(report_log_);
+  EXPECT_EQ(RunCall("refused"), kRefused);
+  const std::string bytes = ReadWholeFile(report_log_);
+  const std::string report = IsUnicode(GetParam()) ? bytes : AnsiToUtf8(bytes);
+  EXPECT_NE(report.find("\r\nCorvane: refused: /NAME is \"All\", which the advanced firewall "
+                        "takes for every rule\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("field "), std::string::npos) << report;
+}
+
 // Any status but 0 sets the error flag, not only a refusal's: an add that
 // netsh fails is status 4.
 TEST_P(NsisPlugin, AFailedAddSetsTheErrorFlag) {

@@ -6,14 +6,17 @@
 // A rule row names only the properties it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "nsis/nsis_item.h"
 #include "nsis/rule_settings.h"
 #include "nsis/switch_list.h"
+#include "report/nsis_words.h"
 #include "run_time_execute.h"
 #include "test_support.h"
 
@@ -37,6 +40,11 @@ const std::string kWriteAddresses =
     " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
     "by commas without blanks)";
+
+// A mistake's words, or "" for none.
+std::string Words(const std::optional<CallMistake>& mistake) {
+  return mistake ? CallMistakeText(*mistake) : std::string();
+}
 
 SwitchList Read(const Items& texts) {
   const Stack stack(texts);
@@ -86,7 +94,7 @@ TEST(NsisSwitchList, TakesTheCallsOwnItemsThroughEnd) {
     const SwitchList list = Read(row.stack);
     EXPECT_EQ(list.item_count, row.item_count);
     EXPECT_EQ(list.quiet, row.quiet);
-    EXPECT_EQ(list.mistake, row.mistake);
+    EXPECT_EQ(Words(list.mistake), row.mistake);
   }
   const SwitchList list = Read({"/name", "Acme", "/PROGRAM", "C:\\a.exe", "/END"});
   ASSERT_TRUE(list.Value(Switch::kName));
@@ -99,7 +107,7 @@ RuleSettings Build(RuleAction action, const Items& switches) {
   Items stack = switches;
   stack.push_back("/END");
   const SwitchList list = Read(stack);
-  EXPECT_EQ(list.mistake, "");
+  EXPECT_EQ(Words(list.mistake), "");
   return BuildRuleSettings(action, list, TextEncoding::kUtf8);
 }
 
@@ -107,79 +115,85 @@ RuleSettings Build(RuleAction action, const Items& switches) {
 // that mean the same, so that both calls can be compared.
 struct SettingsRow {
   Items switches;
-  std::string settings;
+  StringList fields;
   std::string engine_settings;
 };
 
 const SettingsRow kAdds[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Program Files\\Acme\\server.exe", "/PROFILE",
       "private,public"},
-     R"("0","Acme Server","0","C:\\Program Files\\Acme\\server.exe","","","0","","private,public","1")",
+     {"0", "Acme Server", "0", R"(C:\\Program Files\\Acme\\server.exe)", "", "", "0", "",
+      "private,public", "1"},
      R"(0,"Acme Server",0,"C:\Program Files\Acme\server.exe",,,0,,"private,public",1)"},
     {{"/NAME", "Acme Web", "/PORT", "8080-8090", "/PROTOCOL", "tcp", "/REMOTEIP", "localsubnet"},
-     R"("0","Acme Web","1","","8080-8090","0","1","","3","1")",
+     {"0", "Acme Web", "1", "", "8080-8090", "0", "1", "", "3", "1"},
      R"(0,"Acme Web",1,,8080-8090,0,1,,3,1)"},
     {{"/NAME", "Acme Ping", "/ICMP", "v4:8,any"},
-     R"("0","Acme Ping","1","","","","0","","3","1","icmp=v4:8,any")",
+     {"0", "Acme Ping", "1", "", "", "", "0", "", "3", "1", "icmp=v4:8,any"},
      R"(0,"Acme Ping",1,,,,0,,3,1,"icmp=v4:8,any")"},
     {{"/NAME", "Acme Helper", "/PROGRAM", "C:\\Acme\\helper.exe", "/DIR", "out", "/ACTION",
       "block"},
-     R"("0","Acme Helper","0","C:\\Acme\\helper.exe","","","0","","3","1","dir=out","action=block")",
+     {"0", "Acme Helper", "0", R"(C:\\Acme\\helper.exe)", "", "", "0", "", "3", "1", "dir=out",
+      "action=block"},
      R"(0,"Acme Helper",0,C:\Acme\helper.exe,,,0,,3,1,dir=out,action=block)"},
     // Words in any case, written in lower case; codes for the single
     // profiles the codes name.
     {{"/NAME", "DNS", "/PORT", "53", "/PROTOCOL", "BOTH", "/PROFILE", "Current", "/REMOTEIP",
       "ANY"},
-     R"("0","DNS","1","","53","2","0","","0","1")",
+     {"0", "DNS", "1", "", "53", "2", "0", "", "0", "1"},
      R"(0,DNS,1,,53,2,0,,0,1)"},
     {{"/NAME", "Web", "/PORT", "80,443", "/PROTOCOL", "udp", "/PROFILE", "DOMAIN", "/REMOTEIP",
       "10.0.0.5,10.0.0.6"},
-     R"("0","Web","1","","80,443","1","2","10.0.0.5,10.0.0.6","1","1")",
+     {"0", "Web", "1", "", "80,443", "1", "2", "10.0.0.5,10.0.0.6", "1", "1"},
      R"(0,Web,1,,"80,443",1,2,"10.0.0.5,10.0.0.6",1,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/PROFILE", "Any", "/REMOTEIP",
       "LocalSubnet"},
-     R"("0","Web","1","","80","0","1","","3","1")",
+     {"0", "Web", "1", "", "80", "0", "1", "", "3", "1"},
      R"(0,Web,1,,80,0,1,,3,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/PROFILE", "private"},
-     R"("0","Web","1","","80","0","0","","2","1")",
+     {"0", "Web", "1", "", "80", "0", "0", "", "2", "1"},
      R"(0,Web,1,,80,0,0,,2,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/PROFILE", "Public,Domain"},
-     R"("0","Web","1","","80","0","0","","public,domain","1")",
+     {"0", "Web", "1", "", "80", "0", "0", "", "public,domain", "1"},
      R"(0,Web,1,,80,0,0,,"public,domain",1)"},
     // Every option, under its own name.
     {{"/NAME", "Acme Remote", "/PORT", "5900", "/PROTOCOL", "tcp", "/ENABLE", "No", "/EDGE", "yes",
       "/LOCALIP", "192.168.1.10", "/INTERFACETYPE", "LAN", "/REMOTEPORT", "1024-65535",
       "/DESCRIPTION", "Acme remote, desk"},
-     R"("0","Acme Remote","1","","5900","0","0","","3","1","enable=no","edge=yes","localip=192.168.1.10","interfacetype=lan","remoteport=1024-65535","description=Acme remote, desk")",
+     {"0", "Acme Remote", "1", "", "5900", "0", "0", "", "3", "1", "enable=no", "edge=yes",
+      "localip=192.168.1.10", "interfacetype=lan", "remoteport=1024-65535",
+      "description=Acme remote, desk"},
      R"(0,"Acme Remote",1,,5900,0,0,,3,1,enable=no,edge=yes,localip=192.168.1.10,interfacetype=lan,remoteport=1024-65535,"description=Acme remote, desk")"},
     {{"/NAME", "Acme Agent", "/PROGRAM", "C:\\Windows\\System32\\svchost.exe", "/SERVICE",
       "AcmeAgent", "/REMOTEIP", "localsubnet"},
-     R"("0","Acme Agent","0","C:\\Windows\\System32\\svchost.exe","","","1","","3","1","service=AcmeAgent")",
+     {"0", "Acme Agent", "0", R"(C:\\Windows\\System32\\svchost.exe)", "", "", "1", "", "3", "1",
+      "service=AcmeAgent"},
      R"(0,"Acme Agent",0,C:\Windows\System32\svchost.exe,,,1,,3,1,service=AcmeAgent)"},
     // A program with a protocol and ports: one rule for both.
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PORT", "8443", "/PROTOCOL",
       "tcp"},
-     R"("0","Acme Server","0","C:\\Acme\\server.exe","8443","0","0","","3","1")",
+     {"0", "Acme Server", "0", R"(C:\\Acme\\server.exe)", "8443", "0", "0", "", "3", "1"},
      R"(0,"Acme Server",0,C:\Acme\server.exe,8443,0,0,,3,1)"},
     // /REMOTEIP's own words in any case; an address list's words as its
     // items, which the executing call writes in lower case.
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "LocalSubnet"},
-     R"("0","Web","1","","80","0","1","","3","1")",
+     {"0", "Web", "1", "", "80", "0", "1", "", "3", "1"},
      R"(0,Web,1,,80,0,1,,3,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP", "aNy"},
-     R"("0","Web","1","","80","0","0","","3","1")",
+     {"0", "Web", "1", "", "80", "0", "0", "", "3", "1"},
      R"(0,Web,1,,80,0,0,,3,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP",
       "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "/LOCALIP", "DNS,::1"},
-     R"("0","Web","1","","80","0","2","LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9","3","1","localip=DNS,::1")",
+     {"0", "Web", "1", "", "80", "0", "2", "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "3",
+      "1", "localip=DNS,::1"},
      R"(0,Web,1,,80,0,2,"localsubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9",3,1,"localip=dns,::1")"},
     // netsh is the default road, also when named.
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/VIA", "Netsh"},
-     R"("0","Web","1","","80","0","0","","3","1")",
+     {"0", "Web", "1", "", "80", "0", "0", "", "3", "1"},
      R"(0,Web,1,,80,0,0,,3,1)"},
     // A dollar sign is the installer's own: it goes as it is.
     {{"/NAME", "Acme $5", "/PROGRAM", "C:\\$x\\a.exe"},
-     R"("0","Acme $5","0","C:\\$x\\a.exe","","","0","","3","1")",
+     {"0", "Acme $5", "0", R"(C:\\$x\\a.exe)", "", "", "0", "", "3", "1"},
      R"(0,"Acme $5",0,C:\$x\a.exe,,,0,,3,1)"},
 };
 
@@ -188,17 +202,17 @@ const SettingsRow kRemoves[] = {
     // but dir and icmp.
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PROFILE", "private,public",
       "/REMOTEIP", "10.0.0.1", "/DESCRIPTION", "x"},
-     R"("1","Acme Server","0","C:\\Acme\\server.exe","","","","","","1")",
+     {"1", "Acme Server", "0", R"(C:\\Acme\\server.exe)", "", "", "", "", "", "1"},
      R"(1,"Acme Server",0,C:\Acme\server.exe,,,,,,1)"},
     {{"/NAME", "Acme Helper", "/PROGRAM", "C:\\Acme\\helper.exe", "/DIR", "OUT", "/ACTION", "block",
       "/EDGE", "yes"},
-     R"("1","Acme Helper","0","C:\\Acme\\helper.exe","","","","","","1","dir=out")",
+     {"1", "Acme Helper", "0", R"(C:\\Acme\\helper.exe)", "", "", "", "", "", "1", "dir=out"},
      R"(1,"Acme Helper",0,C:\Acme\helper.exe,,,,,,1,dir=out)"},
     {{"/NAME", "Acme Ping", "/ICMP", "v4:8,any", "/REMOTEIP", "localsubnet"},
-     R"("1","Acme Ping","1","","","","","","","1","icmp=v4:8,any")",
+     {"1", "Acme Ping", "1", "", "", "", "", "", "", "1", "icmp=v4:8,any"},
      R"(1,"Acme Ping",1,,,,,,,1,"icmp=v4:8,any")"},
     {{"/NAME", "DNS", "/PORT", "53", "/PROTOCOL", "both"},
-     R"("1","DNS","1","","53","2","","","","1")",
+     {"1", "DNS", "1", "", "53", "2", "", "", "", "1"},
      R"(1,DNS,1,,53,2,,,,1)"},
 };
 
@@ -207,107 +221,135 @@ const SettingsRow kRemoves[] = {
 const SettingsRow kThroughApi[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "API", "/GROUP",
       "Acme Suite", "/DESCRIPTION", "x"},
-     R"("0","Acme Server","0","C:\\Acme\\server.exe","","","0","","3","2","description=x","group=Acme Suite")",
+     {"0", "Acme Server", "0", R"(C:\\Acme\\server.exe)", "", "", "0", "", "3", "2",
+      "description=x", "group=Acme Suite"},
      R"(0,"Acme Server",0,C:\Acme\server.exe,,,0,,3,2,description=x,"group=Acme Suite")"},
     {{"/NAME", "DNS", "/PORT", "53", "/PROTOCOL", "both", "/VIA", "api"},
-     R"("0","DNS","1","","53","2","0","","3","2")",
+     {"0", "DNS", "1", "", "53", "2", "0", "", "3", "2"},
      R"(0,DNS,1,,53,2,0,,3,2)"},
 };
 const SettingsRow kRemovesThroughApi[] = {
     {{"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/VIA", "api", "/GROUP",
       "Acme Suite"},
-     R"("1","Acme Server","0","C:\\Acme\\server.exe","","","","","","2")",
+     {"1", "Acme Server", "0", R"(C:\\Acme\\server.exe)", "", "", "", "", "", "2"},
      R"(1,"Acme Server",0,C:\Acme\server.exe,,,,,,2)"},
 };
 
-TEST(NsisRuleSettings, QuotesEveryFieldAndMapsEverySwitch) {
+TEST(NsisRuleSettings, MapsEverySwitchToItsField) {
   for (const SettingsRow& row : kAdds) {
-    SCOPED_TRACE(row.settings);
+    SCOPED_TRACE(row.engine_settings);
     const RuleSettings built = Build(RuleAction::kAdd, row.switches);
-    EXPECT_EQ(built.mistake, "");
-    EXPECT_EQ(built.settings, row.settings);
+    EXPECT_EQ(Words(built.mistake), "");
+    EXPECT_EQ(built.fields, row.fields);
   }
   for (const SettingsRow& row : kRemoves) {
-    SCOPED_TRACE(row.settings);
+    SCOPED_TRACE(row.engine_settings);
     const RuleSettings built = Build(RuleAction::kRemove, row.switches);
-    EXPECT_EQ(built.mistake, "");
-    EXPECT_EQ(built.settings, row.settings);
+    EXPECT_EQ(Words(built.mistake), "");
+    EXPECT_EQ(built.fields, row.fields);
   }
   for (const auto& [action, rows] :
        {std::pair{RuleAction::kAdd, std::span<const SettingsRow>(kThroughApi)},
         std::pair{RuleAction::kRemove, std::span<const SettingsRow>(kRemovesThroughApi)}}) {
     for (const SettingsRow& row : rows) {
-      SCOPED_TRACE(row.settings);
+      SCOPED_TRACE(row.engine_settings);
       const RuleSettings built = Build(action, row.switches);
-      EXPECT_EQ(built.mistake, "");
-      EXPECT_EQ(built.settings, row.settings);
+      EXPECT_EQ(Words(built.mistake), "");
+      EXPECT_EQ(built.fields, row.fields);
     }
   }
 }
 
-// Through the API the settings text makes the firewall's rules the engine's
-// call with the equivalent settings makes, and starts no process.
+// The executing call of an NSIS call's fields, and of the engine's settings
+// text, each with its status.
+std::uint32_t RunFields(test::CallRecorder& recorder, const StringList& fields,
+                        TextEncoding encoding = TextEncoding::kUtf8) {
+  return static_cast<std::uint32_t>(RunTimeExecuteFields(recorder, NsisWords(), encoding, fields,
+                                                         test::CallRecorder::Progress()));
+}
+std::uint32_t RunText(test::CallRecorder& recorder, const std::string& settings) {
+  std::uint32_t status = 99;
+  RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", settings.c_str(),
+                     test::CallRecorder::Progress(), &status, nullptr);
+  return status;
+}
+
+// Through the API the fields make the firewall's rules the engine's call
+// with the equivalent settings makes, and start no process.
 TEST(NsisRuleSettings, ThroughTheApiMakesTheEnginesCallsRules) {
-  const auto run = [](const std::string& settings, std::uint32_t& status) {
+  const auto run = [](const auto& settings, std::uint32_t& status) {
     test::CallRecorder recorder;
     const test::MemoryFirewall firewall(std::vector<FirewallRule>{
         {.name = "acme server", .application_name = "C:\\Acme\\server.exe"}});
     recorder.SetFirewall(firewall);
-    status = 99;
-    RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", settings.c_str(),
-                       test::CallRecorder::Progress(), &status, nullptr);
+    if constexpr (std::is_same_v<std::decay_t<decltype(settings)>, StringList>) {
+      status = RunFields(recorder, settings);
+    } else {
+      status = RunText(recorder, settings);
+    }
     EXPECT_EQ(recorder.Starts(), std::vector<std::string>{});
     return firewall.Rules();
   };
   for (const auto& rows : {std::span<const SettingsRow>(kThroughApi),
                            std::span<const SettingsRow>(kRemovesThroughApi)}) {
     for (const SettingsRow& row : rows) {
-      SCOPED_TRACE(row.settings);
+      SCOPED_TRACE(row.engine_settings);
       std::uint32_t status = 0;
       std::uint32_t engine_status = 0;
-      EXPECT_EQ(run(row.settings, status), run(row.engine_settings, engine_status));
+      EXPECT_EQ(run(row.fields, status), run(row.engine_settings, engine_status));
       EXPECT_EQ(status, 0u);
       EXPECT_EQ(engine_status, 0u);
     }
   }
   std::uint32_t status = 0;
-  const std::vector<FirewallRule> grouped = run(kThroughApi[0].settings, status);
+  const std::vector<FirewallRule> grouped = run(kThroughApi[0].fields, status);
   ASSERT_EQ(grouped.size(), 1u);
   EXPECT_EQ(grouped[0].grouping, "Acme Suite");
-  EXPECT_EQ(run(kRemovesThroughApi[0].settings, status), std::vector<FirewallRule>{});
+  EXPECT_EQ(run(kRemovesThroughApi[0].fields, status), std::vector<FirewallRule>{});
 }
 
-// The settings text's executing call starts what the engine's call with the
+// The fields' executing call starts what the engine's call with the
 // equivalent settings starts, byte for byte, and ends with the same status.
 TEST(NsisRuleSettings, MakesTheEnginesCallsCommands) {
-  const auto run = [](const std::string& settings, std::uint32_t& status) {
+  const auto run = [](const auto& settings, std::uint32_t& status) {
     test::CallRecorder recorder;
-    status = 99;
-    RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", settings.c_str(),
-                       test::CallRecorder::Progress(), &status, nullptr);
+    if constexpr (std::is_same_v<std::decay_t<decltype(settings)>, StringList>) {
+      status = RunFields(recorder, settings);
+    } else {
+      status = RunText(recorder, settings);
+    }
     return recorder.Starts();
   };
   for (const auto& rows :
        {std::span<const SettingsRow>(kAdds), std::span<const SettingsRow>(kRemoves)}) {
     for (const SettingsRow& row : rows) {
-      SCOPED_TRACE(row.settings);
+      SCOPED_TRACE(row.engine_settings);
       std::uint32_t status = 0;
       std::uint32_t engine_status = 0;
-      const std::vector<std::string> starts = run(row.settings, status);
+      const std::vector<std::string> starts = run(row.fields, status);
       EXPECT_EQ(starts, run(row.engine_settings, engine_status));
       EXPECT_EQ(status, engine_status);
       EXPECT_EQ(status, 0u);
       EXPECT_FALSE(starts.empty());
     }
   }
-  // A quote in a value is the installer's own character: quoted by code, it
-  // reaches the executing call, which refuses it in a name as the engine's
-  // call does.
+  // A quote or a comma in a value is the installer's own character: one
+  // field, which the executing call refuses in a name as the engine's call
+  // does, and takes in a description.
   const RuleSettings quoted = Build(RuleAction::kAdd, {"/NAME", "x\" y", "/PROGRAM", "C:\\a.exe"});
-  EXPECT_EQ(quoted.settings, R"("0","x"" y","0","C:\\a.exe","","","0","","3","1")");
+  EXPECT_EQ(quoted.fields,
+            (StringList{"0", R"(x" y)", "0", R"(C:\\a.exe)", "", "", "0", "", "3", "1"}));
   std::uint32_t status = 0;
-  EXPECT_EQ(run(quoted.settings, status), std::vector<std::string>{});
+  EXPECT_EQ(run(quoted.fields, status), std::vector<std::string>{});
   EXPECT_EQ(status, 1u);
+  const RuleSettings comma =
+      Build(RuleAction::kAdd, {"/NAME", "a,b", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", "x,y"});
+  std::uint32_t engine_status = 99;
+  const std::vector<std::string> starts = run(comma.fields, status);
+  EXPECT_EQ(starts,
+            run(std::string(R"(0,"a,b",0,C:\a.exe,,,0,,3,1,"description=x,y")"), engine_status));
+  EXPECT_EQ(starts.size(), 2u);
+  EXPECT_EQ(engine_status, 0u);
 }
 
 // The engine's call folds every two backslashes into one; a switch's value
@@ -329,12 +371,9 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
       const Stack stack({"/NAME", row.name, "/PROGRAM", row.program, "/END"});
       const RuleSettings built =
           BuildRuleSettings(RuleAction::kAdd, ReadSwitchList(stack.Reader()), encoding);
-      ASSERT_EQ(built.mistake, "");
+      ASSERT_EQ(Words(built.mistake), "");
       test::CallRecorder recorder;
-      std::uint32_t status = 99;
-      RunTimeExecuteWith(recorder, encoding, "", built.settings.c_str(),
-                         test::CallRecorder::Progress(), &status, nullptr);
-      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(RunFields(recorder, built.fields, encoding), 0u);
       EXPECT_EQ(
           recorder.Starts(),
           (std::vector<std::string>{"netsh.exe advfirewall firewall delete rule name=\"" +
@@ -345,7 +384,7 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
     }
   }
   // Three backslashes would come out as two: no path starts so.
-  EXPECT_EQ(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake,
+  EXPECT_EQ(Words(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake),
             "/PROGRAM \"\\\\\\x\\a.exe\" starts with more than two backslashes (a network path "
             "starts with two)");
 }
@@ -354,13 +393,10 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
 // asked, never as a wider rule.
 TEST(NsisRuleSettings, AProfileListAndAProgramsPortsNarrowTheRule) {
   test::CallRecorder recorder;
-  std::uint32_t status = 99;
   const RuleSettings built =
       Build(RuleAction::kAdd, {"/NAME", "Acme Server", "/PROGRAM", "C:\\Acme\\server.exe", "/PORT",
                                "8443", "/PROTOCOL", "tcp", "/PROFILE", "private,public"});
-  RunTimeExecuteWith(recorder, TextEncoding::kUtf8, "", built.settings.c_str(),
-                     test::CallRecorder::Progress(), &status, nullptr);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(RunFields(recorder, built.fields), 0u);
   EXPECT_EQ(recorder.Starts(),
             (std::vector<std::string>{
                 "netsh.exe advfirewall firewall delete rule name=\"Acme Server\" dir=in"
@@ -456,22 +492,86 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
     SCOPED_TRACE(row.mistake);
     for (const RuleAction action : {RuleAction::kAdd, RuleAction::kRemove}) {
       const RuleSettings built = Build(action, row.switches);
-      EXPECT_EQ(built.mistake, row.mistake);
-      EXPECT_EQ(built.settings, "");
+      EXPECT_EQ(Words(built.mistake), row.mistake);
+      EXPECT_EQ(built.fields, StringList{});
     }
   }
   // An empty description is a description of none.
   EXPECT_EQ(
-      Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", ""}).mistake,
+      Words(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/DESCRIPTION", ""})
+                .mistake),
       "");
+}
+
+// What the executing call itself refuses or warns of, in an NSIS call's
+// report: worded with the switches the script wrote, never with a field.
+TEST(NsisRuleSettings, TheCallsReportNamesSwitches) {
+  struct Row {
+    Items switches;
+    std::string line;
+  };
+  const Row rows[] = {
+      {{"/NAME", "a|b", "/PROGRAM", "C:\\a.exe"},
+       "Corvane: refused: /NAME holds \"|\", which the firewall does not take"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/REMOTEPORT", "443"},
+       "Corvane: refused: /REMOTEPORT needs /PROTOCOL (tcp, udp or both)"},
+      {{"/NAME", "a", "/PORT", "80x", "/PROTOCOL", "tcp"},
+       "Corvane: refused: /PORT \"80x\" is not a decimal port number"},
+      {{"/NAME", "a", "/PORT", "80", "/PROTOCOL", "tcp", "/EDGE", "deferapp"},
+       "Corvane: refused: /EDGE \"deferapp\": the firewall defers to the program, so the rule "
+       "needs /PROGRAM and no /PORT"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a\\"},
+       "Corvane: refused: /PROGRAM ends in a backslash, which would escape its closing quote"},
+      {{"/NAME", "a", "/PROGRAM", "app.exe"},
+       "Corvane: warning: /PROGRAM \"app.exe\" is not a full path; taken as written, though the "
+       "firewall matches a program by its full path (start it with X:\\, \\\\server\\, "
+       "\\\\?\\ or %NAME%\\, e.g. $INSTDIR\\app.exe)"},
+      {{"/NAME", "a", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEPORT", "443"},
+       "Corvane: warning: /REMOTEPORT \"443\" on an inbound rule is the connecting client's "
+       "port, which is usually random; taken as written (the port this rule opens goes in /PORT; "
+       "for a rule that reaches a server's port, add /DIR out)"},
+      {{"/NAME", "a $B$", "/PROGRAM", "C:\\a.exe"},
+       "Corvane: warning: /NAME \"a $B$\" holds \"$B$\", which stays as written: Corvane "
+       "expands no $NAME$ of an NSIS call, whose variables NSIS expands itself, such as "
+       "$INSTDIR"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const RuleSettings built = Build(RuleAction::kAdd, row.switches);
+    ASSERT_EQ(Words(built.mistake), "");
+    test::CallRecorder recorder;
+    RunFields(recorder, built.fields);
+    const std::vector<std::string>& report = recorder.Report();
+    EXPECT_NE(std::find(report.begin(), report.end(), row.line), report.end())
+        << testing::PrintToString(report);
+    for (const std::string& line : report) EXPECT_EQ(line.find("field "), std::string::npos);
+  }
+}
+
+// Every kind of call mistake is worded, with the switches alone.
+TEST(NsisCallMistakes, AreWordedWithSwitchesAlone) {
+  for (std::size_t kind = 0; kind < kCallMistakeKindCount; ++kind) {
+    std::optional<CallMistake> first;
+    CallMistake* mistake = NoteMistake(first, static_cast<CallMistakeKind>(kind), "/PORT", "8\t0");
+    ASSERT_NE(mistake, nullptr);
+    EXPECT_EQ(NoteMistake(first, CallMistakeKind::kNoEnd), nullptr) << "the first is kept";
+    mistake->words = "tcp, udp or both";
+    mistake->refusal = FieldRefusal(RefusalKind::kAddressListEmptyItem, kAddresses, "a,", "");
+    const std::string text = CallMistakeText(*first);
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(text.empty());
+    for (const std::string_view engine_word : {"field ", "Interface", "{", "}", "\t"}) {
+      EXPECT_EQ(text.find(engine_word), std::string::npos) << engine_word;
+    }
+  }
 }
 
 TEST(NsisRuleSettings, AValueThatUtf8CannotCarryIsNamedWithItsUnit) {
   Stack stack({"/NAME", "a", "/PROGRAM", "C:\\x.exe", "/END"});
   stack.items[3] = ItemFromUtf16(u"C:\\x\xD800y.exe");
   const SwitchList list = ReadSwitchList(stack.Reader());
-  ASSERT_EQ(list.mistake, "");
-  EXPECT_EQ(BuildRuleSettings(RuleAction::kAdd, list, TextEncoding::kUtf8).mistake,
+  ASSERT_EQ(Words(list.mistake), "");
+  EXPECT_EQ(Words(BuildRuleSettings(RuleAction::kAdd, list, TextEncoding::kUtf8).mistake),
             "/PROGRAM holds U+D800 at unit 4, an unpaired surrogate, which UTF-8 cannot carry");
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/compose_firewall_commands.h"
 #include "lists/comma_text.h"
+#include "report/nsis_words.h"
 #include "report/refusal_words.h"
+#include "report/warning_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/setting_codes.h"
 #include "test_support.h"
@@ -276,6 +280,33 @@ TEST(SettingsWarnings, TakeAnUnknownCodeAsTheReaderDoes) {
                 std::string::npos);
       EXPECT_EQ(test::CommandLines(test::ComposeFromTexts(with(unknown))),
                 test::CommandLines(test::ComposeFromTexts(with(meant.code))));
+    }
+  }
+}
+
+// Every warning kind in an NSIS call's words names switches: never a field,
+// a code, nor the engine's variables, which an NSIS script never wrote.
+TEST(SettingsWarnings, NameAnNsisCallsSwitchesNeverAField) {
+  for (std::size_t kind = 0; kind < kWarningKindCount; ++kind) {
+    for (const std::optional<OptionKey> option :
+         {std::optional<OptionKey>(), std::optional<OptionKey>(OptionKey::kRemotePort)}) {
+      for (std::size_t field = 0; field <= kKnownFieldCount; ++field) {
+        SettingsWarning warning;
+        warning.kind = static_cast<WarningKind>(kind);
+        warning.field = field;
+        warning.option = option;
+        warning.value = "v";
+        warning.part = "p";
+        warning.note = "1";
+        const std::string text = NsisWarningText(warning);
+        SCOPED_TRACE(text);
+        EXPECT_NE(WarningText(warning), text);
+        for (const std::string_view engine_word :
+             {"field ", "Interface", "RuleKind", "Option ", "(write 0", "$INSTALLDIR$",
+              "hand that variable over", "{", "}"}) {
+          EXPECT_EQ(text.find(engine_word), std::string::npos) << engine_word;
+        }
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lists/ansi_text.h"
+#include "report/refusal_words.h"
 
 namespace corvane {
 namespace {
@@ -54,7 +55,7 @@ TEST(TextEncoding, WellFormedUtf8HasNoFault) {
   for (const GoodCase& row : cases) {
     SCOPED_TRACE(Shown(row.text));
     const std::optional<Utf8Fault> fault = FindInvalidUtf8(row.text);
-    EXPECT_FALSE(fault.has_value()) << "at " << fault->offset << ": " << fault->problem;
+    EXPECT_FALSE(fault.has_value()) << "at " << fault->offset << ": " << Utf8FaultText(*fault);
   }
 }
 
@@ -99,14 +100,20 @@ TEST(TextEncoding, FindsTheFirstFaultOfUtf8) {
     const std::optional<Utf8Fault> fault = FindInvalidUtf8(row.text);
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->offset, row.offset);
-    EXPECT_STREQ(fault->problem, row.problem);
+    EXPECT_EQ(Utf8FaultText(*fault), row.problem);
   }
 }
 
 // A second reading of UTF-8, by values rather than by byte ranges: the code
 // points that the first two bytes of a sequence allow are checked against
 // the rules, so the byte ranges above need not be trusted twice.
-std::optional<Utf8Fault> ReferenceFault(std::string_view text) {
+// A fault as its refusal words it.
+struct WordedFault {
+  std::size_t offset = 0;
+  std::string problem;
+};
+
+std::optional<WordedFault> ReferenceFault(std::string_view text) {
   const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const auto continues = [&](std::size_t at) {
     return at < text.size() && (byte(at) & 0xC0) == 0x80;
@@ -127,22 +134,22 @@ std::optional<Utf8Fault> ReferenceFault(std::string_view text) {
       ++at;
       continue;
     }
-    if (lead < 0xC0) return Utf8Fault{at, "a continuation byte with no lead byte"};
-    if (lead < 0xC2) return Utf8Fault{at, kNeverUsed[lead - 0xC0]};
-    if (lead > 0xF4) return Utf8Fault{at, kNeverUsed[lead - 0xF5 + 2]};
+    if (lead < 0xC0) return WordedFault{at, "a continuation byte with no lead byte"};
+    if (lead < 0xC2) return WordedFault{at, kNeverUsed[lead - 0xC0]};
+    if (lead > 0xF4) return WordedFault{at, kNeverUsed[lead - 0xF5 + 2]};
     const int length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (!continues(at + 1)) return Utf8Fault{at, "a sequence cut short"};
+    if (!continues(at + 1)) return WordedFault{at, "a sequence cut short"};
     const int rest_bits = 6 * (length - 2);
     const std::uint32_t prefix = ((lead & (0x7Fu >> length)) << 6) | (byte(at + 1) & 0x3Fu);
     const std::uint32_t lowest = prefix << rest_bits;
     const std::uint32_t highest = lowest + (1u << rest_bits) - 1;
     const std::uint32_t smallest_of_length = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (highest < smallest_of_length) return Utf8Fault{at, "an overlong form"};
-    if (lowest >= 0xD800 && highest <= 0xDFFF) return Utf8Fault{at, "a surrogate"};
-    if (lowest > 0x10FFFF) return Utf8Fault{at, "a code point above U+10FFFF"};
+    if (highest < smallest_of_length) return WordedFault{at, "an overlong form"};
+    if (lowest >= 0xD800 && highest <= 0xDFFF) return WordedFault{at, "a surrogate"};
+    if (lowest > 0x10FFFF) return WordedFault{at, "a code point above U+10FFFF"};
     for (int index = 2; index < length; ++index) {
       if (!continues(at + static_cast<std::size_t>(index))) {
-        return Utf8Fault{at, "a sequence cut short"};
+        return WordedFault{at, "a sequence cut short"};
       }
     }
     at += static_cast<std::size_t>(length);
@@ -159,13 +166,13 @@ TEST(TextEncoding, AgreesWithAReadingByValues) {
   std::size_t texts = 0;
   const auto check = [&](const std::string& text) {
     ++texts;
-    const std::optional<Utf8Fault> expected = ReferenceFault(text);
+    const std::optional<WordedFault> expected = ReferenceFault(text);
     const std::optional<Utf8Fault> fault = FindInvalidUtf8(text);
     if (expected.has_value() != fault.has_value() ||
-        (expected && (expected->offset != fault->offset ||
-                      std::string_view(expected->problem) != fault->problem))) {
+        (expected &&
+         (expected->offset != fault->offset || expected->problem != Utf8FaultText(*fault)))) {
       ADD_FAILURE() << Shown(text) << ": expected " << (expected ? expected->problem : "no fault")
-                    << ", found " << (fault ? fault->problem : "no fault");
+                    << ", found " << (fault ? Utf8FaultText(*fault) : "no fault");
       return false;
     }
     if (fault) ++faults;

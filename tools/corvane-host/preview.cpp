@@ -10,6 +10,7 @@
 #include "commands/firewall_api_changes.h"
 #include "expand_variables.h"
 #include "report/refusal_words.h"
+#include "report/warning_words.h"
 #include "run_time_execute.h"
 #include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
@@ -225,10 +226,10 @@ void DescribeFields(const StringList& settings, const VariableIndex& variables, 
 
 // Accepted, but probably not what was meant: the texts that the call's report
 // gives as warning lines.
-void AppendWarnings(const std::vector<std::string>& warnings, std::string& out) {
+void AppendWarnings(const std::vector<SettingsWarning>& warnings, std::string& out) {
   if (warnings.empty()) return;
   out += "Warnings:\n";
-  for (const std::string& warning : warnings) out += "  " + warning + "\n";
+  for (const SettingsWarning& warning : warnings) out += "  " + WarningText(warning) + "\n";
 }
 
 // netsh's commands, in order, and whose exit codes count.
@@ -309,7 +310,7 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
            "; the call reads the profiles active when it runs (status 4 when they cannot be"
            " read, and then nothing runs)\n";
   }
-  AppendWarnings(SettingsWarnings(settings, fields, index), out);
+  AppendWarnings(FindSettingsWarnings(settings, fields, index), out);
   return 0;
 }
 
