@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
-#include "expand_variables.h"
 #include "firewall_api_call.h"
 #include "kept_report.h"
+#include "lists/comma_text.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
 #include "settings/settings_warnings.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "call_status.h"
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
 #include "report/host_words.h"
 #include "settings/refusal.h"
-#include "string_list.h"
 #include "system_calls.h"
-#include "text_encoding.h"
 
 namespace corvane {
 

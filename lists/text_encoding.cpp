@@ -1,8 +1,8 @@
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
-#include "ansi_text.h"
-#include "bmp_upper_case.h"
-#include "utf8_sequence.h"
+#include "lists/ansi_text.h"
+#include "lists/bmp_upper_case.h"
+#include "lists/utf8_sequence.h"
 
 namespace corvane {
 namespace {

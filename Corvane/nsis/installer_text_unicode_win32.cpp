@@ -1,8 +1,8 @@
 #include <string_view>
 
+#include "lists/utf16_text.h"
 #include "nsis/installer_text_win32.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane::nsis {
 

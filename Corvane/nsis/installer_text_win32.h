@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "lists/text_encoding.h"
 #include "nsis/nsis_item.h"
-#include "text_encoding.h"
 
 namespace corvane::nsis {
 

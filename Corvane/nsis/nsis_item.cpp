@@ -1,6 +1,6 @@
 #include "nsis/nsis_item.h"
 
-#include "utf16_text.h"
+#include "lists/utf16_text.h"
 
 namespace corvane::nsis {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "lists/string_list.h"
+#include "lists/text_encoding.h"
 #include "nsis/switch_list.h"
 #include "report/call_mistake.h"
-#include "string_list.h"
-#include "text_encoding.h"
 
 namespace corvane::nsis {
 

@@ -1,7 +1,7 @@
 #include "platform/bstr_text_win32.h"
 
+#include "lists/utf16_text.h"
 #include "platform/wide_text_win32.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

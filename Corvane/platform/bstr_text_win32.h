@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/text_encoding.h"
 #include "platform/com_owners_win32.h"
-#include "text_encoding.h"
 
 // The firewall API's texts are BSTRs (UTF-16); a call's are in its encoding.
 namespace corvane {

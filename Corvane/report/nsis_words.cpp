@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ansi_text.h"
+#include "lists/ansi_text.h"
 #include "report/filled_tokens.h"
 #include "report/host_words.h"
 #include "report/warning_words.h"

@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "expand_variables.h"
 #include "report/filled_tokens.h"
 #include "settings/address_forms.h"
 #include "settings/advanced_options.h"
@@ -12,6 +11,7 @@
 #include "settings/option_keywords.h"
 #include "settings/quoted.h"
 #include "settings/setting_codes.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane {
 namespace {

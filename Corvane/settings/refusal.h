@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "lists/text_encoding.h"
 #include "settings/option_key.h"
-#include "text_encoding.h"
 
 // Why settings are refused, as a record: what kind of fault, where, and the
 // value at fault. The checks only find faults; report/refusal_words words

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "expand_variables.h"
+#include "lists/string_list.h"
 #include "settings/checked_fields.h"
 #include "settings/settings_warning.h"
-#include "string_list.h"
+#include "uSharedDLL/expand_variables.h"
 
 // Settings that are accepted but are probably not what the author meant, as
 // records (settings/settings_warning.h), which report/warning_words words:

@@ -17,9 +17,9 @@
 #include "fake_netfw/fake_netfw_registration.h"
 #include "fake_netfw/fake_netfw_state.h"
 #include "fake_netfw/test_firewall.h"
+#include "lists/text_encoding.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
-#include "text_encoding.h"
 #include "windows_stand_in.h"
 
 namespace {

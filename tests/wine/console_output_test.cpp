@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "lists/utf16_text.h"
 #include "platform/run_hidden.h"
-#include "utf16_text.h"
 
 namespace corvane {
 namespace {

@@ -18,10 +18,10 @@
 
 #include "export_call.h"
 #include "export_under_test.h"
+#include "lists/text_encoding.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
-#include "text_encoding.h"
 #include "windows_stand_in.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
-#include "expand_variables.h"
+#include "lists/comma_text.h"
 #include "reference_expand.h"
 #include "settings/backslash_folding.h"
 #include "settings/settings_warnings.h"
 #include "test_support.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "text_encoding.h"
+#include "lists/text_encoding.h"
 
 // The DLL's two exports, for tests that run their cases through both.
 namespace corvane::test {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "utf16_text.h"
+#include "lists/utf16_text.h"
 #include "windows_stand_in.h"
 
 namespace corvane {

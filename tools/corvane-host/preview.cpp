@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "comma_text.h"
 #include "commands/compose_firewall_commands.h"
 #include "commands/firewall_api_changes.h"
-#include "expand_variables.h"
+#include "lists/comma_text.h"
 #include "report/refusal_words.h"
 #include "report/warning_words.h"
 #include "run_time_execute.h"
@@ -21,6 +20,7 @@
 #include "settings/option_keywords.h"
 #include "settings/quoted.h"
 #include "settings/settings_warnings.h"
+#include "uSharedDLL/expand_variables.h"
 
 namespace corvane::host {
 namespace {
