@@ -3,8 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/settings_warning.h"
+#include "settings/settings_warnings.h"
 
 // The words of every warning, written once, as report/refusal_words words
 // the refusals: the call's report and the preview say a warning as
@@ -39,5 +41,9 @@ struct WarningNaming {
 // `text`, a wording of the warning's kind, with its tokens filled in.
 std::string WordedWarning(const SettingsWarning& warning, std::string_view text,
                           const WarningNaming& naming);
+
+// FindSettingsWarnings' warnings in the engine's words, one text each.
+std::vector<std::string> SettingsWarnings(const StringList& settings, const CheckedFields& fields,
+                                          const VariableIndex& variables);
 
 }  // namespace corvane

@@ -32,9 +32,4 @@ std::vector<SettingsWarning> FindSettingsWarnings(const StringList& settings,
                                                   const CheckedFields& fields,
                                                   const VariableIndex& variables);
 
-// The same in the engine's words, one text per warning; defined with those
-// words, in report/warning_words.cpp.
-std::vector<std::string> SettingsWarnings(const StringList& settings, const CheckedFields& fields,
-                                          const VariableIndex& variables);
-
 }  // namespace corvane

@@ -9,8 +9,8 @@
 #include "commands/compose_firewall_commands.h"
 #include "lists/comma_text.h"
 #include "reference_expand.h"
+#include "report/warning_words.h"
 #include "settings/backslash_folding.h"
-#include "settings/settings_warnings.h"
 #include "test_support.h"
 #include "uSharedDLL/expand_variables.h"
 
