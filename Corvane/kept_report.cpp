@@ -4,8 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/report_sink.h"
-
 namespace corvane {
 namespace {
 
@@ -16,13 +14,13 @@ std::string& KeptReport() {
 
 }  // namespace
 
-void KeepReport(const std::vector<std::string>& lines) noexcept {
+void KeepReport(std::string_view block) noexcept {
   std::string& kept = KeptReport();
   try {
-    std::string block = ReportBlock(lines);
     // A length that the export cannot return is as good as lost.
-    if (block.size() > std::numeric_limits<std::uint32_t>::max()) block.clear();
-    kept.swap(block);
+    if (block.size() > std::numeric_limits<std::uint32_t>::max()) block = {};
+    std::string copy(block);
+    kept.swap(copy);
   } catch (...) {
     kept.clear();
   }

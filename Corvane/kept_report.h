@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -10,10 +11,10 @@ namespace corvane {
 // VariablesText is for the copy-out call. The engine makes its calls one at a
 // time, so it needs no lock.
 
-// Keeps the lines as the log file gets them, each ending in CRLF. Lines empty
-// (a lost report) or a failure to keep them leaves no report at all, never
-// the one of an earlier call.
-void KeepReport(const std::vector<std::string>& lines) noexcept;
+// Keeps the report's block (its lines as the log file gets them, each ending
+// in CRLF). An empty block (a lost report) or a failure to keep it leaves no
+// report at all, never the one of an earlier call.
+void KeepReport(std::string_view block) noexcept;
 
 // CorvaneReport: returns the kept report's length; with a buffer and a size
 // above 0 copies as much of it as fits before a zero byte. Allocates nothing

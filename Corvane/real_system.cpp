@@ -15,7 +15,7 @@ FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_)
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
 
 void RealSystem::Publish(const CallReport& report) noexcept {
-  PublishReport(report.Lines(), encoding_);
+  PublishReport(report.Lines(), report.Block(), encoding_);
 }
 
 }  // namespace corvane

@@ -147,7 +147,7 @@ CallStatus ExecuteFields(const StringList& variables, const StringList& settings
 void EndReport(CallStatus outcome, bool through_api, SystemCalls& system, CallReport& report) {
   report.Status(outcome, through_api);
   system.Publish(report);
-  KeepReport(report.Lines());
+  KeepReport(report.Block());
 }
 
 }  // namespace

@@ -24,12 +24,14 @@ std::string ReportBlock(const std::vector<std::string>& lines);
 // file. The file is created when missing. False when nothing was written.
 bool AppendToReportLog(std::string_view block) noexcept;
 
-// Sends the report's lines, in the call's encoding, where reports go: the
+// Sends the report's lines (and `block`, their ReportBlock), in the call's
+// encoding, where reports go: the
 // debugger's output (Windows only, one call per line: OutputDebugStringA for
 // an ANSI call, OutputDebugStringW with the lines converted for a UTF-8 one)
 // and the CORVANE_LOG file, each line ending in CRLF there. The file gets the
 // bytes as they are, so each call's block is in that call's encoding. Best
 // effort: a failure of either is ignored.
-void PublishReport(const std::vector<std::string>& lines, TextEncoding encoding) noexcept;
+void PublishReport(const std::vector<std::string>& lines, std::string_view block,
+                   TextEncoding encoding) noexcept;
 
 }  // namespace corvane

@@ -23,9 +23,10 @@ bool AppendToReportLog(std::string_view block) noexcept {
   return appended;
 }
 
-void PublishReport(const std::vector<std::string>& lines, TextEncoding /*encoding*/) noexcept {
+void PublishReport(const std::vector<std::string>& /*lines*/, std::string_view block,
+                   TextEncoding /*encoding*/) noexcept {
   try {
-    if (!lines.empty()) AppendToReportLog(ReportBlock(lines));
+    if (!block.empty()) AppendToReportLog(block);
   } catch (...) {
     // Out of memory: the report is lost, the call is not.
   }

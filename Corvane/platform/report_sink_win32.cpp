@@ -72,10 +72,11 @@ bool AppendToReportLog(std::string_view block) noexcept {
   }
 }
 
-void PublishReport(const std::vector<std::string>& lines, TextEncoding encoding) noexcept {
+void PublishReport(const std::vector<std::string>& lines, std::string_view block,
+                   TextEncoding encoding) noexcept {
   try {
     for (const std::string& line : lines) SendToDebugger(line, encoding);
-    if (!lines.empty()) AppendToReportLog(ReportBlock(lines));
+    if (!block.empty()) AppendToReportLog(block);
   } catch (...) {
     // Out of memory: the report is lost, the call is not.
   }

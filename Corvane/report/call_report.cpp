@@ -6,6 +6,7 @@
 #include "corvane_plugin.h"
 #include "lists/ansi_text.h"
 #include "platform/console_output.h"
+#include "platform/report_sink.h"
 #include "report/refusal_words.h"
 
 namespace corvane {
@@ -151,6 +152,22 @@ std::string_view CallStatusMeaning(CallStatus status, bool through_api) {
 void CallReport::Lose() noexcept {
   lost_ = true;
   lines_.clear();
+  block_.clear();
+  block_lines_ = 0;
+}
+
+const std::string& CallReport::Block() const noexcept {
+  if (block_lines_ != lines_.size()) {
+    try {
+      block_ = ReportBlock(lines_);
+      block_lines_ = lines_.size();
+    } catch (...) {
+      // Out of memory: readers get no block, as of a lost report.
+      block_.clear();
+      block_lines_ = 0;
+    }
+  }
+  return block_;
 }
 
 void CallReport::Add(std::string_view text) noexcept {

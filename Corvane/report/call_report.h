@@ -75,6 +75,10 @@ class CallReport {
 
   // The lines so far, without line ends; empty once the report is lost.
   const std::vector<std::string>& Lines() const noexcept { return lines_; }
+  // The lines as one block, each ending in CRLF, as CORVANE_LOG and
+  // CorvaneReport get them: joined once however many readers ask, and again
+  // only after a line is added; empty once the report is lost.
+  const std::string& Block() const noexcept;
 
  private:
   void Add(std::string_view text) noexcept;
@@ -85,6 +89,8 @@ class CallReport {
   const HostWords* words_;
   std::vector<std::string> lines_;
   bool lost_ = false;
+  mutable std::string block_;
+  mutable std::size_t block_lines_ = 0;
 };
 
 // The reason with every double-quoted part longer than

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console_output.h"
+#include "platform/report_sink.h"
 #include "run_time_execute.h"
 #include "system_words.h"
 #include "test_support.h"
@@ -244,6 +245,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {kCallOld, "Corvane: refused: the settings hold 2 fields; 9 are needed",
                     "Corvane: status 1: settings refused, nothing run"}}),
     [](const testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
+
+// The block that the log and CorvaneReport get: every line so far with CRLF,
+// joined again once a line is added, and nothing once the report is lost.
+TEST(CallReport, GivesItsLinesAsOneBlock) {
+  CallReport report(TextEncoding::kAnsi);
+  EXPECT_EQ(report.Block(), "");
+  report.Status(CallStatus::kDone);
+  EXPECT_EQ(report.Block(), "Corvane: status 0: done\r\n");
+  report.Warning("a");
+  EXPECT_EQ(report.Block(), "Corvane: status 0: done\r\nCorvane: warning: a\r\n");
+  EXPECT_EQ(report.Block(), ReportBlock(report.Lines()));
+}
 
 TEST(CallReport, CutsALongValueInARefusal) {
   CallRecorder recorder;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report_sink.h"
 #include "report_copy_check.h"
 #include "run_time_execute.h"
 #include "test_support.h"
@@ -93,9 +94,9 @@ TEST(KeptReport, ALostReportReadsAsNoneNeverAsAnEarlierOne) {
   // Out of memory while keeping it.
   ExecutingCall(recorder, "0,Web,1,,80,0,0,,3");
   ASSERT_GT(CopyKeptReport(nullptr, 0), 0u);
-  const std::vector<std::string> lines = recorder.Report();
+  const std::string block = ReportBlock(recorder.Report());
   allocations_fail = true;
-  KeepReport(lines);
+  KeepReport(block);
   allocations_fail = false;
   test::ExpectReportCopies(&CopyKeptReport, "");
 

@@ -44,8 +44,13 @@ const std::vector<std::string> kUtf8Lines = {
     "Corvane: status 0: done",
 };
 
+// The lines published as the call publishes them, with their block.
+void Publish(const std::vector<std::string>& lines, TextEncoding encoding) {
+  PublishReport(lines, ReportBlock(lines), encoding);
+}
+
 TEST_F(PublishReportTest, SendsAUtf8CallsLinesWideAndLogsTheirBytes) {
-  PublishReport(kUtf8Lines, TextEncoding::kUtf8);
+  Publish(kUtf8Lines, TextEncoding::kUtf8);
   ExpectSentWide(kUtf8Lines);
   // Not the line's bytes as they are.
   EXPECT_NE(debugger_.Strings()[0], (DebugString{false, kUtf8Lines[0] + "\n"}));
@@ -58,7 +63,7 @@ TEST_F(PublishReportTest, SendsAUtf8CallsLinesWideAndLogsTheirBytes) {
 TEST_F(PublishReportTest, SendsAnAnsiCallsLinesAsTheyAre) {
   const std::vector<std::string> lines = {"Corvane: run: name=\"Caf\xe9\"",
                                           "Corvane:   | \x82\xff"};
-  PublishReport(lines, TextEncoding::kAnsi);
+  Publish(lines, TextEncoding::kAnsi);
   EXPECT_EQ(debugger_.Strings(),
             (std::vector<DebugString>{{false, lines[0] + "\n"}, {false, lines[1] + "\n"}}));
   EXPECT_EQ(log_.Read(), lines[0] + "\r\n" + lines[1] + "\r\n");
@@ -66,8 +71,8 @@ TEST_F(PublishReportTest, SendsAnAnsiCallsLinesAsTheyAre) {
 
 // Each call's block in its own encoding, one after the other.
 TEST_F(PublishReportTest, LogsEachBlockInItsCallsEncoding) {
-  PublishReport({"Corvane: Caf\xe9"}, TextEncoding::kAnsi);
-  PublishReport({"Corvane: Caf\xc3\xa9"}, TextEncoding::kUtf8);
+  Publish({"Corvane: Caf\xe9"}, TextEncoding::kAnsi);
+  Publish({"Corvane: Caf\xc3\xa9"}, TextEncoding::kUtf8);
   EXPECT_EQ(log_.Read(), "Corvane: Caf\xe9\r\nCorvane: Caf\xc3\xa9\r\n");
   const std::vector<DebugString>& sent = debugger_.Strings();
   ASSERT_EQ(sent.size(), 2u);
@@ -80,7 +85,7 @@ TEST_F(PublishReportTest, LogsEachBlockInItsCallsEncoding) {
 // the debugger, each bad byte as U+FFFD (the byte after it kept), and the
 // log as it is.
 TEST_F(PublishReportTest, SendsABadUtf8LineWithReplacements) {
-  PublishReport({"Corvane: Caf\xe9!"}, TextEncoding::kUtf8);
+  Publish({"Corvane: Caf\xe9!"}, TextEncoding::kUtf8);
   ExpectSentWide({"Corvane: Caf\xef\xbf\xbd!"});
   EXPECT_EQ(log_.Read(), "Corvane: Caf\xe9!\r\n");
 }
