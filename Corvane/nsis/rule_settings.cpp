@@ -11,6 +11,7 @@
 #include "settings/address_forms.h"
 #include "settings/ascii_case.h"
 #include "settings/profile_list.h"
+#include "settings/setting_codes.h"
 #include "settings/setting_table.h"
 
 namespace corvane::nsis {
@@ -102,16 +103,20 @@ class Builder {
   std::optional<CallMistake> mistake_;
 };
 
-constexpr Word kProtocols[] = {{"tcp", "0"}, {"udp", "1"}, {"both", "2"}};
+constexpr Word kProtocols[] = {
+    {"tcp", protocol_code::kTcp}, {"udp", protocol_code::kUdp}, {"both", protocol_code::kBoth}};
 // The Interface field: netsh's advanced firewall, or the firewall's API.
-constexpr Word kVias[] = {{"netsh", "1"}, {"api", "2"}};
-constexpr Word kProfileCodes[] = {
-    {"any", "3"}, {"current", "0"}, {"domain", "1"}, {"private", "2"}};
+constexpr Word kVias[] = {{"netsh", interface_code::kAdvancedFirewall},
+                          {"api", interface_code::kFirewallApi}};
+constexpr Word kProfileCodes[] = {{"any", profile_code::kAll},
+                                  {"current", profile_code::kCurrent},
+                                  {"domain", profile_code::kDomain},
+                                  {"private", profile_code::kStandard}};
 
 // The Profile field: a code for a single word the codes name, or the word
 // list itself (public, or a comma list of domain, private and public).
 std::string ProfileField(Builder& builder) {
-  if (!builder.Has(Switch::kProfile)) return "3";
+  if (!builder.Has(Switch::kProfile)) return profile_code::kAll;
   const std::string text = builder.Text(Switch::kProfile);
   for (const Word& word : kProfileCodes) {
     if (EqualsIgnoringAsciiCase(text, word.word)) return std::string(word.field);
@@ -201,27 +206,31 @@ void CheckSwitches(Builder& builder) {
 StringList RuleFields(RuleAction action, Builder& builder) {
   const bool add = action == RuleAction::kAdd;
   const bool program = builder.Has(Switch::kProgram);
-  StringList fields = {add ? "0" : "1", builder.Text(Switch::kName), program ? "0" : "1",
+  StringList fields = {add ? action_code::kAdd : action_code::kDelete, builder.Text(Switch::kName),
+                       program ? rule_kind_code::kProgram : rule_kind_code::kPort,
                        builder.Text(Switch::kProgram), builder.Text(Switch::kPort)};
   fields.push_back(builder.Has(Switch::kProtocol) ? builder.WordField(Switch::kProtocol, kProtocols)
                                                   : std::string());
   // Scope and Addresses.
-  std::string scope = "0";
+  // Assigned as pointers: GCC 12 warns of a restrict overlap in assigning
+  // short literals to a std::string here when optimising.
+  const char* scope = scope_code::kAll;
   std::string addresses;
   if (builder.Has(Switch::kRemoteIp)) {
     const std::string remote = builder.Text(Switch::kRemoteIp);
     if (EqualsIgnoringAsciiCase(remote, "localsubnet")) {
-      scope = "1";
+      scope = scope_code::kSubnet;
     } else if (!EqualsIgnoringAsciiCase(remote, "any")) {
-      scope = "2";
+      scope = scope_code::kCustom;
       addresses = remote;
     }
   }
   const std::string profile = ProfileField(builder);
-  fields.push_back(add ? scope : std::string());
+  fields.push_back(add ? std::string(scope) : std::string());
   fields.push_back(add ? addresses : std::string());
   fields.push_back(add ? profile : std::string());
-  fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias) : "1");
+  fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias)
+                                             : interface_code::kAdvancedFirewall);
   return fields;
 }
 

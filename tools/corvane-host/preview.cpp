@@ -18,7 +18,9 @@
 #include "settings/code_checks.h"
 #include "settings/firewall_settings.h"
 #include "settings/option_keywords.h"
+#include "settings/profile_list.h"
 #include "settings/quoted.h"
+#include "settings/setting_codes.h"
 #include "settings/settings_warnings.h"
 #include "uSharedDLL/expand_variables.h"
 
@@ -45,8 +47,8 @@ std::string ProfileMeaning(const StringList& settings) {
   if (!UsesAdvancedFirewall(settings)) return "profile " + std::string(ProfileKeyword(code));
   const std::string value = AdvancedProfileValue(code);
   if (value.empty()) return "CURRENT: the profiles active when the call runs, read then";
-  if (value == "any") return "profile=any (domain, private and public)";
-  if (value.find(',') != std::string::npos || value == "public") {
+  if (value == kAnyProfile) return "profile=any (domain, private and public)";
+  if (value.find(',') != std::string::npos || value == kProfileWords[2]) {
     return "profile=" + value + " (these profiles only)";
   }
   return "profile=" + value;
@@ -63,8 +65,10 @@ std::string ProtocolMeaning(const StringList& settings) {
 std::string CodeFieldMeaning(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   switch (field) {
-    case kAction: return code == "0" ? "add" : "delete (only \"0\" adds)";
-    case kRuleKind: return code == "0" ? "program exception" : "port exception (\"0\" is program)";
+    case kAction: return code == action_code::kAdd ? "add" : "delete (only \"0\" adds)";
+    case kRuleKind:
+      return code == rule_kind_code::kProgram ? "program exception"
+                                              : "port exception (\"0\" is program)";
     case kProtocol: return ProtocolMeaning(settings);
     case kScope: return ScopeMeaning(settings);
     case kProfile: return ProfileMeaning(settings);
@@ -72,8 +76,9 @@ std::string CodeFieldMeaning(const StringList& settings, std::size_t field) {
       if (UsesFirewallApi(settings)) {
         return "the firewall's API (the advanced firewall's rules, in-process, no netsh)";
       }
-      return code == "1" ? "advanced firewall (netsh advfirewall firewall rules)"
-                         : "netsh firewall (only \"1\" selects the advanced firewall)";
+      return code == interface_code::kAdvancedFirewall
+                 ? "advanced firewall (netsh advfirewall firewall rules)"
+                 : "netsh firewall (only \"1\" selects the advanced firewall)";
     default: return {};
   }
 }
