@@ -37,13 +37,13 @@ class StoreLock {
 // The failure CORVANE_FAKE_NETFW_FAIL asks for the step, if any:
 // "STEP:N:HRESULT" entries separated by semicolons.
 std::optional<std::pair<long, HRESULT>> ChosenFailure(const std::string& step) {
-  const std::optional<std::string> spec = Variable(kFakeNetFwFailVariable);
-  if (!spec) return std::nullopt;
+  const std::optional<std::string> plan = Variable(kFakeNetFwFailVariable);
+  if (!plan) return std::nullopt;
   std::size_t start = 0;
-  while (start <= spec->size()) {
-    std::size_t end = spec->find(';', start);
-    if (end == std::string::npos) end = spec->size();
-    const std::string entry = spec->substr(start, end - start);
+  while (start <= plan->size()) {
+    std::size_t end = plan->find(';', start);
+    if (end == std::string::npos) end = plan->size();
+    const std::string entry = plan->substr(start, end - start);
     const std::size_t first = entry.find(':');
     const std::size_t second = entry.find(':', first == std::string::npos ? first : first + 1);
     if (second != std::string::npos && entry.substr(0, first) == step) {

@@ -31,7 +31,7 @@ class TestFirewall {
   std::vector<StoredFakeRule> Stored() const;
   std::vector<FakeRule> Rules() const;
   // "STEP:N:HRESULT[;...]" (see kFakeNetFwFailVariable); nothing: none.
-  void FailOn(const std::optional<std::string>& spec) { fail_.Set(spec); }
+  void FailOn(const std::optional<std::string>& plan) { fail_.Set(plan); }
   void ModifyState(const std::optional<std::string>& answer) { modify_state_.Set(answer); }
   const std::string& StorePath() const { return path_; }
 
