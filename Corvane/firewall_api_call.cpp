@@ -106,9 +106,12 @@ class ApiCall {
   // Renames the stored rule to a unique name; nothing when that failed.
   std::optional<SetAside> PutAside(std::size_t index, std::string_view what,
                                    std::string_view words) {
+    // Everything that allocates comes before the rename, so that a rename
+    // that took place is always handed back to be undone.
     SetAside aside{*stored_[index].name, names_.Next(), words};
+    const std::string line = Joined({"set aside ", what, words, " as \"", aside.unique, "\""});
     const FirewallStep step = rules_.RenameStored(index, aside.unique);
-    report_.ApiStep(Joined({"set aside ", what, words, " as \"", aside.unique, "\""}), step);
+    report_.ApiStep(line, step);
     if (!step.Succeeded()) return std::nullopt;
     return aside;
   }
@@ -243,31 +246,66 @@ void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& ch
   }
 }
 
-CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read("read the firewall's rules")) {
-    return Unreadable(call.Report(), call.ReadFailure());
-  }
+// Where an add's sequence stands, for the undo after an exception (out of
+// memory): the old rules set aside, how many adds took place, and whether
+// the old rules are being removed, when the new ones stay.
+struct AddProgress {
   std::vector<SetAside> old;
+  std::size_t added = 0;
+  bool removing = false;
+};
+
+// Best effort after an exception, which the call then ends with (status 3):
+// the rules this call added taken out again unless every add took place, and
+// the old rules not yet removed named back.
+void UndoAfterException(ApiCall& call, const std::vector<FirewallApiChange>& changes,
+                        const AddProgress& progress) noexcept {
   std::vector<std::string> left;
-  for (const Match& match : ReportedMatches(call, changes)) {
+  if (!progress.removing && progress.added > 0) {
+    try {
+      TakeOutAdded(call, changes, progress.added - 1, left);
+    } catch (...) {
+      // Nothing more can be done without memory.
+    }
+  }
+  for (auto aside = progress.old.rbegin(); aside != progress.old.rend(); ++aside) {
+    try {
+      // One already removed is no longer found, and stays removed.
+      call.Rules().RenameNamed(aside->unique, aside->original);
+    } catch (...) {
+      // As above.
+    }
+  }
+}
+
+CallStatus AddInTurn(const std::vector<FirewallApiChange>& changes, ApiCall& call,
+                     AddProgress& progress) {
+  std::vector<std::string> left;
+  const std::vector<Match> matches = ReportedMatches(call, changes);
+  // Held before the first rename, so that keeping a set-aside rule allocates
+  // nothing.
+  progress.old.reserve(matches.size());
+  for (const Match& match : matches) {
     std::optional<SetAside> aside =
         call.PutAside(match.index, kOldRule, RuleWords(changes[match.change]));
     if (!aside) {
-      NameBack(call, old, left);
+      NameBack(call, progress.old, left);
       return Undone(call.Report(), left);
     }
-    old.push_back(std::move(*aside));
+    progress.old.push_back(std::move(*aside));
   }
   for (std::size_t change = 0; change < changes.size(); ++change) {
     const FirewallStep step = call.Rules().Add(*changes[change].rule);
+    if (step.Succeeded()) ++progress.added;
     call.Report().ApiStep(changes[change].add_words, step);
     if (!step.Succeeded()) {
       TakeOutAdded(call, changes, change, left);
-      NameBack(call, old, left);
+      NameBack(call, progress.old, left);
       return Undone(call.Report(), left);
     }
   }
-  for (const SetAside& aside : old) {
+  progress.removing = true;
+  for (const SetAside& aside : progress.old) {
     if (!call.Remove(aside, kOldRule)) left.push_back(Left(kOldRule, aside, call.NameBack(aside)));
   }
   WarnOfPolicy(call.Rules(), changes, call.Report());
@@ -276,23 +314,43 @@ CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
                 "nothing was lost, but a duplicate remains beside the new rule: ", left);
 }
 
+CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
+  AddProgress progress;
+  try {
+    return AddInTurn(changes, call, progress);
+  } catch (...) {
+    UndoAfterException(call, changes, progress);
+    throw;
+  }
+}
+
 CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
   if (!call.Read("read the firewall's rules")) {
     return Unreadable(call.Report(), call.ReadFailure());
   }
   std::vector<std::string> left;
-  std::vector<SetAside> aside;
-  for (const Match& match : ReportedMatches(call, changes)) {
-    const std::string_view words = RuleWords(changes[match.change]);
-    std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
-    if (set) {
-      aside.push_back(std::move(*set));
-    } else {
-      left.push_back(Joined({kRule, words}));
+  AddProgress progress;  // the rules set aside, named back after an exception
+  try {
+    const std::vector<Match> matches = ReportedMatches(call, changes);
+    progress.old.reserve(matches.size());
+    for (const Match& match : matches) {
+      const std::string_view words = RuleWords(changes[match.change]);
+      std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
+      if (set) {
+        progress.old.push_back(std::move(*set));
+      } else {
+        left.push_back(Joined({kRule, words}));
+      }
     }
-  }
-  for (const SetAside& rule : aside) {
-    if (!call.Remove(rule, kRule)) left.push_back(Left(kRule, rule, call.NameBack(rule)));
+    for (const SetAside& rule : progress.old) {
+      if (!call.Remove(rule, kRule)) left.push_back(Left(kRule, rule, call.NameBack(rule)));
+    }
+  } catch (...) {
+    UndoAfterException(call, changes, progress);
+    throw;
   }
   if (left.empty()) return CallStatus::kDone;
   return Failed(call.Report(), "remains: ", left);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 
 #include "settings/ascii_case.h"
 
@@ -17,6 +18,8 @@ struct MemoryFirewall::Store {
   std::vector<std::size_t> last_read;  // the ids ReadRules gave, by index
   std::map<std::string, int> calls_of;
   std::map<std::string, std::pair<int, std::uint32_t>> failures;
+  std::map<std::string, int> throws;
+  bool throw_next = false;  // the next step throws, once
   std::optional<std::int32_t> policy_state = 0;
   std::vector<std::string> calls;
 
@@ -61,12 +64,23 @@ MemoryFirewall::MemoryFirewall(std::vector<FirewallRule> rules)
 }
 
 bool MemoryFirewall::Fails(const std::string& step, FirewallStep& outcome) {
+  if (store_->throw_next) {
+    store_->throw_next = false;
+    throw std::bad_alloc();
+  }
   const int call = ++store_->calls_of[step];
   const auto failure = store_->failures.find(step);
   if (failure == store_->failures.end() || failure->second.first != call) return false;
   // The step's name outlives the call: the failures map keeps it.
   outcome = Failed(failure->first.c_str(), failure->second.second);
   return true;
+}
+
+void MemoryFirewall::ThrowIfAsked(const std::string& step) const {
+  const auto thrown = store_->throws.find(step);
+  if (thrown != store_->throws.end() && thrown->second == store_->calls_of[step]) {
+    store_->throw_next = true;
+  }
 }
 
 FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules) {
@@ -79,6 +93,7 @@ FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules) {
     rules.push_back(AsStored(held.rule));
     store_->last_read.push_back(held.id);
   }
+  ThrowIfAsked("ReadRules");
   return {};
 }
 
@@ -91,6 +106,7 @@ FirewallStep MemoryFirewall::Add(const FirewallRule& rule) {
     return Failed("Add", kInvalidArgument);
   }
   store_->rules.push_back({store_->next_id++, rule});
+  ThrowIfAsked("Add");
   return {};
 }
 
@@ -102,6 +118,7 @@ FirewallStep MemoryFirewall::RenameStored(std::size_t index, const std::string& 
       index < store_->last_read.size() ? store_->Find(store_->last_read[index]) : nullptr;
   if (held == nullptr) return Failed("RenameStored", kNoSuchRule);
   held->rule.name = new_name;
+  ThrowIfAsked("RenameStored");
   return {};
 }
 
@@ -113,6 +130,7 @@ FirewallStep MemoryFirewall::RenameNamed(const std::string& unique_name,
   for (Store::Held& held : store_->rules) {
     if (!EqualsIgnoringAsciiCase(held.rule.name, unique_name)) continue;
     held.rule.name = new_name;
+    ThrowIfAsked("RenameNamed");
     return {};
   }
   return Failed("Item", kNoSuchRule);
@@ -125,16 +143,25 @@ FirewallStep MemoryFirewall::Remove(const std::string& name) {
   std::erase_if(store_->rules, [&](const Store::Held& held) {
     return EqualsIgnoringAsciiCase(held.rule.name, name);
   });
+  ThrowIfAsked("Remove");
   return {};
 }
 
 std::optional<std::int32_t> MemoryFirewall::LocalPolicyModifyState() {
   store_->calls.push_back("LocalPolicyModifyState");
+  if (store_->throw_next) {
+    store_->throw_next = false;
+    throw std::bad_alloc();
+  }
   return store_->policy_state;
 }
 
 void MemoryFirewall::FailStep(const std::string& step, int nth, std::uint32_t result) {
   store_->failures[step] = {nth, result};
+}
+
+void MemoryFirewall::ThrowAfterStep(const std::string& step, int nth) {
+  store_->throws[step] = nth;
 }
 
 void MemoryFirewall::SetPolicyState(std::optional<std::int32_t> state) {

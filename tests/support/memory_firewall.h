@@ -39,6 +39,10 @@ class MemoryFirewall final : public FirewallRules {
   // "RenameStored", "RenameNamed", "Remove") fails with `result` and
   // changes nothing; the others go on.
   void FailStep(const std::string& step, int nth, std::uint32_t result = kAccessDenied);
+  // The `nth` call of the step makes its change, and the step after it
+  // throws std::bad_alloc before it does anything, as running out of memory
+  // between the two would.
+  void ThrowAfterStep(const std::string& step, int nth);
   // What LocalPolicyModifyState answers; nothing: it cannot be read.
   void SetPolicyState(std::optional<std::int32_t> state);
 
@@ -54,6 +58,7 @@ class MemoryFirewall final : public FirewallRules {
  private:
   struct Store;
   bool Fails(const std::string& step, FirewallStep& outcome);
+  void ThrowIfAsked(const std::string& step) const;
 
   std::shared_ptr<Store> store_;
 };

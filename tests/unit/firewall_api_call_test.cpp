@@ -266,6 +266,54 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
   }
 }
 
+// Running out of memory right after a change (status 3): the sequence
+// undoes what it did as it would after a failed step, so no rule is lost
+// and none stays under a name of the call's own.
+TEST_F(FirewallApiCall, LosesNothingWhenMemoryRunsOutAfterAChange) {
+  const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
+  const std::vector<FirewallRule> before =
+      Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
+  const std::vector<FirewallRule> replaced = Joined({kDns, NewServerRule()}, Neighbours());
+  const std::vector<FirewallRule> one_deleted =
+      Joined({OldServerRule("acme server"), kDns}, Neighbours());
+  struct Row {
+    const char* what;
+    const char* settings;
+    const char* step;
+    int nth;
+    const std::vector<FirewallRule>* kept;  // null: the store as before
+    std::size_t more = 0;                   // rules held beside `kept`
+  };
+  const Row rows[] = {
+      {"after the first set-aside", kAddServer, "RenameStored", 1, nullptr},
+      {"after the second set-aside", kAddServer, "RenameStored", 2, nullptr},
+      {"after the first of two adds", kAddDns, "Add", 1, nullptr},
+      // Every add took place: the new rules stay beside the old ones.
+      {"after the add", kAddServer, "Add", 1, &before, 1},
+      {"after the second of two adds", kAddDns, "Add", 2, &before, 2},
+      // One old rule removed: the other stays beside the new one.
+      {"after removing an old rule", kAddServer, "Remove", 1, &replaced, 1},
+      {"after setting a rule to delete aside", kDeleteServer, "RenameStored", 1, nullptr},
+      {"after removing a rule to delete", kDeleteServer, "Remove", 1, &one_deleted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    firewall_ = MemoryFirewall(before);
+    firewall_.ThrowAfterStep(row.step, row.nth);
+    EXPECT_EQ(CallAgain(row.settings), 3u) << ReportText();
+    const std::vector<FirewallRule> after = firewall_.Rules();
+    for (const FirewallRule& rule : after) EXPECT_NE(rule.name.rfind("Corvane ", 0), 0u);
+    if (row.kept == nullptr) {
+      EXPECT_EQ(after, before);
+    } else {
+      EXPECT_TRUE(HoldsEvery(after, *row.kept));
+      EXPECT_EQ(after.size(), row.kept->size() + row.more);
+    }
+    EXPECT_FALSE(TouchedByRealName("Acme Server"));
+    EXPECT_FALSE(TouchedByRealName("DNS"));
+  }
+}
+
 TEST_F(FirewallApiCall, DeletesEveryMatchAndNothingElse) {
   EXPECT_EQ(CallWith(Neighbours(), kDeleteServer), 0u);
   EXPECT_EQ(firewall_.Rules(), Neighbours());
