@@ -82,6 +82,8 @@ skip 'scripts/quickstart                        # set up, build, preview and run
   'scripts/test runs it as its last step'
 skip 'scripts/test                              # every test: native, sanitizers, Windows under Wine, fuzzing' \
   'this runs inside it'
+skip 'CORVANE_REQUIRE_WIN32=1 scripts/test      # every part of both widths, or a failure naming what did not run' \
+  'the whole suite, which this runs inside'
 skip 'cmake --workflow --preset native          # configure, build and test natively' \
   'the native suite, which scripts/test runs'
 skip 'cmake --workflow --preset native-asan     # the same under the sanitizers' \
@@ -267,20 +269,42 @@ expect_texts() {
   done <<< "$3"
 }
 
+# On a machine that cannot start 32-bit programs (scripts/wine-probe), a line
+# that starts a 32-bit program under Wine runs in its 64-bit form: the same
+# command with the 64-bit corvane-host.exe, or the example's amd64-unicode
+# installer (whose uninstaller is 64-bit too). Its 32-bit form is named as
+# skipped.
+if win32_words=$(scripts/wine-probe win32); then win32=true; else win32=false; fi
+sixty_four_bit_form() {  # LINE: prints it as it runs on a 64-bit-only machine
+  local form=$1
+  form=${form//wine-run build\/win32\/bin\/corvane-host.exe/wine-run build\/win64\/bin\/corvane-host.exe}
+  form=${form//wine-run build\/acme-server-setup.exe/wine-run build\/acme-server-setup-x64.exe}
+  printf '%s\n' "$form"
+}
+
 sigsegv_status=139
 for i in "${!run_lines[@]}"; do
   line=${run_lines[$i]}
   log="$work/command-$i.log"
   makes=${run_makes[$i]}
   echo "== $line"
+  run_as=$line
+  if ! $win32; then
+    run_as=$(sixty_four_bit_form "$line")
+    if [ "$run_as" != "$line" ]; then
+      scripts/wine-probe skip "README command, its 32-bit form: $line" "$win32_words" ||
+        fail "the 32-bit form did not run: $line"
+      echo "   in its 64-bit form: $run_as"
+    fi
+  fi
   [ -n "$makes" ] && rm -f "$makes"
-  bash -c "$line" > "$log" 2>&1
+  bash -c "$run_as" > "$log" 2>&1
   status=$?
   # Wine 8.0 can take a SIGSEGV of its own as a process exits (see
   # scripts/wine-test-run); the program's own faults end with an exit code.
   if [ "$status" = "$sigsegv_status" ] && [[ "$line" == *wine-run* ]]; then
     echo "   Wine crashed (signal 11), not the program; running it once more"
-    bash -c "$line" > "$log" 2>&1
+    bash -c "$run_as" > "$log" 2>&1
     status=$?
   fi
   if [ "$status" != "${run_exits[$i]}" ]; then

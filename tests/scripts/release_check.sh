@@ -250,12 +250,18 @@ grep -q 'CORVANE_SIGN_CERT and CORVANE_SIGN_KEY go together' "$work/half.log" ||
 
 echo "== the archive's binaries under Wine"
 export CORVANE_WINEPREFIX=$work/wine-prefix
+# A machine that cannot start 32-bit programs (scripts/wine-probe) checks
+# the 64-bit binaries under Wine and the 32-bit ones statically alone.
+if win32_words=$(scripts/wine-probe win32); then win32=true; else win32=false; fi
 trap 'scripts/wine-prefix stop' EXIT
 WINEARCH=win64 scripts/wine-prefix init
-wine64=/usr/lib/wine/wine64
+wine64=$(scripts/wine-probe loader)
 windows_path() { printf 'Z:%s\n' "${1//\//\\}"; }
 for label in unsigned-1 signed-1; do
   files=$work/$label/files
+  # What can be read of every image without running it, on every machine.
+  CORVANE_IMAGE_COMPILE_DATE=$compile_date tests/scripts/image_static_check.sh "$files" >"$work/static.log" 2>&1 ||
+    { fail "$label: the archive's images fail the static checks"; sed 's/^/   | /' "$work/static.log"; }
   for width in x86 x64; do
     if [ $width = x86 ]; then
       build=build/win32 loader=wine format=pei-i386 tool=$files/tools/corvane-host.exe
@@ -267,6 +273,11 @@ for label in unsigned-1 signed-1; do
       x86_64-w64-mingw32-objdump -f "$binary" | grep -q "file format $format" ||
         fail "$label: ${binary#"$files"/} is not $format"
     done
+    if [ $width = x86 ] && ! $win32; then
+      scripts/wine-probe skip "release check: the archive's 32-bit binaries under Wine ($label)" "$win32_words" ||
+        fail "$label: the 32-bit binaries were not run under Wine"
+      continue
+    fi
     CORVANE_WINE=$loader CORVANE_IMAGE_DLL=$(windows_path "$dll") \
       CORVANE_IMAGE_HOST=$(windows_path "$tool") CORVANE_IMAGE_COMPILE_DATE=$compile_date \
       scripts/wine-test-run "$build/bin/corvane_dll_image_tests.exe" >"$work/image.log" 2>&1 ||
