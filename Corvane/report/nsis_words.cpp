@@ -46,6 +46,9 @@ constexpr RefusalWording kNsisWordings[] = {
     {kProfileListRepeated, "{name} {value} is not a profile list: it names {part} twice"},
     {kCustomScopeWithoutAddresses, "{name} names a custom scope without addresses"},
     {kAddressesWithoutCustomScope, "{name} {value} is given without a custom scope"},
+    {kAddressListRemoteKeyword,
+     "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
+     "addresses, which /REMOTEIP takes and /LOCALIP does not{forms}"},
     {kGroupNeedsApi, "{name} needs /VIA api: netsh cannot set a rule's group"},
 };
 

@@ -119,6 +119,9 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressListRangeMixed,
      "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
      "family to the other{forms}"},
+    {kAddressListRemoteKeyword,
+     "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
+     "addresses, which Addresses takes (with Scope 2) and local addresses do not{forms}"},
     {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 
@@ -184,7 +187,10 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
   if (token == "keys") return KnownOptionKeys(refusal.note == "api");
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
-  if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";
+  if (token == "forms") {
+    const bool local = refusal.option == OptionKey::kLocalIp;
+    return " (write " + std::string(local ? kLocalAddressForms : kAddressForms) + ")";
+  }
   if (token == "required") return std::to_string(kRequiredFieldCount);
   if (token == "maxlength") return std::to_string(kMaxExpandedLength);
   if (token == "maxwork") return std::to_string(kMaxExpansionWork);

@@ -141,9 +141,12 @@ bool IsContiguousMask(const std::uint8_t* mask) {
   return true;
 }
 
-std::optional<RefusalKind> ItemProblem(std::string_view item) {
+std::optional<RefusalKind> ItemProblem(std::string_view item, AddressSide side) {
   if (item.empty()) return RefusalKind::kAddressListEmptyItem;
-  if (WordOf(item)) return std::nullopt;
+  if (WordOf(item)) {
+    if (side == AddressSide::kLocal) return RefusalKind::kAddressListRemoteKeyword;
+    return std::nullopt;
+  }
   const std::size_t slash = item.find('/');
   if (slash != std::string_view::npos) {
     const std::optional<Address> address = ReadAddress(item.substr(0, slash));
@@ -182,12 +185,12 @@ std::optional<RefusalKind> ItemProblem(std::string_view item) {
 
 }  // namespace
 
-std::optional<AddressListFault> AddressListProblem(std::string_view list) {
+std::optional<AddressListFault> AddressListProblem(std::string_view list, AddressSide side) {
   std::size_t from = 0;
   for (std::size_t position = 1;; ++position) {
     const std::size_t comma = list.find(',', from);
     const std::string_view item = list.substr(from, comma - from);
-    if (const std::optional<RefusalKind> kind = ItemProblem(item)) {
+    if (const std::optional<RefusalKind> kind = ItemProblem(item, side)) {
       return AddressListFault{*kind, std::string(item), position};
     }
     if (comma == std::string_view::npos) return std::nullopt;

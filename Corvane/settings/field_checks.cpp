@@ -109,8 +109,8 @@ std::optional<Fault> PipeProblem(const std::string& value, TextEncoding encoding
 }
 
 // An address list of the forms in settings/address_forms.h.
-std::optional<Fault> AddressListFormProblem(const std::string& list) {
-  std::optional<AddressListFault> fault = AddressListProblem(list);
+std::optional<Fault> AddressListFormProblem(const std::string& list, AddressSide side) {
+  std::optional<AddressListFault> fault = AddressListProblem(list, side);
   if (!fault) return std::nullopt;
   return Fault{fault->kind, std::move(fault->item), std::to_string(fault->position)};
 }
@@ -132,7 +132,7 @@ std::optional<Fault> AdvancedFirewallProblem(std::size_t field, const std::strin
   if (field == kAddresses && value.empty()) return Fault{RefusalKind::kAddressListEmpty, {}};
   if (field != kRuleName && field != kAddresses) return std::nullopt;
   std::optional<Fault> fault = PipeProblem(value, encoding);
-  if (!fault && field == kAddresses) fault = AddressListFormProblem(value);
+  if (!fault && field == kAddresses) fault = AddressListFormProblem(value, AddressSide::kRemote);
   return fault;
 }
 
@@ -161,7 +161,9 @@ std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
       fault = Fault{RefusalKind::kAddressListEmpty, {}};
     }
     if (!fault) fault = PipeProblem(value, encoding);
-    if (!fault && key == OptionKey::kLocalIp) fault = AddressListFormProblem(value);
+    if (!fault && key == OptionKey::kLocalIp) {
+      fault = AddressListFormProblem(value, AddressSide::kLocal);
+    }
     if (!fault && key == OptionKey::kService) {
       if (value.empty()) fault = Fault{RefusalKind::kServiceEmpty, {}};
       if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {

@@ -29,7 +29,7 @@ std::optional<Refusal> ExpandedFieldProblem(std::size_t field, const std::string
 // the adds, or nothing when it may: a description is checked as a quoted
 // value without "|"; a service must also name one service (not empty, "any"
 // or "*"); localip is checked as an address list (not empty, each item one
-// of the forms); remoteport is a
+// of the forms but the keywords, which name remote addresses); remoteport is a
 // port list without "any".
 std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
                                              const std::string& value, TextEncoding encoding);

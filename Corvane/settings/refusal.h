@@ -80,7 +80,8 @@ enum class RefusalKind : std::uint8_t {
   kAddressListMaskNotContiguous,
   kAddressListRangeReversed,
   kAddressListRangeMixed,
-  kGroupNeedsApi,  // value: the option's whole field
+  kAddressListRemoteKeyword,  // a keyword in a list of local addresses
+  kGroupNeedsApi,             // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =

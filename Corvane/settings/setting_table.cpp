@@ -255,8 +255,8 @@ constexpr OptionRow kOptionRows[kOptionKeyCount] = {
      .choices = {},
      .refuses = {},
      .usage = "localip=LIST",
-     .help = "the local addresses; expanded and checked like\nAddresses; each add carries "
-             "localip=\"LIST\""},
+     .help = "the local addresses; expanded and checked like\nAddresses, without netsh's words "
+             "(remote only); each\nadd carries localip=\"LIST\""},
     {.key = OptionKey::kInterfaceType,
      .name = "interfacetype",
      .expanded = false,

@@ -240,14 +240,12 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
       {"1,App,0,C:\\a.exe,,,,,,1,edge=deferapp,localip=\"\"\"\"",
        "",
        {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\""}},
-      // Local addresses expanded, their words in lower case, after the
-      // description.
+      // Local addresses expanded, after the description.
       {"0,Web,1,,80,0,2,10.0.0.5,3,1,localip=$L$,description=Web",
-       "L,\"192.168.1.0/24,LocalSubnet\"",
+       "L,\"192.168.1.0/24,FE80::1\"",
        {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
-        kAdd +
-            "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
-            " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,localsubnet\""}},
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
+               " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,FE80::1\""}},
       // Interface types, any included when given.
       {"0,Web,1,,80,1,0,,3,1,interfacetype=Wireless",
        "",

@@ -53,6 +53,10 @@ const std::string kWriteAddresses =
     " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
     "by commas without blanks)";
+const std::string kWriteLocalAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, or ranges "
+    "such as \"10.0.0.1-10.0.0.9\", separated by commas without blanks; localsubnet, dns, dhcp, "
+    "wins and defaultgateway are remote addresses only)";
 const std::string kWriteProfile =
     " (write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, private and "
     "public such as \"private,public\")";
@@ -192,7 +196,7 @@ const WordingRow kEveryKind[] = {
               "1"),
      "Option localip (field 10) \"local subnet\" is not an address list: item 1, \"local "
      "subnet\", is no address, range or keyword" +
-         kWriteAddresses},
+         kWriteLocalAddresses},
     {WithNote(Of(kAddressListPrefixOutOfRange, kAddresses, "10.0.0.0/33", "10.0.0.0/33"), "1"),
      "Addresses \"10.0.0.0/33\" is not an address list: item 1, \"10.0.0.0/33\", has a prefix "
      "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
@@ -213,6 +217,11 @@ const WordingRow kEveryKind[] = {
      "Addresses \"10.0.0.1-::1\" is not an address list: item 1, \"10.0.0.1-::1\", is a range "
      "from one address family to the other" +
          kWriteAddresses},
+    {WithNote(OfOption(kAddressListRemoteKeyword, OptionKey::kLocalIp, 10, "::1,DNS", "DNS"), "2"),
+     "Option localip (field 10) \"::1,DNS\" is not a local address list: item 2, \"DNS\", is a "
+     "keyword of remote addresses, which Addresses takes (with Scope 2) and local addresses do "
+     "not" +
+         kWriteLocalAddresses},
 };
 
 TEST(RefusalWords, SayEachKindOnce) {
@@ -265,6 +274,11 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
        "/PROGRAM ends in a backslash, which would escape its closing quote"},
       {WithNote(Of(kAddressListEmptyItem, kAddresses, "10.0.0.1,", ""), "2"),
        "/REMOTEIP \"10.0.0.1,\" is not an address list: item 2 is empty" + kWriteAddresses},
+      {WithNote(OfOption(kAddressListRemoteKeyword, OptionKey::kLocalIp, kAddresses, "dns", "dns"),
+                "1"),
+       "/LOCALIP \"dns\" is not a local address list: item 1, \"dns\", is a keyword of remote "
+       "addresses, which /REMOTEIP takes and /LOCALIP does not" +
+           kWriteLocalAddresses},
       {OfOption(kGroupNeedsApi, OptionKey::kGroup, 10, "group=Acme"),
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
   };

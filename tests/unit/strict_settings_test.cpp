@@ -338,12 +338,27 @@ constexpr AddressPlace kAddressPlaces[] = {
 
 std::string AddressVariables(const std::string& list) { return "A,\"" + list + "\""; }
 
-TEST(AddressLists, TakeAddressesPrefixesMasksRangesAndNetshsWords) {
-  struct Row {
-    const char* list;
-    const char* written;  // as the add writes it
-  };
-  const Row rows[] = {
+struct WrittenAddressRow {
+  const char* list;
+  const char* written;  // as the add writes it
+};
+
+void ExpectAddressListWritten(const AddressPlace& place, const WrittenAddressRow& row) {
+  for (const TextEncoding encoding : kEncodings) {
+    SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
+                 (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+    const test::ComposedCommands composed =
+        ComposeFromTexts(place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
+    ASSERT_EQ(composed.refusal, "");
+    ASSERT_EQ(composed.commands.size(), 2u);
+    const std::string clause = std::string(place.add_clause) + "\"" + row.written + "\"";
+    EXPECT_NE(composed.commands[1].command_line.find(clause), std::string::npos)
+        << composed.commands[1].command_line;
+  }
+}
+
+TEST(AddressLists, TakeAddressesPrefixesMasksAndRanges) {
+  const WrittenAddressRow rows[] = {
       {"10.0.0.5", "10.0.0.5"},
       {"0.0.0.0", "0.0.0.0"},
       {"255.255.255.255", "255.255.255.255"},
@@ -372,30 +387,51 @@ TEST(AddressLists, TakeAddressesPrefixesMasksRangesAndNetshsWords) {
       {"64:ff9b::10.0.0.0/96", "64:ff9b::10.0.0.0/96"},
       {"fe80::1-fe80::ff", "fe80::1-fe80::ff"},
       {"fe80::ff-fe81::1", "fe80::ff-fe81::1"},
-      {"localsubnet", "localsubnet"},
-      {"LocalSubnet", "localsubnet"},
-      {"DNS", "dns"},
-      {"Dhcp", "dhcp"},
-      {"wINS", "wins"},
-      {"DefaultGateway", "defaultgateway"},
-      {"10.0.0.5,fe80::/64,LOCALSUBNET,10.1.0.0/255.255.0.0,Dns",
-       "10.0.0.5,fe80::/64,localsubnet,10.1.0.0/255.255.0.0,dns"},
   };
   for (const AddressPlace& place : kAddressPlaces) {
-    for (const Row& row : rows) {
-      for (const TextEncoding encoding : kEncodings) {
-        SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
-                     (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
-        const test::ComposedCommands composed = ComposeFromTexts(
-            place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
-        ASSERT_EQ(composed.refusal, "");
-        ASSERT_EQ(composed.commands.size(), 2u);
-        const std::string clause = std::string(place.add_clause) + "\"" + row.written + "\"";
-        EXPECT_NE(composed.commands[1].command_line.find(clause), std::string::npos)
-            << composed.commands[1].command_line;
-      }
+    for (const WrittenAddressRow& row : rows) ExpectAddressListWritten(place, row);
+  }
+}
+
+// The firewall's local addresses take no keywords: they name remote ends.
+const WrittenAddressRow kKeywordRows[] = {
+    {"localsubnet", "localsubnet"},
+    {"LocalSubnet", "localsubnet"},
+    {"DNS", "dns"},
+    {"Dhcp", "dhcp"},
+    {"wINS", "wins"},
+    {"DefaultGateway", "defaultgateway"},
+    {"10.0.0.5,fe80::/64,LOCALSUBNET,10.1.0.0/255.255.0.0,Dns",
+     "10.0.0.5,fe80::/64,localsubnet,10.1.0.0/255.255.0.0,dns"},
+};
+
+TEST(AddressLists, TakeNetshsWordsAsRemoteAddresses) {
+  for (const WrittenAddressRow& row : kKeywordRows) {
+    ExpectAddressListWritten(kAddressPlaces[0], row);
+  }
+}
+
+TEST(AddressLists, RefuseNetshsWordsAsLocalAddressesOnEitherInterface) {
+  for (const char* settings :
+       {"0,Web,1,,80,0,0,,3,1,localip=$A$", "0,Web,1,,80,0,0,,3,2,localip=$A$"}) {
+    for (const WrittenAddressRow& row : kKeywordRows) {
+      SCOPED_TRACE(std::string(settings) + " with " + row.list);
+      const test::ComposedCommands composed =
+          ComposeFromTexts(settings, AddressVariables(row.list), kAllActiveProfiles);
+      ASSERT_TRUE(composed.record.has_value());
+      EXPECT_EQ(composed.record->kind, RefusalKind::kAddressListRemoteKeyword) << composed.refusal;
+      EXPECT_EQ(composed.record->field, 10u);
+      EXPECT_EQ(composed.record->value, row.list);
+      EXPECT_TRUE(composed.commands.empty());
     }
   }
+  // The item and its place, past the addresses before it.
+  const test::ComposedCommands composed =
+      ComposeFromTexts("0,Web,1,,80,0,0,,3,1,localip=$A$",
+                       AddressVariables("10.0.0.5,fe80::/64,Wins"), kAllActiveProfiles);
+  ASSERT_TRUE(composed.record.has_value());
+  EXPECT_EQ(composed.record->part, "Wins");
+  EXPECT_EQ(composed.record->note, "3");
 }
 
 TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
@@ -418,7 +454,7 @@ TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
       {"10.0.0.5, 10.0.0.6", kAddressListItemNotAddress, " 10.0.0.6", "2"},
       {"10.0.0.5 ,10.0.0.6", kAddressListItemNotAddress, "10.0.0.5 ", "1"},
       {" 10.0.0.5", kAddressListItemNotAddress, " 10.0.0.5", "1"},
-      {"dns,wins,dhcp,gateway", kAddressListItemNotAddress, "gateway", "4"},
+      {"10.0.0.5,::1,10.0.0.0/8,gateway", kAddressListItemNotAddress, "gateway", "4"},
       // Empty items.
       {"10.0.0.5,,10.0.0.6", kAddressListEmptyItem, "", "2"},
       {"10.0.0.5,", kAddressListEmptyItem, "", "2"},
