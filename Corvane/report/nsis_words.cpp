@@ -109,6 +109,9 @@ constexpr std::array<WarningWording, kWarningKindCount> kNsisWarningWordings = {
     {WarningKind::kAddressItemNotAddress,
      "{name} {value} holds item {note}, {qpart}, which is no address, range or keyword; taken as "
      "written, though netsh may refuse the add{forms}"},
+    {WarningKind::kAddressEveryAddress,
+     "{name} {value} holds item {note}, {qpart}, whose /0 takes every address of its family; "
+     "taken as written ({everyswitch})"},
     {WarningKind::kCustomScopeWithoutAddresses,
      "{name} names no addresses; taken as any remote address"},
     {WarningKind::kRemotePortOnInbound,

@@ -76,9 +76,9 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kRemotePortWithoutProtocol,
      "{name} needs a Protocol; a program rule has remote ports only with Protocol 0 TCP, 1 UDP "
      "or 2 TCP and UDP"},
-    {kOptionWithoutInterface, "{field} is an option, and options need Interface 1"},
+    {kOptionWithoutInterface, "{field} is an option, and {optionsneed}"},
     {kInterfaceWrittenAsOption,
-     "{name} {value} is written as an option; options go after field 9 and need Interface 1 "
+     "{name} {value} is written as an option; options go after field 9, and {optionsneed} "
      "there"},
     {kNotACode, "{name} {value} is not {noun} code{write}"},
     {kCodeEmpty, "{name} is empty{write}"},
@@ -185,6 +185,10 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
   }
   if (token == "keys") return KnownOptionKeys(refusal.note == "api");
+  if (token == "optionsneed") {
+    if (refusal.note.empty()) return "options need Interface 1 or 2";
+    return refusal.note + " needs Interface 2";
+  }
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
   if (token == "forms") {

@@ -198,6 +198,21 @@ std::optional<AddressListFault> AddressListProblem(std::string_view list, Addres
   }
 }
 
+std::optional<AddressListItem> EveryAddressItem(std::string_view list) {
+  std::size_t from = 0;
+  for (std::size_t position = 1;; ++position) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma - from);
+    const std::size_t slash = item.find('/');
+    if (slash != std::string_view::npos && !ItemProblem(item, AddressSide::kRemote)) {
+      const std::string_view suffix = item.substr(slash + 1);
+      if (suffix == "0" || suffix == "0.0.0.0") return AddressListItem{std::string(item), position};
+    }
+    if (comma == std::string_view::npos) return std::nullopt;
+    from = comma + 1;
+  }
+}
+
 std::string AddressListAsWritten(std::string_view list) {
   std::string written;
   std::size_t from = 0;

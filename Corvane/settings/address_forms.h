@@ -47,6 +47,16 @@ struct AddressListFault {
 std::optional<AddressListFault> AddressListProblem(std::string_view list,
                                                    AddressSide side = AddressSide::kRemote);
 
+struct AddressListItem {
+  std::string item;      // as written
+  std::size_t position;  // counted from 1
+};
+
+// The first item of a list of the forms that takes every address of its
+// family, a /0 prefix (10.0.0.0/0, ::/0) or the IPv4 mask 0.0.0.0; nothing
+// when none does.
+std::optional<AddressListItem> EveryAddressItem(std::string_view list);
+
 // The list as the command writes it: each word item in lower case, the rest
 // as given.
 std::string AddressListAsWritten(std::string_view list);

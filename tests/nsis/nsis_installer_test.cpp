@@ -421,7 +421,8 @@ TEST_P(NsisPlugin, TheDetailsListShowsProgressTheReportAndMistakes) {
           "\" dir=in action=allow program=\"" + program + "\" enable=yes profile=any remoteip=any",
       "Corvane: exit 0 after <M> ms",
       "Corvane: status 0: done",
-      "Corvane: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing run",
+      "Corvane: refused: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing "
+      "run",
       "Configure Firewall: 0%",
       "Configure Firewall: 100%"};
   EXPECT_EQ(DetailsShapes(InstallerFile(shown_)), shown);

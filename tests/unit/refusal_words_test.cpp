@@ -150,10 +150,15 @@ const WordingRow kEveryKind[] = {
      "Option remoteport (field 10) needs a Protocol; a program rule has remote ports only with "
      "Protocol 0 TCP, 1 UDP or 2 TCP and UDP"},
     {Of(kOptionWithoutInterface, 10, "dir=out"),
-     "field 10 \"dir=out\" is an option, and options need Interface 1"},
+     "field 10 \"dir=out\" is an option, and options need Interface 1 or 2"},
+    {WithNote(Of(kOptionWithoutInterface, 11, "group=Acme"), "group"),
+     "field 11 \"group=Acme\" is an option, and group needs Interface 2"},
     {Of(kInterfaceWrittenAsOption, kInterface, "dir=out"),
-     "Interface \"dir=out\" is written as an option; options go after field 9 and need "
-     "Interface 1 there"},
+     "Interface \"dir=out\" is written as an option; options go after field 9, and options need "
+     "Interface 1 or 2 there"},
+    {WithNote(Of(kInterfaceWrittenAsOption, kInterface, "GROUP=Acme"), "group"),
+     "Interface \"GROUP=Acme\" is written as an option; options go after field 9, and group "
+     "needs Interface 2 there"},
     {Shifted(Of(kNotACode, kProtocol, "443"), "80"),
      "Protocol \"443\" is not a protocol code (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each; "
      "an unquoted list shifts the fields after it: quote it, \"80,443\")"},

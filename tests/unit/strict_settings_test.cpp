@@ -81,6 +81,27 @@ TEST(OptionsWithoutInterfaceOne, AreRefusedWhereverTheyStand) {
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
 
+// The refusal says which interfaces take the option: group= Interface 2
+// alone, in any case of its key; the others 1 or 2.
+TEST(OptionsWithoutInterfaceOne, SayWhichInterfacesTakeThem) {
+  struct Row {
+    const char* settings;
+    const char* needs;
+  };
+  const Row rows[] = {
+      {"0,Web,1,,80,0,0,,3,0,group=Acme", "group needs Interface 2"},
+      {"0,Web,1,,80,0,0,,3,5,Group=Acme", "group needs Interface 2"},
+      {"0,Web,1,,80,0,0,,3,GROUP=Acme", "group needs Interface 2 there"},
+      {"0,Web,1,,80,0,0,,3,0,dir=out", "options need Interface 1 or 2"},
+      {"0,Web,1,,80,0,0,,3,groups=Acme", "options need Interface 1 or 2 there"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.settings);
+    const std::string refusal = ComposeFromTexts(row.settings).refusal;
+    EXPECT_TRUE(refusal.ends_with(row.needs)) << refusal;
+  }
+}
+
 TEST(OptionsWithoutInterfaceOne, LeaveOtherExtraFieldsUnread) {
   const Composed cases[] = {
       {"1,,1,,53,1,0,,3,0,out,\"x y\",",
