@@ -122,6 +122,11 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressListRemoteKeyword,
      "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
      "addresses, which Addresses takes (with Scope 2) and local addresses do not{forms}"},
+    {kGroupBlank, "{name} is blanks alone; a rule's group needs a name (or leave it out)"},
+    {kGroupNotIndirect,
+     "{name} {value} starts with @, which the firewall reads as an indirect string: write "
+     "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
+     "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 

@@ -61,4 +61,8 @@ std::optional<AddressListItem> EveryAddressItem(std::string_view list);
 // as given.
 std::string AddressListAsWritten(std::string_view list);
 
+// The list as the firewall's API documents its words (LocalSubnet, DNS,
+// DHCP, WINS, DefaultGateway), the rest as given.
+std::string AddressListForApi(std::string_view list);
+
 }  // namespace corvane

@@ -115,6 +115,25 @@ std::optional<Fault> AddressListFormProblem(const std::string& list, AddressSide
   return Fault{fault->kind, std::move(fault->item), std::to_string(fault->position)};
 }
 
+// The firewall reads a group that starts with "@" as an indirect string,
+// @FILE,-ID: the string resource ID (1 to 65535) of FILE, which it loads.
+// Anything else after "@" names no resource, and blanks alone no group.
+std::optional<Fault> GroupProblem(const std::string& group) {
+  if (!group.empty() && group.find_first_not_of(' ') == std::string::npos) {
+    return Fault{RefusalKind::kGroupBlank, {}};
+  }
+  if (group.empty() || group[0] != '@') return std::nullopt;
+  const std::size_t id = group.rfind(",-");
+  const std::string_view digits =
+      id == std::string::npos ? std::string_view() : std::string_view(group).substr(id + 2);
+  const DecimalReading reading = ReadDecimal(digits, 65535);
+  if (id == std::string::npos || id < 2 || !IsDecimal(digits) ||
+      reading.stop != DecimalReading::Stop::kEnd || reading.value == 0) {
+    return Fault{RefusalKind::kGroupNotIndirect, {}};
+  }
+  return std::nullopt;
+}
+
 // netsh reads name=all as every rule, and takes blanks around it as well.
 bool IsNameAll(std::string_view name) {
   const std::size_t first = name.find_first_not_of(' ');
@@ -164,6 +183,7 @@ std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
     if (!fault && key == OptionKey::kLocalIp) {
       fault = AddressListFormProblem(value, AddressSide::kLocal);
     }
+    if (!fault && key == OptionKey::kGroup) fault = GroupProblem(value);
     if (!fault && key == OptionKey::kService) {
       if (value.empty()) fault = Fault{RefusalKind::kServiceEmpty, {}};
       if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {

@@ -81,7 +81,9 @@ enum class RefusalKind : std::uint8_t {
   kAddressListRangeReversed,
   kAddressListRangeMixed,
   kAddressListRemoteKeyword,  // a keyword in a list of local addresses
-  kGroupNeedsApi,             // value: the option's whole field
+  kGroupBlank,
+  kGroupNotIndirect,  // a group that starts with "@" but is no @FILE,-ID
+  kGroupNeedsApi,     // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =

@@ -127,6 +127,19 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"1,Web,1,,80,0,0,,3,1,dir=up", "", RefusalKind::kOptionValueNotTaken, 10},
       {"1,Web,1,,80,0,0,,3,1,dir=", "", RefusalKind::kOptionValueNotTaken, 10},
       {"1,Web,1,,80,0,0,,3,1,dir=$D$", "D,out", RefusalKind::kOptionValueNotTaken, 10},
+      // A group that starts with "@" is an indirect string, @FILE,-ID, the
+      // firewall loads; blanks alone name none.
+      {"0,Web,1,,80,0,0,,3,2,\"group= \"", "", RefusalKind::kGroupBlank, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=$G$", "G,\"   \"", RefusalKind::kGroupBlank, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=@Acme", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=@", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@,-101\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,101\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-0\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-65536\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-1x\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-101 \"", "", RefusalKind::kGroupNotIndirect, 10},
       // Service names that are every service, or none.
       {"0,Web,1,,80,0,0,,3,1,service=", "", RefusalKind::kServiceEmpty, 10},
       {"0,Web,1,,80,0,0,,3,1,service=$S$", "S,\"\"", RefusalKind::kServiceEmpty, 10},

@@ -125,6 +125,12 @@ const WordingRow kEveryKind[] = {
     {WithNote(Of(kUnknownOption, 10, "owner=Acme"), "api"),
      "field 10 \"owner=Acme\" is not an option Corvane knows (dir=, description=, service=, "
      "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=)"},
+    {OfOption(kGroupBlank, OptionKey::kGroup, 10, "  "),
+     "Option group (field 10) is blanks alone; a rule's group needs a name (or leave it out)"},
+    {OfOption(kGroupNotIndirect, OptionKey::kGroup, 10, "@Acme"),
+     "Option group (field 10) \"@Acme\" starts with @, which the firewall reads as an indirect "
+     "string: write @FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, "
+     "e.g. \"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {Of(kGroupNeedsApi, 10, "group=Acme"),
      "field 10 \"group=Acme\": group needs Interface 2: netsh cannot set a rule's group"},
     {OfOption(kOptionGivenTwice, OptionKey::kDir, 11, "DIR=in"),
@@ -286,6 +292,10 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
            kWriteLocalAddresses},
       {OfOption(kGroupNeedsApi, OptionKey::kGroup, 10, "group=Acme"),
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+      {OfOption(kGroupNotIndirect, OptionKey::kGroup, 10, "@Acme"),
+       "/GROUP \"@Acme\" starts with @, which the firewall reads as an indirect string: write "
+       "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
+       "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
   };
   for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.text);
