@@ -13,11 +13,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "commands/firewall_api_changes.h"
 #include "nsis/nsis_item.h"
 #include "nsis/rule_settings.h"
 #include "nsis/switch_list.h"
 #include "report/nsis_words.h"
 #include "run_time_execute.h"
+#include "settings/checked_fields.h"
+#include "settings/firewall_settings.h"
+#include "settings/setting_codes.h"
 #include "test_support.h"
 
 namespace corvane::nsis {
@@ -391,6 +395,33 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
   EXPECT_EQ(Words(Build(RuleAction::kAdd, {"/NAME", "a", "/PROGRAM", "\\\\\\x\\a.exe"}).mistake),
             "/PROGRAM \"\\\\\\x\\a.exe\" starts with more than two backslashes (a network path "
             "starts with two)");
+}
+
+// A description's backslashes reach the rule as written, through netsh and
+// through the firewall's API alike.
+TEST(NsisRuleSettings, ADescriptionsBackslashesReachTheRuleAsWritten) {
+  for (const char* description : {"a\\b", "a\\\\b", "a\\\\b\\c", "\\\\x"}) {
+    SCOPED_TRACE(description);
+    test::CallRecorder recorder;
+    const RuleSettings built = Build(RuleAction::kAdd, {"/NAME", "Web", "/PORT", "80", "/PROTOCOL",
+                                                        "tcp", "/DESCRIPTION", description});
+    ASSERT_EQ(Words(built.mistake), "");
+    EXPECT_EQ(RunFields(recorder, built.fields), 0u);
+    ASSERT_EQ(recorder.Starts().size(), 2u);
+    EXPECT_TRUE(recorder.Starts()[1].ends_with(std::string(" description=\"") + description + "\""))
+        << recorder.Starts()[1];
+
+    StringList through_api = built.fields;
+    through_api[kInterface] = interface_code::kFirewallApi;
+    const StringList no_variables;
+    const VariableIndex index(no_variables, TextEncoding::kAnsi);
+    const CheckedFields fields = ExpandAndCheckFields(through_api, index);
+    ASSERT_FALSE(fields.refusal.has_value());
+    const std::vector<FirewallApiChange> changes =
+        FirewallApiChanges(through_api, fields, kAllActiveProfiles);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].rule->description, description);
+  }
 }
 
 // A profile list and a program's protocol and ports reach the commands as

@@ -545,6 +545,36 @@ TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
   }
 }
 
+// A mask's ones come first, to its last bit: a hole anywhere is refused,
+// in the last octet and in its lowest bit too.
+TEST(AddressLists, TakeAMaskOnlyWhenItsOnesComeFirstToTheLastBit) {
+  struct Row {
+    const char* mask;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"255.255.255.1", false},   {"255.255.255.3", false},   {"255.255.255.129", false},
+      {"255.255.255.253", false}, {"255.255.255.127", false}, {"255.255.255.2", false},
+      {"255.255.254.1", false},   {"255.255.0.255", false},   {"0.0.0.1", false},
+      {"128.0.0.1", false},       {"255.255.255.254", true},  {"255.255.255.252", true},
+      {"255.255.255.128", true},  {"255.255.255.255", true},  {"254.0.0.0", true},
+      {"255.255.255.0", true},
+  };
+  for (const AddressPlace& place : kAddressPlaces) {
+    for (const Row& row : rows) {
+      const std::string list = std::string("10.0.0.0/") + row.mask;
+      SCOPED_TRACE(std::string(place.settings) + " with " + list);
+      const test::ComposedCommands composed =
+          ComposeFromTexts(place.settings, AddressVariables(list), kAllActiveProfiles);
+      EXPECT_EQ(!composed.Refused(), row.taken) << composed.refusal;
+      if (row.taken) continue;
+      ASSERT_TRUE(composed.record.has_value());
+      EXPECT_EQ(composed.record->kind, RefusalKind::kAddressListMaskNotContiguous);
+      EXPECT_EQ(composed.record->part, list);
+    }
+  }
+}
+
 TEST(AddressLists, AreTheAddsAloneAndTheOldContextsAsWritten) {
   const Composed cases[] = {
       // A delete reads neither Addresses nor localip.
