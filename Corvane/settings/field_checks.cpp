@@ -123,13 +123,13 @@ std::optional<Fault> GroupProblem(const std::string& group) {
     return Fault{RefusalKind::kGroupBlank, {}};
   }
   if (group.empty() || group[0] != '@') return std::nullopt;
+  const Fault not_indirect = {RefusalKind::kGroupNotIndirect, {}};
   const std::size_t id = group.rfind(",-");
-  const std::string_view digits =
-      id == std::string::npos ? std::string_view() : std::string_view(group).substr(id + 2);
+  if (id == std::string::npos || id < 2) return not_indirect;  // no FILE, or no ID
+  const std::string_view digits = std::string_view(group).substr(id + 2);
   const DecimalReading reading = ReadDecimal(digits, 65535);
-  if (id == std::string::npos || id < 2 || !IsDecimal(digits) ||
-      reading.stop != DecimalReading::Stop::kEnd || reading.value == 0) {
-    return Fault{RefusalKind::kGroupNotIndirect, {}};
+  if (!IsDecimal(digits) || reading.stop != DecimalReading::Stop::kEnd || reading.value == 0) {
+    return not_indirect;
   }
   return std::nullopt;
 }
