@@ -93,15 +93,23 @@ Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding) {
 
 // The value of `key="` in the command, up to the closing quote (values
 // that reach a command hold none); nothing when the command has no such
-// clause.
+// clause. Clauses are read outside quoted values only: a name may hold
+// ` program="` itself.
 std::optional<std::string> QuotedClause(const std::string& command, std::string_view key) {
   const std::string clause = " " + std::string(key) + "=\"";
-  const std::size_t at = command.find(clause);
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t from = at + clause.size();
-  const std::size_t close = command.find('"', from);
-  if (close == std::string::npos) __builtin_trap();
-  return command.substr(from, close - from);
+  for (std::size_t at = 0; at < command.size(); ++at) {
+    if (command.compare(at, clause.size(), clause) == 0) {
+      const std::size_t from = at + clause.size();
+      const std::size_t close = command.find('"', from);
+      if (close == std::string::npos) __builtin_trap();
+      return command.substr(from, close - from);
+    }
+    if (command[at] == '"') {
+      at = command.find('"', at + 1);
+      if (at == std::string::npos) __builtin_trap();
+    }
+  }
+  return std::nullopt;
 }
 
 bool IsDelete(const std::string& command) {

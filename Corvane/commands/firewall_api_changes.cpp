@@ -2,7 +2,9 @@
 
 #include "commands/advfirewall_commands.h"
 #include "lists/joined_text.h"
+#include "settings/address_forms.h"
 #include "settings/firewall_settings.h"
+#include "settings/port_ranges.h"
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"
 #include "settings/setting_table.h"
@@ -27,8 +29,9 @@ std::vector<std::int32_t> Protocols(const StringList& settings) {
   return {kTcp, kUdp};
 }
 
-// The API's "*" where netsh writes any.
-std::string Ports(const std::string& ports) { return ports == "any" ? "*" : ports; }
+// As the firewall stores them, so that a rule read back compares as made:
+// the API's "*" where netsh writes any, 80 for 0080 or 80-80.
+std::string Ports(const std::string& ports) { return CanonicalPortList(ports); }
 
 // "icmpv4:8,any" gives 1 and "8:*"; "icmpv6" 58 and no types.
 void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
@@ -53,7 +56,7 @@ std::string RemoteAddresses(const StringList& settings, const std::string& addre
   switch (ScopeOf(settings)) {
     case ScopeClause::kAll: return "*";
     case ScopeClause::kSubnet: return "LocalSubnet";
-    case ScopeClause::kCustom: return addresses;
+    case ScopeClause::kCustom: return AddressListForApi(addresses);
     case ScopeClause::kCustomWithoutAddresses: break;  // refused before
   }
   return {};
@@ -172,7 +175,8 @@ bool MatchesRule(const RuleMatch& match, const StoredRule& stored, TextEncoding 
     return false;
   }
   if (match.protocol && stored.protocol != *match.protocol) return false;
-  if (match.local_ports && !SameText(stored.local_ports, *match.local_ports, encoding, false)) {
+  if (match.local_ports &&
+      (!stored.local_ports || !SamePortList(*stored.local_ports, *match.local_ports))) {
     return false;
   }
   return !match.icmp_types_and_codes ||

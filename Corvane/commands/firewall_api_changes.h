@@ -21,7 +21,8 @@ namespace corvane {
 // its name equals `name` ignoring case (as Windows compares rule names), its
 // direction is `direction`, and each property given here is equal: the
 // program's path ignoring case, the protocol, the local ports as the same
-// text, the ICMP types and codes. A property not given is not compared.
+// ports and ranges in the same order (settings/port_ranges.h), the ICMP
+// types and codes. A property not given is not compared.
 struct RuleMatch {
   std::string name;
   std::int32_t direction = 1;

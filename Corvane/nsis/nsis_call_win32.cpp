@@ -114,11 +114,11 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     if (!switches.mistake) built = BuildRuleSettings(action, switches, InstallerEncoding());
     const std::optional<CallMistake>& found = switches.mistake ? switches.mistake : built.mistake;
     if (found) {
-      const std::string mistake = CallMistakeText(*found);
-      details.Add(
-          InstallerStringFrom("Corvane: " + CallName(action) + ": " + mistake + "; nothing run")
-              .c_str());
-      ReportCallMistake(CallName(action) + ": " + mistake);
+      // Begun as the executing call's refusals and the report's block are,
+      // so that one search finds every refused call.
+      const std::string mistake = CallName(action) + ": " + CallMistakeText(*found);
+      details.Add(InstallerStringFrom("Corvane: refused: " + mistake + "; nothing run").c_str());
+      ReportCallMistake(mistake);
       finished = true;
       Finish(static_cast<std::uint32_t>(CallStatus::kSettingsRefused), extra);
       return;

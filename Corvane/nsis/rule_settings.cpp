@@ -142,9 +142,10 @@ void CheckRuleKind(Builder& builder) {
   } else if (port && !builder.Has(Switch::kProtocol)) {
     builder.Note(CallMistakeKind::kPortNeedsProtocol);
   }
-  if (builder.Has(Switch::kGroup) && !EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "api")) {
-    builder.Note(CallMistakeKind::kGroupNeedsApi);
-  }
+  // A /VIA that is neither word is that switch's own mistake, named later.
+  const bool via_netsh =
+      !builder.Has(Switch::kVia) || EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "netsh");
+  if (builder.Has(Switch::kGroup) && via_netsh) builder.Note(CallMistakeKind::kGroupNeedsApi);
 }
 
 // An address list as the executing call checks Addresses and localip, so
@@ -156,7 +157,8 @@ void CheckAddressList(Builder& builder, Switch which) {
       (EqualsIgnoringAsciiCase(text, "any") || EqualsIgnoringAsciiCase(text, "localsubnet"))) {
     return;
   }
-  const std::optional<AddressListFault> fault = AddressListProblem(text);
+  const std::optional<AddressListFault> fault = AddressListProblem(
+      text, which == Switch::kLocalIp ? AddressSide::kLocal : AddressSide::kRemote);
   if (!fault) return;
   // Shown as the details show values: no control byte breaks the line.
   const auto shown = [](std::string_view value) {

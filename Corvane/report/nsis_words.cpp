@@ -46,6 +46,9 @@ constexpr RefusalWording kNsisWordings[] = {
     {kProfileListRepeated, "{name} {value} is not a profile list: it names {part} twice"},
     {kCustomScopeWithoutAddresses, "{name} names a custom scope without addresses"},
     {kAddressesWithoutCustomScope, "{name} {value} is given without a custom scope"},
+    {kAddressListRemoteKeyword,
+     "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
+     "addresses, which /REMOTEIP takes and /LOCALIP does not{forms}"},
     {kGroupNeedsApi, "{name} needs /VIA api: netsh cannot set a rule's group"},
 };
 
@@ -106,6 +109,9 @@ constexpr std::array<WarningWording, kWarningKindCount> kNsisWarningWordings = {
     {WarningKind::kAddressItemNotAddress,
      "{name} {value} holds item {note}, {qpart}, which is no address, range or keyword; taken as "
      "written, though netsh may refuse the add{forms}"},
+    {WarningKind::kAddressEveryAddress,
+     "{name} {value} holds item {note}, {qpart}, whose /0 takes every address of its family; "
+     "taken as written ({everyswitch})"},
     {WarningKind::kCustomScopeWithoutAddresses,
      "{name} names no addresses; taken as any remote address"},
     {WarningKind::kRemotePortOnInbound,

@@ -76,9 +76,9 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kRemotePortWithoutProtocol,
      "{name} needs a Protocol; a program rule has remote ports only with Protocol 0 TCP, 1 UDP "
      "or 2 TCP and UDP"},
-    {kOptionWithoutInterface, "{field} is an option, and options need Interface 1"},
+    {kOptionWithoutInterface, "{field} is an option, and {optionsneed}"},
     {kInterfaceWrittenAsOption,
-     "{name} {value} is written as an option; options go after field 9 and need Interface 1 "
+     "{name} {value} is written as an option; options go after field 9, and {optionsneed} "
      "there"},
     {kNotACode, "{name} {value} is not {noun} code{write}"},
     {kCodeEmpty, "{name} is empty{write}"},
@@ -119,6 +119,14 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
     {kAddressListRangeMixed,
      "{name} {value} is not an address list: item {note}, {qpart}, is a range from one address "
      "family to the other{forms}"},
+    {kAddressListRemoteKeyword,
+     "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
+     "addresses, which Addresses takes (with Scope 2) and local addresses do not{forms}"},
+    {kGroupBlank, "{name} is blanks alone; a rule's group needs a name (or leave it out)"},
+    {kGroupNotIndirect,
+     "{name} {value} starts with @, which the firewall reads as an indirect string: write "
+     "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
+     "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
 }};
 
@@ -182,9 +190,16 @@ std::string TokenText(std::string_view token, const Refusal& refusal, const Refu
     return refusal.option ? std::string(KeywordOptionChoices(*refusal.option)) : "?";
   }
   if (token == "keys") return KnownOptionKeys(refusal.note == "api");
+  if (token == "optionsneed") {
+    if (refusal.note.empty()) return "options need Interface 1 or 2";
+    return refusal.note + " needs Interface 2";
+  }
   if (token == "noun") return Noun(refusal);
   if (token == "write") return Write(refusal);
-  if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";
+  if (token == "forms") {
+    const bool local = refusal.option == OptionKey::kLocalIp;
+    return " (write " + std::string(local ? kLocalAddressForms : kAddressForms) + ")";
+  }
   if (token == "required") return std::to_string(kRequiredFieldCount);
   if (token == "maxlength") return std::to_string(kMaxExpandedLength);
   if (token == "maxwork") return std::to_string(kMaxExpansionWork);

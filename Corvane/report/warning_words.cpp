@@ -34,6 +34,9 @@ constexpr std::array<WarningWording, kWarningKindCount> kWordings = {{
     {kAddressItemNotAddress,
      "{name} {value} holds item {note}, {qpart}, which is no address, range or keyword; taken as "
      "written, though netsh may refuse the add{forms}"},
+    {kAddressEveryAddress,
+     "{name} {value} holds item {note}, {qpart}, whose /0 takes every address of its family; "
+     "taken as written ({every})"},
     {kCustomScopeWithoutAddresses,
      "{name} {value} is a custom scope, but Addresses is empty; taken as any remote address, "
      "with no address clause (write Scope 0 for ALL, or give Addresses a list such as "
@@ -43,8 +46,9 @@ constexpr std::array<WarningWording, kWarningKindCount> kWordings = {{
      "random; taken as written (the port this rule opens goes in Port; for a rule that reaches "
      "a server's port, add dir=out)"},
     {kFieldIgnored,
-     "{field} is ignored: fields after the tenth are options, read only with Interface 1 (write "
-     "Interface 1 to use them; an empty field, such as a trailing comma, stays harmless)"},
+     "{field} is ignored: fields after the tenth are options, read only with Interface 1 or 2 "
+     "(write Interface 1 or 2 to use them; an empty field, such as a trailing comma, stays "
+     "harmless)"},
 }};
 
 constexpr bool InKindOrder() {
@@ -79,6 +83,14 @@ std::string TokenText(std::string_view token, const SettingsWarning& warning,
   if (token == "field") return naming.field(warning);
   if (token == "qpart") return Quoted(warning.part);
   if (token == "note") return warning.note;
+  // What gives every address, in the settings' words and in the switches'.
+  if (token == "every") {
+    return warning.option ? "leave localip out if that is meant" : "write Scope 0 if that is meant";
+  }
+  if (token == "everyswitch") {
+    return warning.option ? "leave /LOCALIP out if that is meant"
+                          : "write /REMOTEIP any if that is meant";
+  }
   if (token == "forms") return std::string(" (write ") + std::string(kAddressForms) + ")";
   const CodeTable* table = TableOf(warning);
   if (token == "noun") return table != nullptr ? CodeNoun(*table) : "a";

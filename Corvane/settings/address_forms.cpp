@@ -8,7 +8,17 @@
 namespace corvane {
 namespace {
 
-constexpr std::string_view kWords[] = {"localsubnet", "dns", "dhcp", "wins", "defaultgateway"};
+// netsh's words, and the firewall API's for the same addresses.
+struct AddressWord {
+  std::string_view netsh;
+  std::string_view api;
+};
+
+constexpr AddressWord kWords[] = {{"localsubnet", "LocalSubnet"},
+                                  {"dns", "DNS"},
+                                  {"dhcp", "DHCP"},
+                                  {"wins", "WINS"},
+                                  {"defaultgateway", "DefaultGateway"}};
 
 // An address of either family, as 16 bytes in network order; an IPv4
 // address takes the last four.
@@ -17,11 +27,27 @@ struct Address {
   std::array<std::uint8_t, 16> bytes = {};
 };
 
-std::optional<std::string_view> WordOf(std::string_view item) {
-  for (const std::string_view word : kWords) {
-    if (EqualsIgnoringAsciiCase(item, word)) return word;
+const AddressWord* WordOf(std::string_view item) {
+  for (const AddressWord& word : kWords) {
+    if (EqualsIgnoringAsciiCase(item, word.netsh)) return &word;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+// The list with each word item as `spelt` gives it, the rest as given.
+template <typename Spelt>
+std::string WithWordsAs(std::string_view list, Spelt spelt) {
+  std::string written;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma - from);
+    const AddressWord* word = WordOf(item);
+    written += word != nullptr ? spelt(*word) : item;
+    if (comma == std::string_view::npos) return written;
+    written += ',';
+    from = comma + 1;
+  }
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -141,9 +167,12 @@ bool IsContiguousMask(const std::uint8_t* mask) {
   return true;
 }
 
-std::optional<RefusalKind> ItemProblem(std::string_view item) {
+std::optional<RefusalKind> ItemProblem(std::string_view item, AddressSide side) {
   if (item.empty()) return RefusalKind::kAddressListEmptyItem;
-  if (WordOf(item)) return std::nullopt;
+  if (WordOf(item)) {
+    if (side == AddressSide::kLocal) return RefusalKind::kAddressListRemoteKeyword;
+    return std::nullopt;
+  }
   const std::size_t slash = item.find('/');
   if (slash != std::string_view::npos) {
     const std::optional<Address> address = ReadAddress(item.substr(0, slash));
@@ -182,12 +211,12 @@ std::optional<RefusalKind> ItemProblem(std::string_view item) {
 
 }  // namespace
 
-std::optional<AddressListFault> AddressListProblem(std::string_view list) {
+std::optional<AddressListFault> AddressListProblem(std::string_view list, AddressSide side) {
   std::size_t from = 0;
   for (std::size_t position = 1;; ++position) {
     const std::size_t comma = list.find(',', from);
     const std::string_view item = list.substr(from, comma - from);
-    if (const std::optional<RefusalKind> kind = ItemProblem(item)) {
+    if (const std::optional<RefusalKind> kind = ItemProblem(item, side)) {
       return AddressListFault{*kind, std::string(item), position};
     }
     if (comma == std::string_view::npos) return std::nullopt;
@@ -195,17 +224,27 @@ std::optional<AddressListFault> AddressListProblem(std::string_view list) {
   }
 }
 
-std::string AddressListAsWritten(std::string_view list) {
-  std::string written;
+std::optional<AddressListItem> EveryAddressItem(std::string_view list) {
   std::size_t from = 0;
-  while (true) {
+  for (std::size_t position = 1;; ++position) {
     const std::size_t comma = list.find(',', from);
     const std::string_view item = list.substr(from, comma - from);
-    written += WordOf(item).value_or(item);
-    if (comma == std::string_view::npos) return written;
-    written += ',';
+    const std::size_t slash = item.find('/');
+    if (slash != std::string_view::npos && !ItemProblem(item, AddressSide::kRemote)) {
+      const std::string_view suffix = item.substr(slash + 1);
+      if (suffix == "0" || suffix == "0.0.0.0") return AddressListItem{std::string(item), position};
+    }
+    if (comma == std::string_view::npos) return std::nullopt;
     from = comma + 1;
   }
+}
+
+std::string AddressListAsWritten(std::string_view list) {
+  return WithWordsAs(list, [](const AddressWord& word) { return word.netsh; });
+}
+
+std::string AddressListForApi(std::string_view list) {
+  return WithWordsAs(list, [](const AddressWord& word) { return word.api; });
 }
 
 }  // namespace corvane

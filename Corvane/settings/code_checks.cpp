@@ -1,9 +1,11 @@
 #include "settings/code_checks.h"
 
+#include "settings/ascii_case.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 
 namespace corvane {
 namespace {
@@ -83,10 +85,19 @@ std::optional<Refusal> OptionWithoutInterfaceProblem(const StringList& settings,
                                                      std::size_t field) {
   if (field < kInterface || field >= settings.size()) return std::nullopt;
   const std::string& text = settings[field];
-  if (text.find('=') == std::string::npos) return std::nullopt;
-  return FieldRefusal(field == kInterface ? RefusalKind::kInterfaceWrittenAsOption
-                                          : RefusalKind::kOptionWithoutInterface,
-                      field, text);
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  Refusal refusal = FieldRefusal(field == kInterface ? RefusalKind::kInterfaceWrittenAsOption
+                                                     : RefusalKind::kOptionWithoutInterface,
+                                 field, text);
+  // An option that only the firewall's API sets needs that Interface alone.
+  const std::string_view key = std::string_view(text).substr(0, equals);
+  for (const OptionRow& option : Options()) {
+    if (OptionNeedsFirewallApi(option.key) && EqualsIgnoringAsciiCase(key, option.name)) {
+      refusal.note = option.name;
+    }
+  }
+  return refusal;
 }
 
 }  // namespace corvane

@@ -26,7 +26,9 @@ namespace corvane {
 std::optional<Refusal> AdvancedFieldProblem(const StringList& settings, std::size_t field);
 
 // Why old-context settings may not hold this field from Interface on, or
-// nothing: a field that holds "=" is an option, and options need Interface 1.
+// nothing: a field that holds "=" is an option, and options need Interface 1
+// or 2; for one that only the firewall's API sets, which needs Interface 2,
+// the refusal's note is its key ("group").
 std::optional<Refusal> OptionWithoutInterfaceProblem(const StringList& settings, std::size_t field);
 
 }  // namespace corvane

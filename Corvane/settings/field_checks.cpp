@@ -109,10 +109,29 @@ std::optional<Fault> PipeProblem(const std::string& value, TextEncoding encoding
 }
 
 // An address list of the forms in settings/address_forms.h.
-std::optional<Fault> AddressListFormProblem(const std::string& list) {
-  std::optional<AddressListFault> fault = AddressListProblem(list);
+std::optional<Fault> AddressListFormProblem(const std::string& list, AddressSide side) {
+  std::optional<AddressListFault> fault = AddressListProblem(list, side);
   if (!fault) return std::nullopt;
   return Fault{fault->kind, std::move(fault->item), std::to_string(fault->position)};
+}
+
+// The firewall reads a group that starts with "@" as an indirect string,
+// @FILE,-ID: the string resource ID (1 to 65535) of FILE, which it loads.
+// Anything else after "@" names no resource, and blanks alone no group.
+std::optional<Fault> GroupProblem(const std::string& group) {
+  if (!group.empty() && group.find_first_not_of(' ') == std::string::npos) {
+    return Fault{RefusalKind::kGroupBlank, {}};
+  }
+  if (group.empty() || group[0] != '@') return std::nullopt;
+  const Fault not_indirect = {RefusalKind::kGroupNotIndirect, {}};
+  const std::size_t id = group.rfind(",-");
+  if (id == std::string::npos || id < 2) return not_indirect;  // no FILE, or no ID
+  const std::string_view digits = std::string_view(group).substr(id + 2);
+  const DecimalReading reading = ReadDecimal(digits, 65535);
+  if (!IsDecimal(digits) || reading.stop != DecimalReading::Stop::kEnd || reading.value == 0) {
+    return not_indirect;
+  }
+  return std::nullopt;
 }
 
 // netsh reads name=all as every rule, and takes blanks around it as well.
@@ -132,7 +151,7 @@ std::optional<Fault> AdvancedFirewallProblem(std::size_t field, const std::strin
   if (field == kAddresses && value.empty()) return Fault{RefusalKind::kAddressListEmpty, {}};
   if (field != kRuleName && field != kAddresses) return std::nullopt;
   std::optional<Fault> fault = PipeProblem(value, encoding);
-  if (!fault && field == kAddresses) fault = AddressListFormProblem(value);
+  if (!fault && field == kAddresses) fault = AddressListFormProblem(value, AddressSide::kRemote);
   return fault;
 }
 
@@ -161,7 +180,10 @@ std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
       fault = Fault{RefusalKind::kAddressListEmpty, {}};
     }
     if (!fault) fault = PipeProblem(value, encoding);
-    if (!fault && key == OptionKey::kLocalIp) fault = AddressListFormProblem(value);
+    if (!fault && key == OptionKey::kLocalIp) {
+      fault = AddressListFormProblem(value, AddressSide::kLocal);
+    }
+    if (!fault && key == OptionKey::kGroup) fault = GroupProblem(value);
     if (!fault && key == OptionKey::kService) {
       if (value.empty()) fault = Fault{RefusalKind::kServiceEmpty, {}};
       if (value == "*" || EqualsIgnoringAsciiCase(value, "any")) {

@@ -29,8 +29,9 @@ std::optional<Refusal> ExpandedFieldProblem(std::size_t field, const std::string
 // the adds, or nothing when it may: a description is checked as a quoted
 // value without "|"; a service must also name one service (not empty, "any"
 // or "*"); localip is checked as an address list (not empty, each item one
-// of the forms); remoteport is a
-// port list without "any".
+// of the forms but the keywords, which name remote addresses); remoteport is a
+// port list without "any"; a group is not blanks alone, and one that starts
+// with "@" is an indirect string, @FILE,-ID.
 std::optional<Refusal> ExpandedOptionProblem(OptionKey key, std::size_t field,
                                              const std::string& value, TextEncoding encoding);
 

@@ -59,8 +59,8 @@ enum class RefusalKind : std::uint8_t {
   kIcmpWithProtocol,
   kIcmpWithRemotePort,
   kRemotePortWithoutProtocol,
-  kOptionWithoutInterface,
-  kInterfaceWrittenAsOption,
+  kOptionWithoutInterface,    // note: the key of an option that needs Interface 2
+  kInterfaceWrittenAsOption,  // note: as kOptionWithoutInterface's
   // Codes of the advanced firewall; shifted_from: the field before, when
   // the value looks like the second item of a list left unquoted.
   kNotACode,
@@ -80,7 +80,10 @@ enum class RefusalKind : std::uint8_t {
   kAddressListMaskNotContiguous,
   kAddressListRangeReversed,
   kAddressListRangeMixed,
-  kGroupNeedsApi,  // value: the option's whole field
+  kAddressListRemoteKeyword,  // a keyword in a list of local addresses
+  kGroupBlank,
+  kGroupNotIndirect,  // a group that starts with "@" but is no @FILE,-ID
+  kGroupNeedsApi,     // value: the option's whole field
 };
 
 inline constexpr std::size_t kRefusalKindCount =

@@ -38,11 +38,9 @@ constexpr std::array<FieldCode, 4> kAdvancedProfileCodes = {
      {profile_code::kDomain, kProfileWords[0]},
      {profile_code::kStandard, kProfileWords[1]},
      {profile_code::kAll, kAnyProfile}}};
-constexpr std::array<FieldCode, 3> kInterfaceCodes = {
-    {kNoInterface, kNetshInterface, kAdvancedInterface}};
 // The advanced firewall's settings are read for 1 and 2 alike; the old
-// context's hints keep naming the codes they always named.
-constexpr std::array<FieldCode, 4> kAdvancedInterfaceCodes = {
+// context's hints name both as well, so that a slip there points to either.
+constexpr std::array<FieldCode, 4> kInterfaceCodes = {
     {kNoInterface,
      kNetshInterface,
      kAdvancedInterface,
@@ -83,9 +81,6 @@ constexpr CodeTable kAdvancedProfileTable = {
     .otherwise = MeaningOf(kAdvancedProfileCodes, profile_code::kAll)};
 constexpr CodeTable kInterfaceTable = {
     .noun = "interface", .documented = kInterfaceCodes, .otherwise = kNetshInterface.meaning};
-constexpr CodeTable kAdvancedInterfaceTable = {.noun = "interface",
-                                               .documented = kAdvancedInterfaceCodes,
-                                               .otherwise = kNetshInterface.meaning};
 
 }  // namespace
 
@@ -156,7 +151,7 @@ constexpr FieldRow kFieldRows[kKnownFieldCount] = {
      .name = "Interface",
      .expanded = false,
      .codes = &kInterfaceTable,
-     .advanced_codes = &kAdvancedInterfaceTable,
+     .advanced_codes = &kInterfaceTable,
      .help =
          "1 the advanced firewall's rules (netsh advfirewall\nfirewall); 2 the same rules through "
          "the firewall's API,\nin-process, no netsh (groups too); 0, or no tenth\nfield, netsh "
@@ -255,8 +250,8 @@ constexpr OptionRow kOptionRows[kOptionKeyCount] = {
      .choices = {},
      .refuses = {},
      .usage = "localip=LIST",
-     .help = "the local addresses; expanded and checked like\nAddresses; each add carries "
-             "localip=\"LIST\""},
+     .help = "the local addresses; expanded and checked like\nAddresses, without netsh's words "
+             "(remote only); each\nadd carries localip=\"LIST\""},
     {.key = OptionKey::kInterfaceType,
      .name = "interfacetype",
      .expanded = false,

@@ -22,6 +22,7 @@ enum class WarningKind : std::uint8_t {
   kRuleNameExpandsEmpty,         // value: RuleName as given
   kProgramNotFullPath,           // value: as expanded
   kAddressItemNotAddress,        // value: as expanded; part: the item; note: its place, from 1
+  kAddressEveryAddress,          // value: as expanded; part: the /0 item; note: its place
   kCustomScopeWithoutAddresses,  // value: the Scope
   kRemotePortOnInbound,          // value: as expanded
   kFieldIgnored,                 // value: the field after the tenth

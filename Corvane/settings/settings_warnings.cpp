@@ -86,6 +86,18 @@ bool IsFullPath(const std::string& path, TextEncoding encoding) {
   return false;
 }
 
+// A /0 item opens the rule to every address of its family, as no list at
+// all would: more likely a slip than meant.
+void WarnOfEveryAddress(std::size_t field, std::optional<OptionKey> option,
+                        const std::string& value, Warnings& warnings) {
+  const std::optional<AddressListItem> every = EveryAddressItem(value);
+  if (!every) return;
+  SettingsWarning& warning =
+      AddWarning(warnings, WarningKind::kAddressEveryAddress, field, value, every->item);
+  warning.option = option;
+  warning.note = std::to_string(every->position);
+}
+
 void WarnOfCode(const StringList& settings, std::size_t field, bool advanced, Warnings& warnings) {
   if (field >= settings.size() || !FieldIsUsed(settings, field)) return;
   const CodeTable& table = *CodeTableOf(field, advanced);
@@ -127,6 +139,9 @@ void WarnOfField(const StringList& settings, const CheckedFields& fields, std::s
           .note = std::to_string(fault->position);
     }
   }
+  if (field == kAddresses && !value.empty() && !unknown_reference) {
+    WarnOfEveryAddress(kAddresses, std::nullopt, value, warnings);
+  }
   if (field == kScope && !advanced && ScopeOf(settings) == ScopeClause::kCustomWithoutAddresses) {
     AddWarning(warnings, WarningKind::kCustomScopeWithoutAddresses, kScope, settings[kScope]);
   }
@@ -137,6 +152,10 @@ void WarnOfOptions(const StringList& settings, const CheckedFields& fields,
   for (const OptionKey key : {OptionKey::kDescription, OptionKey::kService, OptionKey::kRemotePort,
                               OptionKey::kLocalIp, OptionKey::kGroup}) {
     WarnOfUnknownReference(kKnownFieldCount, key, fields.Option(key), names, warnings);
+  }
+  const std::string& local_addresses = fields.Option(OptionKey::kLocalIp);
+  if (IsAdd(settings) && !local_addresses.empty()) {
+    WarnOfEveryAddress(kKnownFieldCount, OptionKey::kLocalIp, local_addresses, warnings);
   }
   const std::string& remote_ports = fields.Option(OptionKey::kRemotePort);
   if (IsAdd(settings) && !fields.outbound && !remote_ports.empty()) {

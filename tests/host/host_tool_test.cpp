@@ -360,9 +360,9 @@ TEST(HostTool, PreviewsWhatTheSettingsMean) {
       {{"--preview", "0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block"},
        1,
        {"9 Interface   \"dir=out\"  refused: Interface \"dir=out\" is written as an option; "
-        "options go after field 9 and need Interface 1 there\n",
+        "options go after field 9, and options need Interface 1 or 2 there\n",
         "10 (extra)      \"action=block\"  refused: field 10 \"action=block\" is an option, and "
-        "options need Interface 1\n",
+        "options need Interface 1 or 2\n",
         "Refused, nothing would run: Interface \"dir=out\" is written as an option"}},
       // Profile lists, and a program's rule on its protocol and ports.
       {{"--preview", "0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,\"public,Private\",1"},
@@ -473,10 +473,10 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
         "Profile \"\" is not a profile code; taken as ALL (write 0 CURRENT, 1 DOMAIN, 2 "
         "STANDARD, 3 ALL)",
         "Interface \"3\" is not an interface code; taken as netsh firewall (write 0 netsh "
-        "firewall, 1 advanced firewall)",
+        "firewall, 1 advanced firewall, 2 the firewall's API)",
         "field 10 \"1\" is ignored: fields after the tenth are options, read only with "
-        "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
-        "stays harmless)"}},
+        "Interface 1 or 2 (write Interface 1 or 2 to use them; an empty field, such as a "
+        "trailing comma, stays harmless)"}},
       {{"--variables", "INSTALLDIR,C:\\Acme", "0,,0,$INSTDIR$\\app.exe,,,0,,3"},
        {"RuleName is empty; the exception is added with an empty name (give it one, such as "
         "\"Acme Server\", for the firewall's list to show)",
@@ -489,8 +489,8 @@ TEST(HostTool, WarnsOfSettingsAcceptedButProbablyNotMeant) {
         "that reaches a server's port, add dir=out)"}},
       {{"0,Web,1,,80,0,0,,3,0,out"},
        {"field 10 \"out\" is ignored: fields after the tenth are options, read only with "
-        "Interface 1 (write Interface 1 to use them; an empty field, such as a trailing comma, "
-        "stays harmless)"}},
+        "Interface 1 or 2 (write Interface 1 or 2 to use them; an empty field, such as a "
+        "trailing comma, stays harmless)"}},
       {{"0,Web,1,,80,0,2,,3"},
        {"Scope \"2\" is a custom scope, but Addresses is empty; taken as any remote address, "
         "with no address clause (write Scope 0 for ALL, or give Addresses a list such as "

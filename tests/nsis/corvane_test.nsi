@@ -123,16 +123,18 @@ Section
       Corvane::Add /QUIET /NAME $R1 /PROGRAM $R2 /END
     ${Case} "address-add"
       Corvane::Add /NAME "Acme Web" /PORT 80 /PROTOCOL tcp /REMOTEIP "LocalSubnet,10.0.0.0/24" \
-          /LOCALIP DNS /END
+          /LOCALIP 192.168.1.10 /END
     ${Case} "address-remove"
       Corvane::Remove /NAME "Acme Web" /PORT 80 /PROTOCOL tcp /REMOTEIP "LocalSubnet,10.0.0.0/24" \
-          /LOCALIP DNS /END
+          /LOCALIP 192.168.1.10 /END
     ${Case} "remoteip-misspelt"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /REMOTEIP localsubent /END
     ${Case} "remoteip-separator-remove"
       Corvane::Remove /NAME $R1 /PROGRAM $R2 /REMOTEIP "10.0.0.5;10.0.0.6" /END
     ${Case} "localip-blank"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /LOCALIP "local subnet" /END
+    ${Case} "localip-keyword"
+      Corvane::Add /NAME $R1 /PROGRAM $R2 /LOCALIP dns /END
     ${Case} "name-all-blank"
       Corvane::Add /NAME " ALL" /PROGRAM $R2 /END
     ${Case} "refused"

@@ -209,7 +209,8 @@ TEST_P(NsisPlugin, GivesNetshWhatTheEnginesCallOfTheSameSettingsGives) {
       {"block-add", "0,\"Acme Helper\",0,\"" + program + "\",,,0,,3,1,dir=out,action=block"},
       {"block-remove", "1,\"Acme Helper\",0,\"" + program + "\",,,,,,1,dir=out"},
       {"quiet-add", "0,\"" + name + "\",0,\"" + program + "\",,,0,,3,1"},
-      {"address-add", "0,\"Acme Web\",1,,80,0,2,\"localsubnet,10.0.0.0/24\",3,1,localip=dns"},
+      {"address-add",
+       "0,\"Acme Web\",1,,80,0,2,\"localsubnet,10.0.0.0/24\",3,1,localip=192.168.1.10"},
       {"address-remove", "1,\"Acme Web\",1,,80,0,,,,1"},
   };
   for (const Row& row : rows) {
@@ -249,7 +250,7 @@ TEST_P(NsisPlugin, RefusalsAndCallMistakesPushOneAndSetTheErrorFlag) {
   for (const char* call :
        {"refused", "unknown-switch", "switch-twice", "missing-value", "no-rule-kind",
         "two-rule-kinds", "bad-word", "profile-all", "remoteip-misspelt",
-        "remoteip-separator-remove", "localip-blank", "name-all-blank"}) {
+        "remoteip-separator-remove", "localip-blank", "localip-keyword", "name-all-blank"}) {
     SCOPED_TRACE(call);
     DeleteFileA(log_.c_str());
     EXPECT_EQ(RunCall(call), kRefused);
@@ -420,7 +421,8 @@ TEST_P(NsisPlugin, TheDetailsListShowsProgressTheReportAndMistakes) {
           "\" dir=in action=allow program=\"" + program + "\" enable=yes profile=any remoteip=any",
       "Corvane: exit 0 after <M> ms",
       "Corvane: status 0: done",
-      "Corvane: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing run",
+      "Corvane: refused: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing "
+      "run",
       "Configure Firewall: 0%",
       "Configure Firewall: 100%"};
   EXPECT_EQ(DetailsShapes(InstallerFile(shown_)), shown);

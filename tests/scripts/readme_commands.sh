@@ -113,7 +113,7 @@ run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\ser
 run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,8080,0,0,,"private,public",1'\''' \
   'netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" protocol=TCP localport=8080 enable=yes profile=private,public remoteip=any'
 run 1 'build/native/bin/corvane-host --preview '\''0,Tool,0,C:\Acme\tool.exe,,,0,,3,dir=out,action=block'\''' \
-  'refused: Interface "dir=out" is written as an option; options go after field 9 and need Interface 1 there'
+  'refused: Interface "dir=out" is written as an option; options go after field 9, and options need Interface 1 or 2 there'
 run 0 'build/native/bin/corvane-host --preview --utf8 --variables '\''ПАПКА,C:\Программы\李明'\'' '\''0,"Ελληνικά 规则",0,$папка$\app.exe,,,1,,3,1'\''' \
   'netsh.exe advfirewall firewall delete rule name="Ελληνικά 规则" dir=in program="C:\Программы\李明\app.exe"' \
   'netsh.exe advfirewall firewall add rule name="Ελληνικά 规则" dir=in action=allow program="C:\Программы\李明\app.exe" enable=yes profile=any remoteip=localsubnet'

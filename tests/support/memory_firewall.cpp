@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "settings/ascii_case.h"
 
@@ -45,13 +47,47 @@ bool TakesIcmp(const FirewallRule& rule) {
   return rule.protocol && (*rule.protocol == 1 || *rule.protocol == 58);
 }
 
+// One decimal port, 0 to 65535, leading zeros and all; nothing for a word.
+std::optional<unsigned> PortNumber(const std::string& digits) {
+  if (digits.empty() || digits.size() > 8 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const unsigned long value = std::stoul(digits);
+  if (value > 65535) return std::nullopt;
+  return static_cast<unsigned>(value);
+}
+
+// As the firewall gives ports back: it keeps 16-bit ranges, so 0080 and
+// 80-80 come back as 80; words (RPC, "*") as they were put.
+std::string PortsAsKept(const std::string& ports) {
+  std::string kept;
+  for (std::size_t from = 0; from <= ports.size();) {
+    const std::size_t comma = std::min(ports.find(',', from), ports.size());
+    const std::string item = ports.substr(from, comma - from);
+    const std::size_t dash = item.find('-');
+    const std::optional<unsigned> low = PortNumber(item.substr(0, dash));
+    const std::optional<unsigned> high =
+        dash == std::string::npos ? low : PortNumber(item.substr(dash + 1));
+    if (!kept.empty()) kept += ',';
+    if (!low || !high) {
+      kept += item;
+    } else {
+      kept += std::to_string(*low);
+      if (*high != *low) kept += "-" + std::to_string(*high);
+    }
+    from = comma + 1;
+  }
+  return kept;
+}
+
 StoredRule AsStored(const FirewallRule& rule) {
   StoredRule stored;
   stored.name = rule.name;
   stored.direction = rule.direction;
   stored.application_name = rule.application_name;
   stored.protocol = rule.protocol.value_or(256);
-  stored.local_ports = rule.local_ports.empty() ? "*" : rule.local_ports;
+  stored.local_ports = rule.local_ports.empty() ? "*" : PortsAsKept(rule.local_ports);
   stored.icmp_types_and_codes = rule.icmp_types_and_codes;
   return stored;
 }

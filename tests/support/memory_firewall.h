@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kNoSuchRule = 0x80070002;
 // another. As the API: names are no keys; Remove(name) removes every rule
 // of the name, in any letter case (ASCII), and RenameNamed renames the first
 // one; ports are taken only on a TCP or UDP rule, ICMP types only on an ICMP
-// one (else the add fails with E_INVALIDARG).
+// one (else the add fails with E_INVALIDARG), and read back as the firewall
+// keeps them (80 for 0080 or 80-80).
 class MemoryFirewall final : public FirewallRules {
  public:
   explicit MemoryFirewall(std::vector<FirewallRule> rules = {});

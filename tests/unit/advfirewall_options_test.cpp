@@ -127,6 +127,19 @@ TEST(AdvancedFirewallOptions, RefuseWhatNetshWouldReadOtherwise) {
       {"1,Web,1,,80,0,0,,3,1,dir=up", "", RefusalKind::kOptionValueNotTaken, 10},
       {"1,Web,1,,80,0,0,,3,1,dir=", "", RefusalKind::kOptionValueNotTaken, 10},
       {"1,Web,1,,80,0,0,,3,1,dir=$D$", "D,out", RefusalKind::kOptionValueNotTaken, 10},
+      // A group that starts with "@" is an indirect string, @FILE,-ID, the
+      // firewall loads; blanks alone name none.
+      {"0,Web,1,,80,0,0,,3,2,\"group= \"", "", RefusalKind::kGroupBlank, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=$G$", "G,\"   \"", RefusalKind::kGroupBlank, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=@Acme", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,group=@", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@,-101\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,101\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-0\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-65536\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-1x\"", "", RefusalKind::kGroupNotIndirect, 10},
+      {"0,Web,1,,80,0,0,,3,2,\"group=@acme.dll,-101 \"", "", RefusalKind::kGroupNotIndirect, 10},
       // Service names that are every service, or none.
       {"0,Web,1,,80,0,0,,3,1,service=", "", RefusalKind::kServiceEmpty, 10},
       {"0,Web,1,,80,0,0,,3,1,service=$S$", "S,\"\"", RefusalKind::kServiceEmpty, 10},
@@ -240,14 +253,12 @@ TEST(AdvancedFirewallOptions, ComposeTheRulesNetshCanWriteForASetup) {
       {"1,App,0,C:\\a.exe,,,,,,1,edge=deferapp,localip=\"\"\"\"",
        "",
        {kDelete + "name=\"App\" dir=in program=\"C:\\a.exe\""}},
-      // Local addresses expanded, their words in lower case, after the
-      // description.
+      // Local addresses expanded, after the description.
       {"0,Web,1,,80,0,2,10.0.0.5,3,1,localip=$L$,description=Web",
-       "L,\"192.168.1.0/24,LocalSubnet\"",
+       "L,\"192.168.1.0/24,FE80::1\"",
        {kDelete + "name=\"Web\" dir=in protocol=TCP localport=80",
-        kAdd +
-            "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
-            " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,localsubnet\""}},
+        kAdd + "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes profile=any"
+               " remoteip=\"10.0.0.5\" description=\"Web\" localip=\"192.168.1.0/24,FE80::1\""}},
       // Interface types, any included when given.
       {"0,Web,1,,80,1,0,,3,1,interfacetype=Wireless",
        "",

@@ -193,20 +193,21 @@ INSTANTIATE_TEST_SUITE_P(
                    kAllProfiles,
                    {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
                     "Corvane: status 1: settings refused, nothing run"}},
-        ReportCase{"WarningsFollowTheCallLineAndPrecedeTheRuns",
-                   "0,Web,1,,80,0,2,,0,0,out",
-                   {Exited(0, 4)},
-                   kAllProfiles,
-                   {kCallOld,
-                    "Corvane: warning: Scope \"2\" is a custom scope, but Addresses is empty; "
-                    "taken as any remote address, with no address clause (write Scope 0 for ALL, "
-                    "or give Addresses a list such as \"10.0.0.5,10.0.0.6\")",
-                    "Corvane: warning: field 10 \"out\" is ignored: fields after the tenth "
-                    "are options, read only with Interface 1 (write Interface 1 to use them; an "
-                    "empty field, such as a trailing comma, stays harmless)",
-                    "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 "
-                    "name = \"Web\" profile = CURRENT",
-                    "Corvane: exit 0 after 4 ms", "Corvane: status 0: done"}},
+        ReportCase{
+            "WarningsFollowTheCallLineAndPrecedeTheRuns",
+            "0,Web,1,,80,0,2,,0,0,out",
+            {Exited(0, 4)},
+            kAllProfiles,
+            {kCallOld,
+             "Corvane: warning: Scope \"2\" is a custom scope, but Addresses is empty; "
+             "taken as any remote address, with no address clause (write Scope 0 for ALL, "
+             "or give Addresses a list such as \"10.0.0.5,10.0.0.6\")",
+             "Corvane: warning: field 10 \"out\" is ignored: fields after the tenth "
+             "are options, read only with Interface 1 or 2 (write Interface 1 or 2 to use them; an "
+             "empty field, such as a trailing comma, stays harmless)",
+             "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 "
+             "name = \"Web\" profile = CURRENT",
+             "Corvane: exit 0 after 4 ms", "Corvane: status 0: done"}},
         ReportCase{"WarningsPrecedeTheProfilesLine",
                    "0,Web,1,,80,0,0,,0,1,remoteport=443",
                    {},
@@ -360,9 +361,10 @@ TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings.c_str(), nullptr, nullptr,
                      nullptr);
   ASSERT_EQ(recorder.Report().size(), 5u);
-  EXPECT_EQ(recorder.Report()[1], "Corvane: warning: Interface \"" + std::string(200, 'x') +
-                                      "...\" is not an interface code; taken as netsh firewall "
-                                      "(write 0 netsh firewall, 1 advanced firewall)");
+  EXPECT_EQ(recorder.Report()[1],
+            "Corvane: warning: Interface \"" + std::string(200, 'x') +
+                "...\" is not an interface code; taken as netsh firewall "
+                "(write 0 netsh firewall, 1 advanced firewall, 2 the firewall's API)");
 
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "",
                      "0,Web,1,,80,0,0,,3,0,\"a\tb\x7F\x01"
@@ -371,7 +373,8 @@ TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
   ASSERT_EQ(recorder.Report().size(), 5u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: warning: field 10 \"a\tb??c\" is ignored: fields after the tenth are "
-            "options, read only with Interface 1 (write Interface 1 to use them; an empty field, "
+            "options, read only with Interface 1 or 2 (write Interface 1 or 2 to use them; an "
+            "empty field, "
             "such as a trailing comma, stays harmless)");
 }
 

@@ -35,6 +35,10 @@ std::string WithInterfaceOne(std::string settings) {
   if (const std::size_t group = settings.find(",group="); group != std::string::npos) {
     settings.erase(group, settings.find(',', group + 1) - group);
   }
+  // A quoted one, such as an indirect string with its comma.
+  if (const std::size_t group = settings.find(",\"group="); group != std::string::npos) {
+    settings.erase(group, settings.find('"', group + 2) + 1 - group);
+  }
   std::size_t field = 0;
   for (std::size_t i = 0; i < settings.size(); ++i) {
     // The tenth field: nine commas before it, outside quotes.
@@ -223,6 +227,56 @@ TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
          .application_name = "C:\\a.exe",
          .remote_addresses = "*",
          .edge_traversal = false}}},
+      // Ports as the firewall stores them, in the order written: what it
+      // gives back for the rule is what the rule was made with.
+      {"0,Web,1,,\"0080,80-80,0443-00444\",0,0,,3,2,\"remoteport=01024-65535,053-53\",dir=out",
+       kAllActiveProfiles,
+       {{.name = "Web", .direction = 2, .protocol = 6, .local_ports = "80,80,443-444"}},
+       {{.name = "Web",
+         .protocol = 6,
+         .local_ports = "80,80,443-444",
+         .remote_ports = "1024-65535,53",
+         .remote_addresses = "*",
+         .direction = 2}}},
+      {"0,Web,1,,ANY,1,0,,3,2,dir=out,remoteport=443",
+       kAllActiveProfiles,
+       {{.name = "Web", .direction = 2, .protocol = 17, .local_ports = "*"}},
+       {{.name = "Web",
+         .protocol = 17,
+         .local_ports = "*",
+         .remote_ports = "443",
+         .remote_addresses = "*",
+         .direction = 2}}},
+      // netsh's address words as the API documents them, in any case given.
+      {"0,Web,1,,80,0,2,\"localsubnet,Dns,DHCP,wins,defaultGateway,10.0.0.5\",3,2",
+       kAllActiveProfiles,
+       {{.name = "Web", .protocol = 6, .local_ports = "80"}},
+       {{.name = "Web",
+         .protocol = 6,
+         .local_ports = "80",
+         .remote_addresses = "LocalSubnet,DNS,DHCP,WINS,DefaultGateway,10.0.0.5"}}},
+      // A group may be an indirect string, which the firewall loads.
+      {"0,App,0,C:\\a.exe,,,0,,3,2,\"group=@%SystemRoot%\\system32\\acme.dll,-28502\"",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .grouping = "@%SystemRoot%\\system32\\acme.dll,-28502"}}},
+      {"0,App,0,C:\\a.exe,,,0,,3,2,\"group=@a,b.dll,-65535\"",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .grouping = "@a,b.dll,-65535"}}},
+      {"0,App,0,C:\\a.exe,,,0,,3,2,\"group=Acme @ Home\"",
+       kAllActiveProfiles,
+       {{.name = "App", .application_name = "C:\\a.exe"}},
+       {{.name = "App",
+         .application_name = "C:\\a.exe",
+         .remote_addresses = "*",
+         .grouping = "Acme @ Home"}}},
       // A delete ignores the group, as it ignores the description.
       {"1,App,0,C:\\a.exe,,,,,,2,group=Acme,description=x",
        kAllActiveProfiles,
@@ -344,6 +398,43 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
          return s;
        }(),
        false},
+      // Compared as ports and ranges, never as text: the firewall keeps
+      // 16-bit ranges, whatever text made them.
+      {"the same ports written otherwise",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "0080,443-443";
+         return s;
+       }(),
+       true},
+      {"a range for a port",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "80-81,443";
+         return s;
+       }(),
+       false},
+      {"a port more",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "80,443,8080";
+         return s;
+       }(),
+       false},
+      {"a port fewer",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "80";
+         return s;
+       }(),
+       false},
+      {"a word for a port",
+       [&] {
+         StoredRule s = web;
+         s.local_ports = "80,RPC";
+         return s;
+       }(),
+       false},
       {"unreadable ports",
        [&] {
          StoredRule s = web;
@@ -355,6 +446,30 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
   for (const MatchRow& row : port_rows) {
     SCOPED_TRACE(std::string("port: ") + row.what);
     EXPECT_EQ(MatchesRule(port, row.stored, TextEncoding::kAnsi), row.matches);
+  }
+
+  // Words the firewall keeps (RPC, IPHTTPS, "*") compare ignoring case.
+  struct WordRow {
+    const char* stored;
+    const char* asked;
+    bool matches;
+  };
+  const WordRow words[] = {
+      {"*", "*", true},
+      {"RPC", "rpc", true},
+      {"RPC-EPMap", "rpc-epmap", true},
+      {"IPHTTPS", "IPHTTPSIn", false},
+      {"Teredo,80", "teredo,0080", true},
+      {"mDNS", "80", false},
+      {"*", "80", false},
+      {"1-65535", "*", false},
+      {"65536", "065536", false},
+  };
+  for (const WordRow& row : words) {
+    SCOPED_TRACE(std::string(row.stored) + " vs " + row.asked);
+    const RuleMatch asked = {.name = "Web", .protocol = 6, .local_ports = row.asked};
+    EXPECT_EQ(MatchesRule(asked, {"Web", 1, "", 6, row.stored, ""}, TextEncoding::kAnsi),
+              row.matches);
   }
 
   const RuleMatch echo = {.name = "Ping", .protocol = 1, .icmp_types_and_codes = "8:*"};

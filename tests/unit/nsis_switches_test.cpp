@@ -13,11 +13,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "commands/firewall_api_changes.h"
 #include "nsis/nsis_item.h"
 #include "nsis/rule_settings.h"
 #include "nsis/switch_list.h"
 #include "report/nsis_words.h"
 #include "run_time_execute.h"
+#include "settings/checked_fields.h"
+#include "settings/firewall_settings.h"
+#include "settings/setting_codes.h"
 #include "test_support.h"
 
 namespace corvane::nsis {
@@ -40,6 +44,10 @@ const std::string kWriteAddresses =
     " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
     "by commas without blanks)";
+const std::string kWriteLocalAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, or ranges "
+    "such as \"10.0.0.1-10.0.0.9\", separated by commas without blanks; localsubnet, dns, dhcp, "
+    "wins and defaultgateway are remote addresses only)";
 
 // A mistake's words, or "" for none.
 std::string Words(const std::optional<CallMistake>& mistake) {
@@ -183,10 +191,10 @@ const SettingsRow kAdds[] = {
      {"0", "Web", "1", "", "80", "0", "0", "", "3", "1"},
      R"(0,Web,1,,80,0,0,,3,1)"},
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/REMOTEIP",
-      "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "/LOCALIP", "DNS,::1"},
+      "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "/LOCALIP", "FE80::1,10.0.0.5"},
      {"0", "Web", "1", "", "80", "0", "2", "LocalSubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9", "3",
-      "1", "localip=DNS,::1"},
-     R"(0,Web,1,,80,0,2,"localsubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9",3,1,"localip=dns,::1")"},
+      "1", "localip=FE80::1,10.0.0.5"},
+     R"(0,Web,1,,80,0,2,"localsubnet,10.0.0.0/255.0.0.0,fe80::1-fe80::9",3,1,"localip=FE80::1,10.0.0.5")"},
     // netsh is the default road, also when named.
     {{"/NAME", "Web", "/PORT", "80", "/PROTOCOL", "tcp", "/VIA", "Netsh"},
      {"0", "Web", "1", "", "80", "0", "0", "", "3", "1"},
@@ -389,6 +397,33 @@ TEST(NsisRuleSettings, BackslashesReachTheCommandsAsWritten) {
             "starts with two)");
 }
 
+// A description's backslashes reach the rule as written, through netsh and
+// through the firewall's API alike.
+TEST(NsisRuleSettings, ADescriptionsBackslashesReachTheRuleAsWritten) {
+  for (const char* description : {"a\\b", "a\\\\b", "a\\\\b\\c", "\\\\x"}) {
+    SCOPED_TRACE(description);
+    test::CallRecorder recorder;
+    const RuleSettings built = Build(RuleAction::kAdd, {"/NAME", "Web", "/PORT", "80", "/PROTOCOL",
+                                                        "tcp", "/DESCRIPTION", description});
+    ASSERT_EQ(Words(built.mistake), "");
+    EXPECT_EQ(RunFields(recorder, built.fields), 0u);
+    ASSERT_EQ(recorder.Starts().size(), 2u);
+    EXPECT_TRUE(recorder.Starts()[1].ends_with(std::string(" description=\"") + description + "\""))
+        << recorder.Starts()[1];
+
+    StringList through_api = built.fields;
+    through_api[kInterface] = interface_code::kFirewallApi;
+    const StringList no_variables;
+    const VariableIndex index(no_variables, TextEncoding::kAnsi);
+    const CheckedFields fields = ExpandAndCheckFields(through_api, index);
+    ASSERT_FALSE(fields.refusal.has_value());
+    const std::vector<FirewallApiChange> changes =
+        FirewallApiChanges(through_api, fields, kAllActiveProfiles);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].rule->description, description);
+  }
+}
+
 // A profile list and a program's protocol and ports reach the commands as
 // asked, never as a wider rule.
 TEST(NsisRuleSettings, AProfileListAndAProgramsPortsNarrowTheRule) {
@@ -471,15 +506,24 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "any"},
        "/LOCALIP \"any\" is not an address list: item 1, \"any\", is no address, range or "
        "keyword" +
-           kWriteAddresses},
+           kWriteLocalAddresses},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "10.0.0.9-10.0.0.1"},
        "/LOCALIP \"10.0.0.9-10.0.0.1\" is not an address list: item 1, \"10.0.0.9-10.0.0.1\", "
        "is a range whose first address is above its last" +
-           kWriteAddresses},
+           kWriteLocalAddresses},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "fe80::/129,"},
        "/LOCALIP \"fe80::/129,\" is not an address list: item 1, \"fe80::/129\", has a prefix "
        "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
-           kWriteAddresses},
+           kWriteLocalAddresses},
+      // Local addresses take no keywords: those name remote ends.
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "localsubnet"},
+       "/LOCALIP \"localsubnet\" is not a local address list: item 1, \"localsubnet\", is a "
+       "keyword of remote addresses, which /REMOTEIP takes and /LOCALIP does not" +
+           kWriteLocalAddresses},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/LOCALIP", "10.0.0.5,DNS", "/VIA", "api"},
+       "/LOCALIP \"10.0.0.5,DNS\" is not a local address list: item 2, \"DNS\", is a keyword of "
+       "remote addresses, which /REMOTEIP takes and /LOCALIP does not" +
+           kWriteLocalAddresses},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"}, "/VIA \"com\" is not netsh or api"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "Acme"},
@@ -487,6 +531,11 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "netsh", "/GROUP", "Acme"},
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "api", "/GROUP", ""}, "/GROUP is empty"},
+      // A misspelt /VIA is its own mistake, not the group's.
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "aip", "/GROUP", "x"},
+       "/VIA \"aip\" is not netsh or api"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "x", "/VIA", "NETSH"},
+       "/GROUP needs /VIA api: netsh cannot set a rule's group"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mistake);

@@ -53,6 +53,10 @@ const std::string kWriteAddresses =
     " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, separated "
     "by commas without blanks)";
+const std::string kWriteLocalAddresses =
+    " (write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, or ranges "
+    "such as \"10.0.0.1-10.0.0.9\", separated by commas without blanks; localsubnet, dns, dhcp, "
+    "wins and defaultgateway are remote addresses only)";
 const std::string kWriteProfile =
     " (write 0 the active profiles, 1 domain, 2 private, 3 any, or a list of domain, private and "
     "public such as \"private,public\")";
@@ -121,6 +125,12 @@ const WordingRow kEveryKind[] = {
     {WithNote(Of(kUnknownOption, 10, "owner=Acme"), "api"),
      "field 10 \"owner=Acme\" is not an option Corvane knows (dir=, description=, service=, "
      "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=)"},
+    {OfOption(kGroupBlank, OptionKey::kGroup, 10, "  "),
+     "Option group (field 10) is blanks alone; a rule's group needs a name (or leave it out)"},
+    {OfOption(kGroupNotIndirect, OptionKey::kGroup, 10, "@Acme"),
+     "Option group (field 10) \"@Acme\" starts with @, which the firewall reads as an indirect "
+     "string: write @FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, "
+     "e.g. \"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {Of(kGroupNeedsApi, 10, "group=Acme"),
      "field 10 \"group=Acme\": group needs Interface 2: netsh cannot set a rule's group"},
     {OfOption(kOptionGivenTwice, OptionKey::kDir, 11, "DIR=in"),
@@ -146,10 +156,15 @@ const WordingRow kEveryKind[] = {
      "Option remoteport (field 10) needs a Protocol; a program rule has remote ports only with "
      "Protocol 0 TCP, 1 UDP or 2 TCP and UDP"},
     {Of(kOptionWithoutInterface, 10, "dir=out"),
-     "field 10 \"dir=out\" is an option, and options need Interface 1"},
+     "field 10 \"dir=out\" is an option, and options need Interface 1 or 2"},
+    {WithNote(Of(kOptionWithoutInterface, 11, "group=Acme"), "group"),
+     "field 11 \"group=Acme\" is an option, and group needs Interface 2"},
     {Of(kInterfaceWrittenAsOption, kInterface, "dir=out"),
-     "Interface \"dir=out\" is written as an option; options go after field 9 and need "
-     "Interface 1 there"},
+     "Interface \"dir=out\" is written as an option; options go after field 9, and options need "
+     "Interface 1 or 2 there"},
+    {WithNote(Of(kInterfaceWrittenAsOption, kInterface, "GROUP=Acme"), "group"),
+     "Interface \"GROUP=Acme\" is written as an option; options go after field 9, and group "
+     "needs Interface 2 there"},
     {Shifted(Of(kNotACode, kProtocol, "443"), "80"),
      "Protocol \"443\" is not a protocol code (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule each; "
      "an unquoted list shifts the fields after it: quote it, \"80,443\")"},
@@ -192,7 +207,7 @@ const WordingRow kEveryKind[] = {
               "1"),
      "Option localip (field 10) \"local subnet\" is not an address list: item 1, \"local "
      "subnet\", is no address, range or keyword" +
-         kWriteAddresses},
+         kWriteLocalAddresses},
     {WithNote(Of(kAddressListPrefixOutOfRange, kAddresses, "10.0.0.0/33", "10.0.0.0/33"), "1"),
      "Addresses \"10.0.0.0/33\" is not an address list: item 1, \"10.0.0.0/33\", has a prefix "
      "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
@@ -213,6 +228,11 @@ const WordingRow kEveryKind[] = {
      "Addresses \"10.0.0.1-::1\" is not an address list: item 1, \"10.0.0.1-::1\", is a range "
      "from one address family to the other" +
          kWriteAddresses},
+    {WithNote(OfOption(kAddressListRemoteKeyword, OptionKey::kLocalIp, 10, "::1,DNS", "DNS"), "2"),
+     "Option localip (field 10) \"::1,DNS\" is not a local address list: item 2, \"DNS\", is a "
+     "keyword of remote addresses, which Addresses takes (with Scope 2) and local addresses do "
+     "not" +
+         kWriteLocalAddresses},
 };
 
 TEST(RefusalWords, SayEachKindOnce) {
@@ -265,8 +285,17 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
        "/PROGRAM ends in a backslash, which would escape its closing quote"},
       {WithNote(Of(kAddressListEmptyItem, kAddresses, "10.0.0.1,", ""), "2"),
        "/REMOTEIP \"10.0.0.1,\" is not an address list: item 2 is empty" + kWriteAddresses},
+      {WithNote(OfOption(kAddressListRemoteKeyword, OptionKey::kLocalIp, kAddresses, "dns", "dns"),
+                "1"),
+       "/LOCALIP \"dns\" is not a local address list: item 1, \"dns\", is a keyword of remote "
+       "addresses, which /REMOTEIP takes and /LOCALIP does not" +
+           kWriteLocalAddresses},
       {OfOption(kGroupNeedsApi, OptionKey::kGroup, 10, "group=Acme"),
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+      {OfOption(kGroupNotIndirect, OptionKey::kGroup, 10, "@Acme"),
+       "/GROUP \"@Acme\" starts with @, which the firewall reads as an indirect string: write "
+       "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
+       "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
   };
   for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.text);

@@ -37,13 +37,16 @@ const std::string kCustomScopeWithoutAddresses =
     " is a custom scope, but Addresses is empty; taken as any remote address, with no address "
     "clause (write Scope 0 for ALL, or give Addresses a list such as \"10.0.0.5,10.0.0.6\")";
 const std::string kIgnoredExtra =
-    " is ignored: fields after the tenth are options, read only with Interface 1 (write "
-    "Interface 1 to use them; an empty field, such as a trailing comma, stays harmless)";
+    " is ignored: fields after the tenth are options, read only with Interface 1 or 2 "
+    "(write Interface 1 or 2 to use them; an empty field, such as a trailing comma, stays "
+    "harmless)";
 const std::string kNotAnAddress =
     ", which is no address, range or keyword; taken as written, though netsh may refuse the add "
     "(write IPv4 or IPv6 addresses, each with an optional /PREFIX or, for IPv4, /MASK, ranges "
     "such as \"10.0.0.1-10.0.0.9\", or localsubnet, dns, dhcp, wins or defaultgateway, "
     "separated by commas without blanks)";
+const std::string kEveryAddress =
+    ", whose /0 takes every address of its family; taken as written (";
 const std::string kUnknownReference =
     ", which names no variable handed over; it stays as written (hand that variable over, or "
     "check the name's spelling)";
@@ -75,7 +78,7 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
         "Profile \"\" is not a profile code; taken as ALL (write 0 CURRENT, 1 DOMAIN, 2 "
         "STANDARD, 3 ALL)",
         "Interface \"3\" is not an interface code; taken as netsh firewall (write 0 netsh "
-        "firewall, 1 advanced firewall)",
+        "firewall, 1 advanced firewall, 2 the firewall's API)",
         "field 10 \"1\"" + kIgnoredExtra}},
       // An address list left unquoted spills into Profile.
       {"0,Web,1,,80,0,2,10.0.0.5,10.0.0.6",
@@ -111,7 +114,7 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"1,,1,,80,0,0,,3,yes",
        "",
        {"Interface \"yes\" is not an interface code; taken as netsh firewall (write 0 netsh "
-        "firewall, 1 advanced firewall)"}},
+        "firewall, 1 advanced firewall, 2 the firewall's API)"}},
       // Fields after the tenth are read only with the advanced firewall (one
       // holding "=" is refused as an option without it).
       {"0,Web,1,,80,0,0,,3,0,out,,\"description x\"",
@@ -158,6 +161,24 @@ TEST(SettingsWarnings, NameEachAcceptedMistake) {
       {"0,Web,1,,80,0,0,,3,1,DIR=IN,remoteport=1000-2000",
        "",
        {"Option remoteport \"1000-2000\"" + kInboundRemotePort}},
+      // A /0 item takes every address of its family, in either context and
+      // either list; the first one is named.
+      {"0,Web,1,,80,0,2,\"10.0.0.5,0.0.0.0/0,::/0\",3,1",
+       "",
+       {"Addresses \"10.0.0.5,0.0.0.0/0,::/0\" holds item 2, \"0.0.0.0/0\"" + kEveryAddress +
+        "write Scope 0 if that is meant)"}},
+      {"0,Web,1,,80,0,2,::/0,3,2",
+       "",
+       {"Addresses \"::/0\" holds item 1, \"::/0\"" + kEveryAddress +
+        "write Scope 0 if that is meant)"}},
+      {"0,Web,1,,80,0,2,10.0.0.0/0.0.0.0,3",
+       "",
+       {"Addresses \"10.0.0.0/0.0.0.0\" holds item 1, \"10.0.0.0/0.0.0.0\"" + kEveryAddress +
+        "write Scope 0 if that is meant)"}},
+      {"0,Web,1,,80,0,0,,3,1,localip=$L$",
+       "L,10.1.0.0/0",
+       {"Option localip \"10.1.0.0/0\" holds item 1, \"10.1.0.0/0\"" + kEveryAddress +
+        "leave localip out if that is meant)"}},
       {"0,App,0,app.exe,,,0,,3", "", {"ProgramPath \"app.exe\"" + kNotAFullPath}},
       {"1,,0,bin\\app.exe,,,0,,3", "", {"ProgramPath \"bin\\app.exe\"" + kNotAFullPath}},
       {"0,App,0,C:app.exe,,,0,,3,1", "", {"ProgramPath \"C:app.exe\"" + kNotAFullPath}},
@@ -207,6 +228,9 @@ TEST(SettingsWarnings, LeaveWhatIsMeantAlone) {
       {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,1", "", {}},
       {"0,Web,1,,8443,0,1,,\"public,Private\",1", "", {}},
       {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,\"private,public\",1", "", {}},
+      // Prefixes and masks short of /0; a delete reads no address at all.
+      {"0,Web,1,,80,0,2,\"10.0.0.0/1,::/1,10.0.0.0/128.0.0.0\",3", "", {}},
+      {"1,Web,1,,80,0,2,0.0.0.0/0,3,1,localip=::/0", "", {}},
       // Fields the commands do not carry are not read, so not warned of.
       {"1,,1,$X$,80,0,junk,,3", "", {}},
       {"0,App,0,C:\\app.exe,$X$,junk,0,$Y$,3", "", {}},

@@ -81,6 +81,27 @@ TEST(OptionsWithoutInterfaceOne, AreRefusedWhereverTheyStand) {
   for (const Refused& row : cases) ExpectRefusedWith(row);
 }
 
+// The refusal says which interfaces take the option: group= Interface 2
+// alone, in any case of its key; the others 1 or 2.
+TEST(OptionsWithoutInterfaceOne, SayWhichInterfacesTakeThem) {
+  struct Row {
+    const char* settings;
+    const char* needs;
+  };
+  const Row rows[] = {
+      {"0,Web,1,,80,0,0,,3,0,group=Acme", "group needs Interface 2"},
+      {"0,Web,1,,80,0,0,,3,5,Group=Acme", "group needs Interface 2"},
+      {"0,Web,1,,80,0,0,,3,GROUP=Acme", "group needs Interface 2 there"},
+      {"0,Web,1,,80,0,0,,3,0,dir=out", "options need Interface 1 or 2"},
+      {"0,Web,1,,80,0,0,,3,groups=Acme", "options need Interface 1 or 2 there"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.settings);
+    const std::string refusal = ComposeFromTexts(row.settings).refusal;
+    EXPECT_TRUE(refusal.ends_with(row.needs)) << refusal;
+  }
+}
+
 TEST(OptionsWithoutInterfaceOne, LeaveOtherExtraFieldsUnread) {
   const Composed cases[] = {
       {"1,,1,,53,1,0,,3,0,out,\"x y\",",
@@ -338,12 +359,27 @@ constexpr AddressPlace kAddressPlaces[] = {
 
 std::string AddressVariables(const std::string& list) { return "A,\"" + list + "\""; }
 
-TEST(AddressLists, TakeAddressesPrefixesMasksRangesAndNetshsWords) {
-  struct Row {
-    const char* list;
-    const char* written;  // as the add writes it
-  };
-  const Row rows[] = {
+struct WrittenAddressRow {
+  const char* list;
+  const char* written;  // as the add writes it
+};
+
+void ExpectAddressListWritten(const AddressPlace& place, const WrittenAddressRow& row) {
+  for (const TextEncoding encoding : kEncodings) {
+    SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
+                 (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
+    const test::ComposedCommands composed =
+        ComposeFromTexts(place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
+    ASSERT_EQ(composed.refusal, "");
+    ASSERT_EQ(composed.commands.size(), 2u);
+    const std::string clause = std::string(place.add_clause) + "\"" + row.written + "\"";
+    EXPECT_NE(composed.commands[1].command_line.find(clause), std::string::npos)
+        << composed.commands[1].command_line;
+  }
+}
+
+TEST(AddressLists, TakeAddressesPrefixesMasksAndRanges) {
+  const WrittenAddressRow rows[] = {
       {"10.0.0.5", "10.0.0.5"},
       {"0.0.0.0", "0.0.0.0"},
       {"255.255.255.255", "255.255.255.255"},
@@ -372,30 +408,51 @@ TEST(AddressLists, TakeAddressesPrefixesMasksRangesAndNetshsWords) {
       {"64:ff9b::10.0.0.0/96", "64:ff9b::10.0.0.0/96"},
       {"fe80::1-fe80::ff", "fe80::1-fe80::ff"},
       {"fe80::ff-fe81::1", "fe80::ff-fe81::1"},
-      {"localsubnet", "localsubnet"},
-      {"LocalSubnet", "localsubnet"},
-      {"DNS", "dns"},
-      {"Dhcp", "dhcp"},
-      {"wINS", "wins"},
-      {"DefaultGateway", "defaultgateway"},
-      {"10.0.0.5,fe80::/64,LOCALSUBNET,10.1.0.0/255.255.0.0,Dns",
-       "10.0.0.5,fe80::/64,localsubnet,10.1.0.0/255.255.0.0,dns"},
   };
   for (const AddressPlace& place : kAddressPlaces) {
-    for (const Row& row : rows) {
-      for (const TextEncoding encoding : kEncodings) {
-        SCOPED_TRACE(std::string(place.settings) + " with " + row.list +
-                     (encoding == TextEncoding::kUtf8 ? " (UTF-8)" : ""));
-        const test::ComposedCommands composed = ComposeFromTexts(
-            place.settings, AddressVariables(row.list), kAllActiveProfiles, encoding);
-        ASSERT_EQ(composed.refusal, "");
-        ASSERT_EQ(composed.commands.size(), 2u);
-        const std::string clause = std::string(place.add_clause) + "\"" + row.written + "\"";
-        EXPECT_NE(composed.commands[1].command_line.find(clause), std::string::npos)
-            << composed.commands[1].command_line;
-      }
+    for (const WrittenAddressRow& row : rows) ExpectAddressListWritten(place, row);
+  }
+}
+
+// The firewall's local addresses take no keywords: they name remote ends.
+const WrittenAddressRow kKeywordRows[] = {
+    {"localsubnet", "localsubnet"},
+    {"LocalSubnet", "localsubnet"},
+    {"DNS", "dns"},
+    {"Dhcp", "dhcp"},
+    {"wINS", "wins"},
+    {"DefaultGateway", "defaultgateway"},
+    {"10.0.0.5,fe80::/64,LOCALSUBNET,10.1.0.0/255.255.0.0,Dns",
+     "10.0.0.5,fe80::/64,localsubnet,10.1.0.0/255.255.0.0,dns"},
+};
+
+TEST(AddressLists, TakeNetshsWordsAsRemoteAddresses) {
+  for (const WrittenAddressRow& row : kKeywordRows) {
+    ExpectAddressListWritten(kAddressPlaces[0], row);
+  }
+}
+
+TEST(AddressLists, RefuseNetshsWordsAsLocalAddressesOnEitherInterface) {
+  for (const char* settings :
+       {"0,Web,1,,80,0,0,,3,1,localip=$A$", "0,Web,1,,80,0,0,,3,2,localip=$A$"}) {
+    for (const WrittenAddressRow& row : kKeywordRows) {
+      SCOPED_TRACE(std::string(settings) + " with " + row.list);
+      const test::ComposedCommands composed =
+          ComposeFromTexts(settings, AddressVariables(row.list), kAllActiveProfiles);
+      ASSERT_TRUE(composed.record.has_value());
+      EXPECT_EQ(composed.record->kind, RefusalKind::kAddressListRemoteKeyword) << composed.refusal;
+      EXPECT_EQ(composed.record->field, 10u);
+      EXPECT_EQ(composed.record->value, row.list);
+      EXPECT_TRUE(composed.commands.empty());
     }
   }
+  // The item and its place, past the addresses before it.
+  const test::ComposedCommands composed =
+      ComposeFromTexts("0,Web,1,,80,0,0,,3,1,localip=$A$",
+                       AddressVariables("10.0.0.5,fe80::/64,Wins"), kAllActiveProfiles);
+  ASSERT_TRUE(composed.record.has_value());
+  EXPECT_EQ(composed.record->part, "Wins");
+  EXPECT_EQ(composed.record->note, "3");
 }
 
 TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
@@ -418,7 +475,7 @@ TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
       {"10.0.0.5, 10.0.0.6", kAddressListItemNotAddress, " 10.0.0.6", "2"},
       {"10.0.0.5 ,10.0.0.6", kAddressListItemNotAddress, "10.0.0.5 ", "1"},
       {" 10.0.0.5", kAddressListItemNotAddress, " 10.0.0.5", "1"},
-      {"dns,wins,dhcp,gateway", kAddressListItemNotAddress, "gateway", "4"},
+      {"10.0.0.5,::1,10.0.0.0/8,gateway", kAddressListItemNotAddress, "gateway", "4"},
       // Empty items.
       {"10.0.0.5,,10.0.0.6", kAddressListEmptyItem, "", "2"},
       {"10.0.0.5,", kAddressListEmptyItem, "", "2"},
@@ -484,6 +541,36 @@ TEST(AddressLists, RefuseAnyOtherItemNamingItAndItsPlace) {
         EXPECT_EQ(composed.record->note, row.position);
         EXPECT_TRUE(composed.commands.empty());
       }
+    }
+  }
+}
+
+// A mask's ones come first, to its last bit: a hole anywhere is refused,
+// in the last octet and in its lowest bit too.
+TEST(AddressLists, TakeAMaskOnlyWhenItsOnesComeFirstToTheLastBit) {
+  struct Row {
+    const char* mask;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"255.255.255.1", false},   {"255.255.255.3", false},   {"255.255.255.129", false},
+      {"255.255.255.253", false}, {"255.255.255.127", false}, {"255.255.255.2", false},
+      {"255.255.254.1", false},   {"255.255.0.255", false},   {"0.0.0.1", false},
+      {"128.0.0.1", false},       {"255.255.255.254", true},  {"255.255.255.252", true},
+      {"255.255.255.128", true},  {"255.255.255.255", true},  {"254.0.0.0", true},
+      {"255.255.255.0", true},
+  };
+  for (const AddressPlace& place : kAddressPlaces) {
+    for (const Row& row : rows) {
+      const std::string list = std::string("10.0.0.0/") + row.mask;
+      SCOPED_TRACE(std::string(place.settings) + " with " + list);
+      const test::ComposedCommands composed =
+          ComposeFromTexts(place.settings, AddressVariables(list), kAllActiveProfiles);
+      EXPECT_EQ(!composed.Refused(), row.taken) << composed.refusal;
+      if (row.taken) continue;
+      ASSERT_TRUE(composed.record.has_value());
+      EXPECT_EQ(composed.record->kind, RefusalKind::kAddressListMaskNotContiguous);
+      EXPECT_EQ(composed.record->part, list);
     }
   }
 }

@@ -329,6 +329,9 @@ TEST_P(ApiCall, ReplacesExactlyTheRulesNetshsDeleteWould) {
   other_port.local_ports = "8080";
   FakeRule udp = web;
   udp.protocol = 17;
+  // Ports the firewall gives back as 8443, whatever text made the rule.
+  FakeRule old_web_padded = old_web;
+  old_web_padded.local_ports = "08443-8443";
 
   struct Row {
     const char* what;
@@ -360,6 +363,12 @@ TEST_P(ApiCall, ReplacesExactlyTheRulesNetshsDeleteWould) {
        server,
        ": 2 rules"},
       {"a port rule", "0,Web,1,,8443,0,0,,3,2", {other_port, udp}, {old_web}, web, ": 1 rule"},
+      {"a port rule written otherwise",
+       "0,Web,1,,08443,0,0,,3,2",
+       {other_port, udp},
+       {old_web_padded},
+       web,
+       ": 1 rule"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -197,7 +197,8 @@ TEST_F(DllCallReport, WarnsAfterTheCallLineAndRunsAsItWould) {
        0,
        {"Corvane: call firewall at <time>",
         "Corvane: warning: field 10 \"out\" is ignored: fields after the tenth are options, "
-        "read only with Interface 1 (write Interface 1 to use them; an empty field, such as a "
+        "read only with Interface 1 or 2 (write Interface 1 or 2 to use them; an empty field, such "
+        "as a "
         "trailing comma, stays harmless)",
         kOldDelete, "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"}},
       {"0,Web,1,,80,0,0,,0,1,remoteport=443",

@@ -649,8 +649,8 @@ TEST_P(DllHost, RunsTheRulesEveryOptionAsks) {
 TEST_P(DllHost, RefusesSettingsThatAreNoDocumentedForm) {
   const std::pair<const char*, const char*> cases[] = {
       {"0,Tool,0,C:\\tool.exe,,,0,,3,dir=out,action=block",
-       "Interface \"dir=out\" is written as an option; options go after field 9 and need "
-       "Interface 1 there"},
+       "Interface \"dir=out\" is written as an option; options go after field 9, and options "
+       "need Interface 1 or 2 there"},
       {"0,Web,1,,8080,8443,0,,3,1",
        "Protocol \"8443\" is not a protocol code (write 0 TCP, 1 UDP, 2 TCP and UDP, a rule "
        "each; an unquoted list shifts the fields after it: quote it, \"8080,8443\")"},
@@ -689,6 +689,11 @@ TEST_P(DllHost, TakesTheAddressFormsNetshReads) {
       "10.0.0.5,10.0.0.0/24,10.1.0.0/255.255.0.0,10.0.0.1-10.0.0.9,fe80::1,::ffff:10.0.0.5,"
       "fe80::/64,fe80::1-fe80::ff,localsubnet,dns,dhcp,wins,defaultgateway";
   const std::string variables = std::string("A,\"") + kForms + "\"";
+  // Local addresses take no keywords: those name remote ends.
+  const char* kLocalForms =
+      "10.0.0.5,10.0.0.0/24,10.1.0.0/255.255.0.0,10.0.0.1-10.0.0.9,fe80::1,::ffff:10.0.0.5,"
+      "fe80::/64,fe80::1-fe80::ff";
+  const std::string local_variables = std::string("A,\"") + kLocalForms + "\"";
   const RunCase cases[] = {
       {variables.c_str(),
        "0,Web,1,,80,0,2,$A$,3,1",
@@ -698,14 +703,14 @@ TEST_P(DllHost, TakesTheAddressFormsNetshReads) {
             " profile=any remoteip=\"" +
             written + "\""},
        variables.c_str()},
-      {variables.c_str(),
+      {local_variables.c_str(),
        "0,Web,1,,80,0,0,,3,1,localip=$A$",
        {kDeleteRule + "name=\"Web\" dir=in protocol=TCP localport=80",
         kAddRule +
             "name=\"Web\" dir=in action=allow protocol=TCP localport=80 enable=yes"
             " profile=any remoteip=any localip=\"" +
-            written + "\""},
-       variables.c_str()},
+            kLocalForms + "\""},
+       local_variables.c_str()},
       {"",
        "0,Web,1,,80,0,2,\"10.0.0.5;10.0.0.6\",3",
        {"netsh.exe firewall add portopening protocol = TCP port = 80 name = \"Web\" scope = "
@@ -730,6 +735,16 @@ TEST_P(DllHost, TakesTheAddressFormsNetshReads) {
       EXPECT_NE(KeptReport(*plugin_).find("is not an address list: item "), std::string::npos)
           << KeptReport(*plugin_);
     }
+  }
+}
+
+TEST_P(DllHost, RefusesKeywordsAsLocalAddresses) {
+  for (const char* settings : {"0,Web,1,,80,0,0,,3,1,localip=dns",
+                               "0,Web,1,,80,0,0,,3,1,\"localip=10.0.0.5,LocalSubnet\""}) {
+    SCOPED_TRACE(settings);
+    ExpectRefused("A,1", settings);
+    EXPECT_NE(KeptReport(*plugin_).find("is not a local address list: item "), std::string::npos)
+        << KeptReport(*plugin_);
   }
 }
 

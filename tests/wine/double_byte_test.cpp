@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "commands/compose_firewall_commands.h"
 #include "lists/comma_text.h"
+#include "nsis/rule_settings.h"
+#include "nsis/switch_list.h"
 #include "reference_expand.h"
 #include "report/warning_words.h"
 #include "settings/backslash_folding.h"
@@ -74,6 +77,45 @@ TEST_F(DoubleByteCodePage, ATrailBytePipeIsNoPipe) {
       0u);
   // Address lists are ASCII: a double-byte character is no address.
   EXPECT_EQ(Compose("0,Web,1,,80,0,2,\x83\x7c,3,1").rfind("refused: Addresses", 0), 0u);
+}
+
+// The x86-ansi NSIS plug-in doubles each backslash for the call's folding,
+// by character: a trail byte 0x5C is no backslash to double.
+TEST_F(DoubleByteCodePage, AnNsisCallDoublesNoTrailBackslash) {
+  const std::string t = kTrailBackslash;
+  struct Row {
+    std::string program;
+    std::string field;  // as handed to the call
+  };
+  const Row rows[] = {
+      {"C:\\" + t + "\\app.exe", "C:\\\\" + t + "\\\\app.exe"},
+      {"C:\\" + t + t + "\\a.exe", "C:\\\\" + t + t + "\\\\a.exe"},
+      {"C:\\" + t + "\\" + t + "a.exe", "C:\\\\" + t + "\\\\" + t + "a.exe"},
+      {"\\\\server\\" + t + "\\a.exe", "\\\\server\\\\" + t + "\\\\a.exe"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    const std::vector<nsis::NsisItem> items = {{"/NAME", std::nullopt},
+                                               {"Acme", std::nullopt},
+                                               {"/PROGRAM", std::nullopt},
+                                               {row.program, std::nullopt},
+                                               {"/END", std::nullopt}};
+    const nsis::StackItems at = [&items](std::size_t depth) -> const nsis::NsisItem* {
+      return depth < items.size() ? &items[depth] : nullptr;
+    };
+    const nsis::RuleSettings built = nsis::BuildRuleSettings(
+        nsis::RuleAction::kAdd, nsis::ReadSwitchList(at), TextEncoding::kAnsi);
+    ASSERT_FALSE(built.mistake.has_value());
+    EXPECT_EQ(built.fields[kProgramPath], row.field);
+    // The call's folding gives the path back as the script wrote it.
+    const StringList no_variables;
+    const FirewallCommands composed = ComposeFirewallCommands(
+        built.fields, VariableIndex(no_variables, TextEncoding::kAnsi), "domain");
+    ASSERT_FALSE(composed.Refused());
+    EXPECT_EQ(composed.commands.at(0).command_line,
+              "netsh.exe advfirewall firewall delete rule name=\"Acme\" dir=in program=\"" +
+                  row.program + "\"");
+  }
 }
 
 TEST_F(DoubleByteCodePage, ATrailBackslashEndsNoServerName) {

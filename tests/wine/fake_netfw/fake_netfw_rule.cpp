@@ -3,6 +3,8 @@
 // values within their range.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
+#include <string>
 
 #include "fake_netfw_server.h"
 
@@ -25,6 +27,37 @@ bool IsInterfaceTypeList(const std::string& text) {
     if (comma == std::string::npos) return true;
     start = comma + 1;
   }
+}
+
+// The firewall keeps ports as 16-bit ranges and gives them back in decimal,
+// a range of one port as the port: "80" for a rule made with "0080" or
+// "80-80". Words (RPC, "*") come back as they were put.
+std::string PortsAsKept(const std::string& ports) {
+  if (ports.empty()) return ports;
+  std::istringstream items(ports);
+  std::string item;
+  std::string kept;
+  bool first = true;
+  while (std::getline(items, item, ',')) {
+    kept += first ? "" : ",";
+    first = false;
+    unsigned long low = 0;
+    unsigned long high = 0;
+    char dash = 0;
+    std::istringstream range(item);
+    const bool digits = !item.empty() && item.find_first_not_of("0123456789-") == std::string::npos;
+    if (digits && (range >> low) &&
+        (range.eof() || ((range >> dash) && dash == '-' && (range >> high) && range.eof()))) {
+      if (dash == 0) high = low;
+      if (low <= 65535 && high <= 65535) {
+        kept += std::to_string(low) + (high == low ? "" : "-" + std::to_string(high));
+        continue;
+      }
+    }
+    kept += item;
+  }
+  if (ports.back() == ',') kept += ',';  // getline drops a trailing empty item
+  return kept;
 }
 
 HRESULT GiveText(const std::string& text, BSTR* out) {
@@ -102,7 +135,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_LocalPorts(BSTR* out) override {
-    return GiveText(rule_.local_ports, out);
+    return GiveText(PortsAsKept(rule_.local_ports), out);
   }
   HRESULT STDMETHODCALLTYPE put_LocalPorts(BSTR text) override {
     return Change("put_LocalPorts", [&](FakeRule& rule) {
@@ -111,7 +144,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_RemotePorts(BSTR* out) override {
-    return GiveText(rule_.remote_ports, out);
+    return GiveText(PortsAsKept(rule_.remote_ports), out);
   }
   HRESULT STDMETHODCALLTYPE put_RemotePorts(BSTR text) override {
     return Change("put_RemotePorts", [&](FakeRule& rule) {
