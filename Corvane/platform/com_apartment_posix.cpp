@@ -1,0 +1,10 @@
+#include "platform/com_apartment.h"
+
+namespace corvane {
+
+// There is no COM here: nothing to initialise, and nothing fails for it.
+FailedCall CallApartment::Enter() { return {}; }
+
+void CallApartment::Leave() { result_.reset(); }
+
+}  // namespace corvane
