@@ -102,7 +102,8 @@ class ApiCall {
     std::vector<bool> taken(stored_.size(), false);
     for (std::size_t change = 0; change < count; ++change) {
       for (std::size_t index = 0; index < stored_.size(); ++index) {
-        if (taken[index] ||
+        // A rule read by its name alone has a name that no change wanted.
+        if (taken[index] || !stored_[index].properties_read ||
             !MatchesRule(changes[change].match, stored_[index], report_.Encoding())) {
           continue;
         }

@@ -36,7 +36,16 @@ class StoreLock {
 
 // The failure CORVANE_FAKE_NETFW_FAIL asks for the step, if any:
 // "STEP:N:HRESULT" entries separated by semicolons.
+// Whether the variable is set, asked as cheaply as the system allows: every
+// call of every step asks for the failure plan.
+bool IsSet(const char* name) {
+  wchar_t wide[64] = {};
+  for (std::size_t at = 0; name[at] != '\0' && at + 1 < std::size(wide); ++at) wide[at] = name[at];
+  return GetEnvironmentVariableW(wide, nullptr, 0) != 0;
+}
+
 std::optional<std::pair<long, HRESULT>> ChosenFailure(const std::string& step) {
+  if (!IsSet(kFakeNetFwFailVariable)) return std::nullopt;
   const std::optional<std::string> plan = Variable(kFakeNetFwFailVariable);
   if (!plan) return std::nullopt;
   std::size_t start = 0;

@@ -20,8 +20,7 @@ std::wstring Wide(const std::string& text) {
 }
 
 // Tabs, line ends and backslashes escaped, so a rule is one line of fields.
-std::string Escaped(const std::string& text) {
-  std::string out;
+void AppendEscaped(const std::string& text, std::string& out) {
   for (const char c : text) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -31,6 +30,11 @@ std::string Escaped(const std::string& text) {
       default: out += c;
     }
   }
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  AppendEscaped(text, out);
   return out;
 }
 
@@ -103,7 +107,7 @@ bool ParseRule(const std::string& line, StoredFakeRule& stored) {
 void AppendRuleLine(const StoredFakeRule& stored, std::string& line) {
   const FakeRule& r = stored.rule;
   const auto text = [&](const std::string& field) {
-    line += Escaped(field);
+    AppendEscaped(field, line);
     line += '\t';
   };
   const auto number = [&](long field) {
