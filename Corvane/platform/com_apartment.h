@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/system_error.h"
 
@@ -29,8 +28,12 @@ class CallApartment {
   void Leave();
 
  private:
-  // CoInitializeEx's HRESULT, once it was called.
-  std::optional<std::uint32_t> result_;
+  // CoInitializeEx's HRESULT, once it was called. Plain members, not an
+  // optional: the exports hold an apartment (in RealSystem), and a standard
+  // template made there would leave the shared object beside its entry
+  // points.
+  bool entered_ = false;
+  std::uint32_t result_ = 0;
 };
 
 }  // namespace corvane

@@ -5,6 +5,6 @@ namespace corvane {
 // There is no COM here: nothing to initialise, and nothing fails for it.
 FailedCall CallApartment::Enter() { return {}; }
 
-void CallApartment::Leave() { result_.reset(); }
+void CallApartment::Leave() { entered_ = false; }
 
 }  // namespace corvane
