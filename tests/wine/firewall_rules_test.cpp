@@ -130,12 +130,16 @@ TEST_F(FirewallRulesTest, ReadRulesGivesEveryNameAndTheWantedRulesProperties) {
   struct Row {
     const char* what;
     std::vector<std::string> wanted;
+    bool every = false;
   };
   // "Other Program 3" names two rules (3 and 4), TCP and UDP; 10 is ICMP.
   const Row rows[] = {
+      {"every name", {}, true},
       {"none", {}},
       {"two names, three rules", {"Other Program 3", "Other Program 10"}},
-      {"a name in another case", {"OTHER PROGRAM 3"}},
+      // The caller's filter compares names as it will: the adapter gives the
+      // stored name as it is.
+      {"only another case of a name", {"OTHER PROGRAM 3"}},
   };
   for (const TextEncoding encoding : kEncodings) {
     for (const Row& row : rows) {
@@ -143,10 +147,14 @@ TEST_F(FirewallRulesTest, ReadRulesGivesEveryNameAndTheWantedRulesProperties) {
       OpenedRules opened(encoding);
       ASSERT_NE(opened.Opening().rules, nullptr) << StepText({opened.Opening().failure, 0});
       fake_.Reset();
+      const auto in_row = [&](std::string_view name) {
+        return row.every ||
+               std::find(row.wanted.begin(), row.wanted.end(), name) != row.wanted.end();
+      };
       std::vector<std::string> asked;
       const auto wanted = [&](std::string_view name) {
         asked.emplace_back(name);
-        return std::find(row.wanted.begin(), row.wanted.end(), name) != row.wanted.end();
+        return in_row(name);
       };
       std::vector<StoredRule> rules;
       ASSERT_EQ(StepText(opened->ReadRules(rules, wanted)), "done");
@@ -156,7 +164,7 @@ TEST_F(FirewallRulesTest, ReadRulesGivesEveryNameAndTheWantedRulesProperties) {
       for (std::size_t at = 0; at < rules.size(); ++at) {
         SCOPED_TRACE(at);
         EXPECT_EQ(asked[at], others_[at].name);
-        const bool is_wanted = wanted(others_[at].name);
+        const bool is_wanted = in_row(others_[at].name);
         wanted_rules += is_wanted ? 1 : 0;
         EXPECT_EQ(rules[at], is_wanted ? ReadOf(others_[at]) : NameOf(others_[at]));
       }
