@@ -66,13 +66,23 @@ struct Match {
 
 class ApiCall {
  public:
-  ApiCall(FirewallRules& rules, CallReport& report, std::string stem)
-      : rules_(rules), report_(report), names_(std::move(stem), report.Encoding()) {}
+  ApiCall(FirewallRules& rules, CallReport& report, std::string stem,
+          const std::vector<FirewallApiChange>& changes)
+      : rules_(rules), report_(report), names_(std::move(stem), report.Encoding()) {
+    for (const FirewallApiChange& change : changes) {
+      wanted_.push_back(UpperCase(report.Encoding(), change.match.name));
+    }
+  }
 
-  // Reads the store; false when it cannot be read, which the report says.
+  // Reads the store, the properties only of rules a change's name may match
+  // (as MatchesRule compares names); false when it cannot be read, which the
+  // report says.
   bool Read(std::string_view why) {
     stored_.clear();
-    const FirewallStep step = rules_.ReadRules(stored_);
+    const FirewallStep step = rules_.ReadRules(stored_, [&](std::string_view name) {
+      return std::find(wanted_.begin(), wanted_.end(), UpperCase(report_.Encoding(), name)) !=
+             wanted_.end();
+    });
     if (!step.Succeeded()) {
       report_.ApiStep(why, step);
       read_failure_ = step.failure;
@@ -92,7 +102,8 @@ class ApiCall {
     std::vector<bool> taken(stored_.size(), false);
     for (std::size_t change = 0; change < count; ++change) {
       for (std::size_t index = 0; index < stored_.size(); ++index) {
-        if (taken[index] ||
+        // A rule read by its name alone has a name that no change wanted.
+        if (taken[index] || !stored_[index].properties_read ||
             !MatchesRule(changes[change].match, stored_[index], report_.Encoding())) {
           continue;
         }
@@ -137,6 +148,7 @@ class ApiCall {
   FirewallRules& rules_;
   CallReport& report_;
   UniqueNames names_;
+  std::vector<std::string> wanted_;  // upper case
   std::vector<StoredRule> stored_;
   FailedCall read_failure_{};
 };
@@ -362,7 +374,8 @@ CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, Firew
                             const UtcTime& called_at, CallReport& report) {
   const bool add = !changes.empty() && changes.front().rule.has_value();
   ApiCall call(rules, report,
-               Joined({add ? "Corvane replacing " : "Corvane removing ", IsoTime(called_at)}));
+               Joined({add ? "Corvane replacing " : "Corvane removing ", IsoTime(called_at)}),
+               changes);
   return add ? Add(changes, call) : Delete(changes, call);
 }
 

@@ -5,12 +5,15 @@
 namespace corvane {
 
 ProcessExit RealSystem::Start(const std::string& command_line) {
+  // netsh needs no apartment: one the call initialised is not held over its
+  // starts.
+  apartment_.Leave();
   return RunHidden(command_line, encoding_);
 }
 
-ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(); }
+ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(apartment_); }
 
-FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_); }
+FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_, apartment_); }
 
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lists/text_encoding.h"
+#include "platform/com_apartment.h"
 #include "system_calls.h"
 
 namespace corvane {
@@ -10,7 +11,8 @@ namespace corvane {
 // The operating system's own calls, for the plug-in's hosts in the product
 // (the engine's export and the NSIS plug-in): tests and tools bring systems
 // of their own. The encoding is the call's: it says how the command and the
-// report's lines are handed to the system.
+// report's lines are handed to the system. The active profiles and the rule
+// store share the call's COM apartment, which ends with the object.
 class RealSystem final : public SystemCalls {
  public:
   explicit RealSystem(TextEncoding encoding) : encoding_(encoding) {}
@@ -24,6 +26,7 @@ class RealSystem final : public SystemCalls {
 
  private:
   const TextEncoding encoding_;
+  CallApartment apartment_;
 };
 
 }  // namespace corvane

@@ -19,7 +19,6 @@ constexpr std::int32_t kTcp = 6;
 constexpr std::int32_t kUdp = 17;
 constexpr std::int32_t kIcmpV4 = 1;
 constexpr std::int32_t kIcmpV6 = 58;
-constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
 
 // As the Interface 1 commands: the checks let only documented codes through.
 std::vector<std::int32_t> Protocols(const StringList& settings) {

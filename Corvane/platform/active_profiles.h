@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/com_apartment.h"
 #include "platform/system_error.h"
 
 namespace corvane {
@@ -25,8 +26,9 @@ struct ActiveProfilesReading {
 };
 
 // The profiles active on this machine now, as the firewall reports them
-// (INetFwPolicy2::get_CurrentProfileTypes). The POSIX stand-in has no
-// firewall to ask and always fails its first step.
-ActiveProfilesReading ReadActiveProfiles();
+// (INetFwPolicy2::get_CurrentProfileTypes), asked in the call's apartment
+// (entered here if it was not yet). The POSIX stand-in has no firewall to
+// ask and always fails its first step.
+ActiveProfilesReading ReadActiveProfiles(CallApartment& apartment);
 
 }  // namespace corvane

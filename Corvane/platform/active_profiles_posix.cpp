@@ -4,7 +4,7 @@ namespace corvane {
 
 // There is no Windows Firewall to ask here, so the profiles are unreadable,
 // as they are wherever the firewall does not answer, Wine among them.
-ActiveProfilesReading ReadActiveProfiles() {
+ActiveProfilesReading ReadActiveProfiles(CallApartment& /*apartment*/) {
   return {std::nullopt,
           {"CoCreateInstance NetFwPolicy2", kNotImplementedResult, ErrorKind::kResult}};
 }

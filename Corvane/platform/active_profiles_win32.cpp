@@ -3,7 +3,6 @@
 #include <netfw.h>
 
 #include "platform/active_profiles.h"
-#include "platform/com_apartment_win32.h"
 
 namespace corvane {
 namespace {
@@ -14,9 +13,9 @@ ActiveProfilesReading Failed(const char* step, HRESULT result) {
 
 }  // namespace
 
-ActiveProfilesReading ReadActiveProfiles() {
-  const ComApartment apartment;
-  if (!apartment.Usable()) return Failed("CoInitializeEx", apartment.Result());
+ActiveProfilesReading ReadActiveProfiles(CallApartment& apartment) {
+  const FailedCall entered = apartment.Enter();
+  if (entered.call != nullptr) return {std::nullopt, entered};
   INetFwPolicy2* policy = nullptr;
   const HRESULT created =
       CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,

@@ -27,21 +27,4 @@ class OwnedBstr {
   BSTR text_ = nullptr;
 };
 
-class OwnedVariant {
- public:
-  OwnedVariant() { VariantInit(&value_); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-  ~OwnedVariant() { VariantClear(&value_); }
-
-  const VARIANT& Get() const { return value_; }
-  VARIANT* Put() {
-    VariantClear(&value_);
-    return &value_;
-  }
-
- private:
-  VARIANT value_;
-};
-
 }  // namespace corvane

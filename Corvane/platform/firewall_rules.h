@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/text_encoding.h"
+#include "platform/com_apartment.h"
 #include "platform/system_error.h"
 
 // The firewall's own rule store, reached in-process through its COM API
@@ -15,6 +18,16 @@
 // from the API's BSTRs. The properties are computed by platform-free code;
 // this face only puts and reads them.
 namespace corvane {
+
+// NET_FW_PROFILE2_ALL: a rule for every profile, those to come included.
+inline constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
+
+// The protocols whose rules have ports (TCP, UDP) and ICMP types (ICMPv4,
+// ICMPv6); the API refuses them on a rule of any other.
+constexpr bool ProtocolHasPorts(std::int32_t protocol) { return protocol == 6 || protocol == 17; }
+constexpr bool ProtocolHasIcmpTypes(std::int32_t protocol) {
+  return protocol == 1 || protocol == 58;
+}
 
 // A new rule's properties as INetFwRule names them. An empty text, or an
 // empty optional, is a property left as a new NetFwRule object has it.
@@ -35,7 +48,7 @@ struct FirewallRule {
   std::string interface_types;   // "All", "Wireless", "Lan", "RemoteAccess"
   bool enabled = true;           // always put: a new rule object starts disabled
   std::string grouping;
-  std::int32_t profiles = 0x7FFFFFFF;  // 1 domain, 2 private, 4 public, OR-ed
+  std::int32_t profiles = kEveryProfile;  // 1 domain, 2 private, 4 public, OR-ed
   std::optional<bool> edge_traversal;
   std::optional<std::int32_t> edge_traversal_options;  // INetFwRule2: 2 defer to app, 3 to user
   std::int32_t action = 1;                             // 1 allow, 0 block
@@ -45,7 +58,9 @@ struct FirewallRule {
 
 // What matching reads of a stored rule. A text that the call's encoding
 // cannot hold (an ANSI call and a character outside its code page) is
-// nothing: it can equal no text of the call.
+// nothing: it can equal no text of the call. Every rule's name is read; the
+// properties after it only of a rule whose name the reader asked for, and
+// a rule without them (direction 0) matches nothing.
 struct StoredRule {
   std::optional<std::string> name;
   std::int32_t direction = 0;
@@ -53,6 +68,7 @@ struct StoredRule {
   std::int32_t protocol = 256;
   std::optional<std::string> local_ports;
   std::optional<std::string> icmp_types_and_codes;
+  bool properties_read = false;
 
   bool operator==(const StoredRule&) const = default;
 };
@@ -67,16 +83,24 @@ struct FirewallStep {
   bool Succeeded() const { return failure.call == nullptr; }
 };
 
+// Whether a stored rule's properties are wanted, asked with its name in the
+// call's encoding (never of a name the encoding cannot hold).
+using RuleNameFilter = std::function<bool(std::string_view name)>;
+
 // One call's open rule store. The object holds what opening it took (the
-// COM apartment where the call initialised it, the policy and its rules)
-// and gives it back when destroyed.
+// policy and its rules) and gives it back when destroyed; the apartment it
+// was opened in must outlive it.
 class FirewallRules {
  public:
   virtual ~FirewallRules() = default;
 
-  // Every rule in the store, in the store's order; an index into `rules`
-  // names a rule for RenameStored until the next ReadRules.
-  virtual FirewallStep ReadRules(std::vector<StoredRule>& rules) = 0;
+  // Every rule in the store, in the store's order, each with its name, and
+  // the other properties of the rules whose name `wanted` takes: a firewall
+  // holds hundreds of rules, and each property read is a call of its own.
+  // An index into `rules` names a rule whose properties were read for
+  // RenameStored until the next ReadRules. Nothing is given when a step of
+  // the read failed.
+  virtual FirewallStep ReadRules(std::vector<StoredRule>& rules, const RuleNameFilter& wanted) = 0;
   // Copies a new rule object with these properties into the store.
   virtual FirewallStep Add(const FirewallRule& rule) = 0;
   // Renames the rule that the last ReadRules gave at `index`.
@@ -99,8 +123,9 @@ struct FirewallOpening {
   FailedCall failure{};
 };
 
-// The real firewall (Win32); the POSIX stand-in has none and always fails
-// its first step, as ReadActiveProfiles does.
-FirewallOpening OpenFirewallRules(TextEncoding encoding);
+// The real firewall (Win32), in the call's apartment (entered here if it
+// was not yet); the POSIX stand-in has none and always fails its first
+// step, as ReadActiveProfiles does.
+FirewallOpening OpenFirewallRules(TextEncoding encoding, CallApartment& apartment);
 
 }  // namespace corvane

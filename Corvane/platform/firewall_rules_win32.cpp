@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/bstr_text_win32.h"
-#include "platform/com_apartment_win32.h"
 #include "platform/com_owners_win32.h"
 #include "platform/firewall_rules.h"
 
@@ -116,54 +115,94 @@ HRESULT PutEdgeTraversalOptions(INetFwRule* made, std::int32_t options, FailedCa
 // protocol); Enabled always, since a new rule object starts disabled.
 FailedCall PutProperties(INetFwRule* made, const FirewallRule& rule, TextEncoding encoding) {
   FailedCall failure{};
-  if (!PutTexts(made, rule, kBeforeProtocol, encoding, failure) ||
-      !Keep(failure, "put_Direction",
-            made->put_Direction(static_cast<NET_FW_RULE_DIRECTION>(rule.direction))) ||
-      (rule.protocol && !Keep(failure, "put_Protocol", made->put_Protocol(*rule.protocol))) ||
-      !PutTexts(made, rule, kAfterProtocol, encoding, failure) ||
-      !Keep(failure, "put_Profiles", made->put_Profiles(rule.profiles)) ||
-      (rule.edge_traversal &&
-       !Keep(failure, "put_EdgeTraversal",
-             made->put_EdgeTraversal(AsVariantBool(*rule.edge_traversal)))) ||
-      (rule.edge_traversal_options &&
-       FAILED(PutEdgeTraversalOptions(made, *rule.edge_traversal_options, failure))) ||
-      !Keep(failure, "put_Action", made->put_Action(static_cast<NET_FW_ACTION>(rule.action)))) {
+  const auto direction = static_cast<NET_FW_RULE_DIRECTION>(rule.direction);
+  if (!PutTexts(made, rule, kBeforeProtocol, encoding, failure)) return failure;
+  if (!Keep(failure, "put_Direction", made->put_Direction(direction))) return failure;
+  if (rule.protocol && !Keep(failure, "put_Protocol", made->put_Protocol(*rule.protocol))) {
     return failure;
   }
+  if (!PutTexts(made, rule, kAfterProtocol, encoding, failure)) return failure;
+  if (!Keep(failure, "put_Profiles", made->put_Profiles(rule.profiles))) return failure;
+  if (rule.edge_traversal && !Keep(failure, "put_EdgeTraversal",
+                                   made->put_EdgeTraversal(AsVariantBool(*rule.edge_traversal)))) {
+    return failure;
+  }
+  if (rule.edge_traversal_options &&
+      FAILED(PutEdgeTraversalOptions(made, *rule.edge_traversal_options, failure))) {
+    return failure;
+  }
+  const auto action = static_cast<NET_FW_ACTION>(rule.action);
+  if (!Keep(failure, "put_Action", made->put_Action(action))) return failure;
   Keep(failure, "put_Enabled", made->put_Enabled(AsVariantBool(rule.enabled)));
   return failure;
 }
 
-bool HasPorts(std::int32_t protocol) { return protocol == 6 || protocol == 17; }
-bool HasIcmpTypes(std::int32_t protocol) { return protocol == 1 || protocol == 58; }
-
-// What matching reads of one stored rule. The ports and ICMP types are only
-// asked of rules whose protocol has them; the others have none.
-FailedCall ReadStoredRule(INetFwRule* rule, TextEncoding encoding, StoredRule& stored) {
+// What matching reads of a rule after its name. The ports and ICMP types are
+// only asked of rules whose protocol has them; the others have none.
+FailedCall ReadProperties(INetFwRule* rule, TextEncoding encoding, StoredRule& stored) {
   FailedCall failure{};
   NET_FW_RULE_DIRECTION direction = NET_FW_RULE_DIR_IN;
   LONG protocol = 0;
-  if (!Keep(failure, "get_Name", GetText(rule, &INetFwRule::get_Name, encoding, stored.name)) ||
-      !Keep(failure, "get_Direction", rule->get_Direction(&direction)) ||
-      !Keep(failure, "get_ApplicationName",
-            GetText(rule, &INetFwRule::get_ApplicationName, encoding, stored.application_name)) ||
-      !Keep(failure, "get_Protocol", rule->get_Protocol(&protocol))) {
+  if (!Keep(failure, "get_Direction", rule->get_Direction(&direction))) return failure;
+  if (!Keep(failure, "get_ApplicationName",
+            GetText(rule, &INetFwRule::get_ApplicationName, encoding, stored.application_name))) {
     return failure;
   }
+  if (!Keep(failure, "get_Protocol", rule->get_Protocol(&protocol))) return failure;
   stored.direction = static_cast<std::int32_t>(direction);
   stored.protocol = static_cast<std::int32_t>(protocol);
   stored.local_ports = std::string();
   stored.icmp_types_and_codes = std::string();
-  if (HasPorts(stored.protocol)) {
-    Keep(failure, "get_LocalPorts",
-         GetText(rule, &INetFwRule::get_LocalPorts, encoding, stored.local_ports));
+  if (ProtocolHasPorts(stored.protocol) &&
+      !Keep(failure, "get_LocalPorts",
+            GetText(rule, &INetFwRule::get_LocalPorts, encoding, stored.local_ports))) {
+    return failure;
   }
-  if (HasIcmpTypes(stored.protocol)) {
-    Keep(failure, "get_IcmpTypesAndCodes",
-         GetText(rule, &INetFwRule::get_IcmpTypesAndCodes, encoding, stored.icmp_types_and_codes));
+  if (ProtocolHasIcmpTypes(stored.protocol) &&
+      !Keep(failure, "get_IcmpTypesAndCodes",
+            GetText(rule, &INetFwRule::get_IcmpTypesAndCodes, encoding,
+                    stored.icmp_types_and_codes))) {
+    return failure;
   }
+  stored.properties_read = true;
   return failure;
 }
+
+// The enumeration's items, taken a batch at a time: a call for each rule
+// would double the read's calls. Each item fetched is cleared (its object
+// released) before the next batch and when the batch ends.
+class ItemBatch {
+ public:
+  ItemBatch() {
+    for (VARIANT& item : items_) VariantInit(&item);
+  }
+  ItemBatch(const ItemBatch&) = delete;
+  ItemBatch& operator=(const ItemBatch&) = delete;
+  ~ItemBatch() { Clear(); }
+
+  // IEnumVARIANT::Next's answer: S_OK for a full batch, S_FALSE for the
+  // last, shorter one (perhaps empty).
+  HRESULT Fetch(IEnumVARIANT* items) {
+    Clear();
+    ULONG fetched = 0;
+    const HRESULT result = items->Next(kSize, items_, &fetched);
+    fetched_ = fetched < kSize ? fetched : kSize;
+    return result;
+  }
+  ULONG Count() const { return fetched_; }
+  const VARIANT& operator[](ULONG at) const { return items_[at]; }
+
+ private:
+  static constexpr ULONG kSize = 64;
+
+  void Clear() {
+    for (ULONG at = 0; at < fetched_; ++at) VariantClear(&items_[at]);
+    fetched_ = 0;
+  }
+
+  VARIANT items_[kSize];
+  ULONG fetched_ = 0;
+};
 
 // The rule a collection's item holds, whichever of its two object forms.
 HRESULT RuleOfItem(const VARIANT& item, ComPtr<INetFwRule>& rule) {
@@ -178,8 +217,9 @@ class ComFirewallRules final : public FirewallRules {
  public:
   explicit ComFirewallRules(TextEncoding encoding) : encoding_(encoding) {}
 
-  FailedCall Open() {
-    if (!apartment_.Usable()) return Failure("CoInitializeEx", apartment_.Result());
+  FailedCall Open(CallApartment& apartment) {
+    const FailedCall entered = apartment.Enter();
+    if (entered.call != nullptr) return entered;
     HRESULT result = CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,
                                       IID_PPV_ARGS(&policy_));
     result = ResultWithObject(result, policy_);
@@ -189,11 +229,11 @@ class ComFirewallRules final : public FirewallRules {
     return {};
   }
 
-  FirewallStep ReadRules(std::vector<StoredRule>& rules) override {
+  FirewallStep ReadRules(std::vector<StoredRule>& rules, const RuleNameFilter& wanted) override {
     const StepClock clock;
     rules.clear();
     live_.clear();
-    const FailedCall failure = Enumerate(rules);
+    const FailedCall failure = Enumerate(rules, wanted);
     if (failure.call != nullptr) {
       rules.clear();
       live_.clear();
@@ -216,7 +256,9 @@ class ComFirewallRules final : public FirewallRules {
 
   FirewallStep RenameStored(std::size_t index, const std::string& new_name) override {
     const StepClock clock;
-    if (index >= live_.size()) return clock.Done(Failure("put_Name", E_INVALIDARG));
+    if (index >= live_.size() || live_[index] == nullptr) {
+      return clock.Done(Failure("put_Name", E_INVALIDARG));
+    }
     return clock.Done(Rename(live_[index].Get(), new_name));
   }
 
@@ -245,28 +287,44 @@ class ComFirewallRules final : public FirewallRules {
   }
 
  private:
-  FailedCall Enumerate(std::vector<StoredRule>& rules) {
+  FailedCall Enumerate(std::vector<StoredRule>& rules, const RuleNameFilter& wanted) {
     ComPtr<IUnknown> unknown;
     HRESULT result = ResultWithObject(rules_->get__NewEnum(&unknown), unknown);
     if (FAILED(result)) return Failure("_NewEnum", result);
     ComPtr<IEnumVARIANT> items;
     result = ResultWithObject(unknown.As(&items), items);
     if (FAILED(result)) return Failure("QueryInterface IEnumVARIANT", result);
+    ItemBatch batch;
     for (;;) {
-      OwnedVariant item;
-      ULONG fetched = 0;
-      result = items->Next(1, item.Put(), &fetched);
+      // A failing Next is a failed read, never the end of the rules.
+      result = batch.Fetch(items.Get());
       if (FAILED(result)) return Failure("IEnumVARIANT::Next", result);
-      if (result != S_OK || fetched == 0) return {};
-      ComPtr<INetFwRule> rule;
-      result = RuleOfItem(item.Get(), rule);
-      if (FAILED(result)) return Failure("QueryInterface INetFwRule", result);
-      StoredRule stored;
-      const FailedCall failure = ReadStoredRule(rule.Get(), encoding_, stored);
-      if (failure.call != nullptr) return failure;
-      rules.push_back(std::move(stored));
-      live_.push_back(std::move(rule));
+      for (ULONG at = 0; at < batch.Count(); ++at) {
+        const FailedCall failure = ReadItem(batch[at], wanted, rules);
+        if (failure.call != nullptr) return failure;
+      }
+      if (result != S_OK || batch.Count() == 0) return {};
     }
+  }
+
+  // The item's name, and its other properties when the name is wanted; only
+  // then is its rule object kept, live, for a rename.
+  FailedCall ReadItem(const VARIANT& item, const RuleNameFilter& wanted,
+                      std::vector<StoredRule>& rules) {
+    ComPtr<INetFwRule> rule;
+    const HRESULT result = RuleOfItem(item, rule);
+    if (FAILED(result)) return Failure("QueryInterface INetFwRule", result);
+    StoredRule& stored = rules.emplace_back();
+    ComPtr<INetFwRule>& live = live_.emplace_back();
+    FailedCall failure{};
+    if (!Keep(failure, "get_Name",
+              GetText(rule.Get(), &INetFwRule::get_Name, encoding_, stored.name))) {
+      return failure;
+    }
+    if (!stored.name || !wanted(*stored.name)) return {};
+    failure = ReadProperties(rule.Get(), encoding_, stored);
+    if (failure.call == nullptr) live = std::move(rule);
+    return failure;
   }
 
   FailedCall Rename(INetFwRule* rule, const std::string& new_name) {
@@ -276,19 +334,18 @@ class ComFirewallRules final : public FirewallRules {
   }
 
   TextEncoding encoding_;
-  // Declared first so that it ends last, after every object of the firewall.
-  ComApartment apartment_;
   ComPtr<INetFwPolicy2> policy_;
   ComPtr<INetFwRules> rules_;
-  // The rules the last ReadRules gave, live: a put on one changes the store.
+  // The rules the last ReadRules gave, by index, live (a put on one changes
+  // the store); none where only the name was read.
   std::vector<ComPtr<INetFwRule>> live_;
 };
 
 }  // namespace
 
-FirewallOpening OpenFirewallRules(TextEncoding encoding) {
+FirewallOpening OpenFirewallRules(TextEncoding encoding, CallApartment& apartment) {
   auto rules = std::make_unique<ComFirewallRules>(encoding);
-  const FailedCall failure = rules->Open();
+  const FailedCall failure = rules->Open(apartment);
   if (failure.call != nullptr) return {nullptr, failure};
   return {std::move(rules), {}};
 }

@@ -84,11 +84,18 @@ std::string PortsAsKept(const std::string& ports) {
 StoredRule AsStored(const FirewallRule& rule) {
   StoredRule stored;
   stored.name = rule.name;
+  stored.properties_read = true;
   stored.direction = rule.direction;
   stored.application_name = rule.application_name;
   stored.protocol = rule.protocol.value_or(256);
   stored.local_ports = rule.local_ports.empty() ? "*" : PortsAsKept(rule.local_ports);
   stored.icmp_types_and_codes = rule.icmp_types_and_codes;
+  return stored;
+}
+
+StoredRule NameOnly(const FirewallRule& rule) {
+  StoredRule stored;
+  stored.name = rule.name;
   return stored;
 }
 
@@ -119,14 +126,16 @@ void MemoryFirewall::ThrowIfAsked(const std::string& step) const {
   }
 }
 
-FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules) {
+FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules,
+                                       const RuleNameFilter& wanted) {
   store_->calls.push_back("ReadRules");
   FirewallStep outcome;
   if (Fails("ReadRules", outcome)) return outcome;
   rules.clear();
   store_->last_read.clear();
   for (const Store::Held& held : store_->rules) {
-    rules.push_back(AsStored(held.rule));
+    // As the API's adapter: a rule whose name is not wanted gives its name.
+    rules.push_back(wanted(held.rule.name) ? AsStored(held.rule) : NameOnly(held.rule));
     store_->last_read.push_back(held.id);
   }
   ThrowIfAsked("ReadRules");

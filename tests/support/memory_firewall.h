@@ -29,7 +29,7 @@ class MemoryFirewall final : public FirewallRules {
  public:
   explicit MemoryFirewall(std::vector<FirewallRule> rules = {});
 
-  FirewallStep ReadRules(std::vector<StoredRule>& rules) override;
+  FirewallStep ReadRules(std::vector<StoredRule>& rules, const RuleNameFilter& wanted) override;
   FirewallStep Add(const FirewallRule& rule) override;
   FirewallStep RenameStored(std::size_t index, const std::string& new_name) override;
   FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) override;

@@ -13,6 +13,7 @@
 #include "corvane_plugin.h"
 #include "fake_netfw/fake_netfw_registration.h"
 #include "fake_netfw/fake_netfw_state.h"
+#include "fake_netfw/test_firewall.h"
 #include "plugin_module_win32.h"
 #include "recording_netsh.h"
 #include "test_support.h"
@@ -23,6 +24,54 @@ namespace {
 using corvane::test::ScopedEnvironmentVariable;
 
 using corvane::test::FakeFirewallRegistration;
+
+int CurrentApartment() {
+  APTTYPE type = APTTYPE_CURRENT;
+  APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+  return SUCCEEDED(CoGetApartmentType(&type, &qualifier)) ? static_cast<int>(type) : -1;
+}
+
+// Counts the thread's CoInitializeEx and CoUninitialize calls for as long
+// as it lives.
+class InitializeCounter final : public IInitializeSpy {
+ public:
+  InitializeCounter() { registered_ = SUCCEEDED(CoRegisterInitializeSpy(this, &cookie_)); }
+  InitializeCounter(const InitializeCounter&) = delete;
+  InitializeCounter& operator=(const InitializeCounter&) = delete;
+  ~InitializeCounter() {
+    if (registered_) CoRevokeInitializeSpy(cookie_);
+  }
+  bool Registered() const { return registered_; }
+  int initialized = 0;
+  int uninitialized = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IInitializeSpy)) {
+      *object = static_cast<IInitializeSpy*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // Lives on the test's stack.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) override {
+    ++initialized;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) override { return result; }
+  HRESULT STDMETHODCALLTYPE PreUninitialize(DWORD) override {
+    ++uninitialized;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostUninitialize(DWORD) override { return S_OK; }
+
+ private:
+  ULARGE_INTEGER cookie_{};
+  bool registered_ = false;
+};
 
 std::string ReportLine(const std::string& report, const std::string& start) {
   const std::size_t at = report.find("\r\n" + start);
@@ -158,6 +207,52 @@ TEST_F(ActiveProfiles, AreReadInTheCallersApartmentWhichStaysAsItWas) {
     EXPECT_EQ(SUCCEEDED(after) ? static_cast<int>(type) : -1, row.after);
     if (row.caller) CoUninitialize();
     EXPECT_EQ(State().objects_alive, 0);
+  }
+}
+
+// An Interface 2 add for the active profiles reads them and changes the
+// rules in one apartment: the thread is initialised once in the call (or
+// asked once, where the caller has an apartment), and left as it was.
+TEST_F(ActiveProfiles, ShareTheCallsOneApartmentWithTheRuleStore) {
+  answer_.Set(std::string("mask:2"));
+  corvane::test::TestFirewall firewall("active-profiles");
+  const std::vector<corvane::test::FakeRule> others = corvane::test::OtherProgramsRules(20);
+  struct Row {
+    std::optional<DWORD> caller;  // nothing: no apartment
+    int used_in;
+    int uninitialized;  // by the call
+  };
+  const Row rows[] = {
+      {std::nullopt, APTTYPE_MAINSTA, 1},
+      {COINIT_APARTMENTTHREADED, APTTYPE_MAINSTA, 1},
+      {COINIT_MULTITHREADED, APTTYPE_MTA, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.used_in);
+    firewall.Seed(others);
+    fake_->Reset();
+    if (row.caller) {
+      ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, *row.caller)));
+    }
+    const int before = CurrentApartment();
+    {
+      InitializeCounter counter;
+      ASSERT_TRUE(counter.Registered());
+      EXPECT_EQ(Call("0,Web,1,,80,0,0,,0,2"), 0u) << Report();
+      EXPECT_EQ(counter.initialized, 1);
+      EXPECT_EQ(counter.uninitialized, row.uninitialized);
+    }
+    EXPECT_EQ(State().profile_reads, 1);
+    EXPECT_EQ(State().apartment_at_read, row.used_in);
+    EXPECT_EQ(State().apartment_at_rules, row.used_in);
+    EXPECT_EQ(CurrentApartment(), before);
+    if (row.caller) CoUninitialize();
+    const std::vector<corvane::test::FakeRule> rules = firewall.Rules();
+    ASSERT_EQ(rules.size(), others.size() + 1);
+    EXPECT_EQ(rules.back().name, "Web");
+    EXPECT_EQ(rules.back().profiles, 2);
+    EXPECT_EQ(State().objects_alive, 0);
+    EXPECT_EQ(netsh_->Log(), "");
   }
 }
 

@@ -443,6 +443,11 @@ TEST_P(ApiCall, AFailureLosesNoRule) {
   };
   const Row rows[] = {
       {replace, "_NewEnum:1:0x80070005", After::kAsBefore, "cannot be read"},
+      // A failing read step is no end of the rules, nor a rule without ports.
+      {replace, "Next:2:0x80004005", After::kAsBefore,
+       "read the firewall's rules: IEnumVARIANT::Next failed: 0x80004005"},
+      {"0,\"Other Program 0\",1,,1000,0,0,,3,2", "get_LocalPorts:1:0x8007000E", After::kAsBefore,
+       "read the firewall's rules: get_LocalPorts failed: 0x8007000E"},
       {replace, "put_Name:1:0x80070005", After::kAsBefore, "nothing was changed"},
       {replace, "put_Name:2:0x80070005", After::kAsBefore, "nothing was changed"},
       {replace, "NetFwRule:1:0x80040154", After::kAsBefore, "nothing was changed"},

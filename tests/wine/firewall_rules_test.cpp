@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_netfw/fake_netfw_registration.h"
@@ -18,10 +20,11 @@
 
 namespace {
 
+using corvane::CallApartment;
 using corvane::FirewallOpening;
 using corvane::FirewallRule;
 using corvane::FirewallStep;
-using corvane::OpenFirewallRules;
+using corvane::RuleNameFilter;
 using corvane::StoredRule;
 using corvane::TextEncoding;
 using corvane::test::FakeFirewallRegistration;
@@ -58,8 +61,33 @@ StoredRule ReadOf(const FakeRule& rule) {
           rule.application_name,
           static_cast<std::int32_t>(rule.protocol),
           ports ? rule.local_ports : "",
-          icmp ? rule.icmp_types_and_codes : ""};
+          icmp ? rule.icmp_types_and_codes : "",
+          true};
 }
+
+// What the read gives of a rule whose properties were not wanted.
+StoredRule NameOf(const FakeRule& rule) {
+  StoredRule stored;
+  stored.name = rule.name;
+  return stored;
+}
+
+bool EveryName(std::string_view /*name*/) { return true; }
+
+// The call's apartment, the tests' thread having none: it ends with the
+// test's scope, after the store opened in it.
+class OpenedRules {
+ public:
+  explicit OpenedRules(TextEncoding encoding)
+      : opening_(corvane::OpenFirewallRules(encoding, apartment_)) {}
+  corvane::FirewallRules* operator->() const { return opening_.rules.get(); }
+  const FirewallOpening& Opening() const { return opening_; }
+  void Close() { opening_.rules.reset(); }
+
+ private:
+  CallApartment apartment_;
+  FirewallOpening opening_;
+};
 
 // The rule a new rule object becomes when the adapter puts `rule`.
 FakeRule Named(const std::string& name, const std::string& program) {
@@ -94,22 +122,96 @@ class FirewallRulesTest : public testing::Test {
 
 FakeFirewallRegistration* FirewallRulesTest::registration_ = nullptr;
 
-TEST_F(FirewallRulesTest, ReadRulesGivesEveryStoredRuleInTheStoresOrder) {
+// Every rule's name, in the store's order; the other properties only of the
+// rules whose name is wanted, each asked once with its name in the call's
+// encoding. A rule not wanted costs one call (get_Name) and its share of a
+// batch of the enumeration.
+TEST_F(FirewallRulesTest, ReadRulesGivesEveryNameAndTheWantedRulesProperties) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> wanted;
+    bool every = false;
+  };
+  // "Other Program 3" names two rules (3 and 4), TCP and UDP; 10 is ICMP.
+  const Row rows[] = {
+      {"every name", {}, true},
+      {"none", {}},
+      {"two names, three rules", {"Other Program 3", "Other Program 10"}},
+      // The caller's filter compares names as it will: the adapter gives the
+      // stored name as it is.
+      {"only another case of a name", {"OTHER PROGRAM 3"}},
+  };
   for (const TextEncoding encoding : kEncodings) {
-    SCOPED_TRACE(EncodingName(encoding));
-    FirewallOpening opened = OpenFirewallRules(encoding);
-    ASSERT_NE(opened.rules, nullptr) << StepText({opened.failure, 0});
-    std::vector<StoredRule> rules;
-    const FirewallStep read = opened.rules->ReadRules(rules);
-    ASSERT_EQ(StepText(read), "done");
-    ASSERT_EQ(rules.size(), others_.size());
-    for (std::size_t at = 0; at < rules.size(); ++at) {
-      SCOPED_TRACE(at);
-      EXPECT_EQ(rules[at], ReadOf(others_[at]));
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(EncodingName(encoding)) + ": " + row.what);
+      OpenedRules opened(encoding);
+      ASSERT_NE(opened.Opening().rules, nullptr) << StepText({opened.Opening().failure, 0});
+      fake_.Reset();
+      const auto in_row = [&](std::string_view name) {
+        return row.every ||
+               std::find(row.wanted.begin(), row.wanted.end(), name) != row.wanted.end();
+      };
+      std::vector<std::string> asked;
+      const auto wanted = [&](std::string_view name) {
+        asked.emplace_back(name);
+        return in_row(name);
+      };
+      std::vector<StoredRule> rules;
+      ASSERT_EQ(StepText(opened->ReadRules(rules, wanted)), "done");
+      ASSERT_EQ(rules.size(), others_.size());
+      ASSERT_EQ(asked.size(), others_.size());
+      long wanted_rules = 0;
+      for (std::size_t at = 0; at < rules.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(asked[at], others_[at].name);
+        const bool is_wanted = in_row(others_[at].name);
+        wanted_rules += is_wanted ? 1 : 0;
+        EXPECT_EQ(rules[at], is_wanted ? ReadOf(others_[at]) : NameOf(others_[at]));
+      }
+      EXPECT_EQ(fake_.Calls("get_Name"), static_cast<long>(others_.size()));
+      EXPECT_EQ(fake_.Calls("get_Direction"), wanted_rules);
+      EXPECT_EQ(fake_.Calls("get_Protocol"), wanted_rules);
+      // 300 rules: four batches of 64 and the last one, shorter.
+      EXPECT_EQ(fake_.Calls("Next"), 5);
+      EXPECT_EQ(fake_.Calls(),
+                1 + 5 + static_cast<long>(others_.size()) + fake_.Calls("get_Direction") +
+                    fake_.Calls("get_ApplicationName") + fake_.Calls("get_Protocol") +
+                    fake_.Calls("get_LocalPorts") + fake_.Calls("get_IcmpTypesAndCodes"))
+          << "_NewEnum, Next, get_Name and the wanted rules' properties, nothing else";
+      // A rule read by its name alone cannot be renamed by its index.
+      if (!rules.empty() && !rules[0].properties_read) {
+        EXPECT_EQ(StepText(opened->RenameStored(0, "Acme")), "put_Name 0x80070057");
+      }
+      opened.Close();
+      EXPECT_EQ(State().firewall_objects_alive, 0) << "every rule object released";
+      EXPECT_EQ(State().objects_alive, 0) << "the policy released";
     }
-    opened.rules.reset();
-    EXPECT_EQ(State().firewall_objects_alive, 0) << "every rule object released";
-    EXPECT_EQ(State().objects_alive, 0) << "the policy released";
+  }
+  EXPECT_EQ(firewall_.Rules(), others_);
+}
+
+// The enumeration is taken in batches: a last batch that is full, shorter or
+// empty ends the read with every rule, none twice.
+TEST_F(FirewallRulesTest, ReadRulesTakesEveryBatch) {
+  struct Row {
+    std::size_t rules;
+    long nexts;
+  };
+  const Row rows[] = {{0, 1}, {1, 1}, {63, 1}, {64, 2}, {65, 2}, {128, 3}, {129, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rules);
+    const std::vector<FakeRule> seeded = OtherProgramsRules(row.rules);
+    firewall_.Seed(seeded);
+    OpenedRules opened(TextEncoding::kAnsi);
+    ASSERT_NE(opened.Opening().rules, nullptr);
+    fake_.Reset();
+    std::vector<StoredRule> rules;
+    ASSERT_EQ(StepText(opened->ReadRules(rules, EveryName)), "done");
+    ASSERT_EQ(rules.size(), seeded.size());
+    for (std::size_t at = 0; at < rules.size(); ++at) EXPECT_EQ(rules[at], ReadOf(seeded[at]));
+    EXPECT_EQ(fake_.Calls("Next"), row.nexts);
+    opened.Close();
+    EXPECT_EQ(State().firewall_objects_alive, 0);
   }
 }
 
@@ -182,9 +284,9 @@ TEST_F(FirewallRulesTest, AddPutsEveryPropertyGiven) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(EncodingName(encoding)) + ": " + row.what);
       firewall_.Seed(others_);
-      FirewallOpening opened = OpenFirewallRules(encoding);
-      ASSERT_NE(opened.rules, nullptr);
-      EXPECT_EQ(StepText(opened.rules->Add(row.rule)), "done");
+      OpenedRules opened(encoding);
+      ASSERT_NE(opened.Opening().rules, nullptr);
+      EXPECT_EQ(StepText(opened->Add(row.rule)), "done");
       std::vector<FakeRule> expected = others_;
       expected.push_back(row.stored);
       EXPECT_EQ(firewall_.Rules(), expected) << corvane::test::Describe(firewall_.Rules().back());
@@ -212,14 +314,14 @@ TEST_F(FirewallRulesTest, PortsAndIcmpTypesNeedTheirProtocol) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.outcome);
     firewall_.Seed(others_);
-    FirewallOpening opened = OpenFirewallRules(TextEncoding::kAnsi);
-    ASSERT_NE(opened.rules, nullptr);
+    OpenedRules opened(TextEncoding::kAnsi);
+    ASSERT_NE(opened.Opening().rules, nullptr);
     FirewallRule rule;
     rule.name = "Acme Ports";
     rule.protocol = row.protocol;
     rule.local_ports = row.local_ports;
     rule.icmp_types_and_codes = row.icmp;
-    EXPECT_EQ(StepText(opened.rules->Add(rule)), row.outcome);
+    EXPECT_EQ(StepText(opened->Add(rule)), row.outcome);
     EXPECT_EQ(firewall_.Rules().size(), others_.size() + (row.outcome == "done" ? 1 : 0));
   }
 }
@@ -245,10 +347,10 @@ TEST_F(FirewallRulesTest, NamesCrossInTheCallsEncoding) {
   firewall_.Seed(seeded);
   for (const TextEncoding encoding : kEncodings) {
     SCOPED_TRACE(EncodingName(encoding));
-    FirewallOpening opened = OpenFirewallRules(encoding);
-    ASSERT_NE(opened.rules, nullptr);
+    OpenedRules opened(encoding);
+    ASSERT_NE(opened.Opening().rules, nullptr);
     std::vector<StoredRule> read;
-    ASSERT_TRUE(opened.rules->ReadRules(read).Succeeded());
+    ASSERT_TRUE(opened->ReadRules(read, EveryName).Succeeded());
     ASSERT_EQ(read.size(), std::size(rows));
     for (std::size_t at = 0; at < read.size(); ++at) {
       SCOPED_TRACE(rows[at].stored);
@@ -258,17 +360,17 @@ TEST_F(FirewallRulesTest, NamesCrossInTheCallsEncoding) {
   }
   // And both ways: what a call adds is stored as its characters.
   firewall_.Seed({});
-  FirewallOpening ansi = OpenFirewallRules(TextEncoding::kAnsi);
-  FirewallOpening utf8 = OpenFirewallRules(TextEncoding::kUtf8);
-  ASSERT_NE(ansi.rules, nullptr);
-  ASSERT_NE(utf8.rules, nullptr);
+  OpenedRules ansi(TextEncoding::kAnsi);
+  OpenedRules utf8(TextEncoding::kUtf8);
+  ASSERT_NE(ansi.Opening().rules, nullptr);
+  ASSERT_NE(utf8.Opening().rules, nullptr);
   FirewallRule rule;
   rule.name = "Acme Caf\xE9 \x80";
   rule.application_name = "C:\\Caf\xE9\\server.exe";
-  EXPECT_TRUE(ansi.rules->Add(rule).Succeeded());
+  EXPECT_TRUE(ansi->Add(rule).Succeeded());
   rule.name = "Acme \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x94\xA5";
   rule.application_name = "C:\\\xCE\x95\\server.exe";
-  EXPECT_TRUE(utf8.rules->Add(rule).Succeeded());
+  EXPECT_TRUE(utf8->Add(rule).Succeeded());
   const std::vector<FakeRule> stored = firewall_.Rules();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].name, "Acme Caf\xC3\xA9 \xE2\x82\xAC");
@@ -277,7 +379,7 @@ TEST_F(FirewallRulesTest, NamesCrossInTheCallsEncoding) {
   EXPECT_EQ(stored[1].application_name, "C:\\\xCE\x95\\server.exe");
   // A UTF-8 text that is not UTF-8 is not put at all.
   rule.name = "Acme \xC3";
-  EXPECT_EQ(StepText(utf8.rules->Add(rule)), "put_Name 0x80070459");
+  EXPECT_EQ(StepText(utf8->Add(rule)), "put_Name 0x80070459");
   EXPECT_EQ(firewall_.Rules().size(), 2u);
 }
 
@@ -293,27 +395,27 @@ TEST_F(FirewallRulesTest, RenamesReachOneRuleAndRemoveEveryRuleOfTheName) {
   for (const TextEncoding encoding : kEncodings) {
     SCOPED_TRACE(EncodingName(encoding));
     firewall_.Seed(seeded);
-    FirewallOpening opened = OpenFirewallRules(encoding);
-    ASSERT_NE(opened.rules, nullptr);
+    OpenedRules opened(encoding);
+    ASSERT_NE(opened.Opening().rules, nullptr);
     std::vector<StoredRule> read;
-    ASSERT_TRUE(opened.rules->ReadRules(read).Succeeded());
+    ASSERT_TRUE(opened->ReadRules(read, EveryName).Succeeded());
     ASSERT_EQ(read.size(), seeded.size());
     ASSERT_EQ(read[20].application_name, "C:\\Acme\\server.exe");
 
-    EXPECT_EQ(StepText(opened.rules->RenameStored(20, "Corvane replacing 1")), "done");
+    EXPECT_EQ(StepText(opened->RenameStored(20, "Corvane replacing 1")), "done");
     std::vector<FakeRule> expected = seeded;
     expected[20].name = "Corvane replacing 1";
     EXPECT_EQ(firewall_.Rules(), expected);
 
-    EXPECT_EQ(StepText(opened.rules->RenameNamed("corvane REPLACING 1", "ACME SERVER")), "done");
+    EXPECT_EQ(StepText(opened->RenameNamed("corvane REPLACING 1", "ACME SERVER")), "done");
     EXPECT_EQ(firewall_.Rules(), seeded);
-    EXPECT_EQ(StepText(opened.rules->RenameNamed("Corvane replacing 2", "Acme Server")),
+    EXPECT_EQ(StepText(opened->RenameNamed("Corvane replacing 2", "Acme Server")),
               "Item 0x80070002");
-    EXPECT_EQ(StepText(opened.rules->RenameStored(read.size(), "Acme")), "put_Name 0x80070057");
+    EXPECT_EQ(StepText(opened->RenameStored(read.size(), "Acme")), "put_Name 0x80070057");
 
-    EXPECT_EQ(StepText(opened.rules->Remove("acme server")), "done");
+    EXPECT_EQ(StepText(opened->Remove("acme server")), "done");
     EXPECT_EQ(firewall_.Rules(), others_);
-    EXPECT_EQ(StepText(opened.rules->Remove("No Such Rule")), "done");
+    EXPECT_EQ(StepText(opened->Remove("No Such Rule")), "done");
     EXPECT_EQ(firewall_.Rules(), others_);
   }
 }
@@ -334,6 +436,19 @@ TEST_F(FirewallRulesTest, FailuresCarryTheirStep) {
       {"put_Enabled:1:0x80070005", "add", "put_Enabled 0x80070005"},
       {"Add:1:0x800706D9", "add", "Add 0x800706D9"},
       {"_NewEnum:1:0x80070005", "read", "_NewEnum 0x80070005"},
+      // A failing read step fails the read: never the end of the rules, nor
+      // a property that the rule has not.
+      {"Next:1:0x80004005", "read", "IEnumVARIANT::Next 0x80004005"},
+      {"Next:3:0x800706BA", "read", "IEnumVARIANT::Next 0x800706BA"},
+      {"Next:5:0x80004005", "read", "IEnumVARIANT::Next 0x80004005"},
+      {"get_Name:1:0x80070005", "read", "get_Name 0x80070005"},
+      {"get_Name:301:0x8007000E", "read", "get_Name 0x8007000E"},
+      {"get_Direction:7:0x80004005", "read", "get_Direction 0x80004005"},
+      {"get_ApplicationName:2:0x80004005", "read", "get_ApplicationName 0x80004005"},
+      {"get_Protocol:300:0x80004005", "read", "get_Protocol 0x80004005"},
+      {"get_LocalPorts:1:0x8007000E", "read", "get_LocalPorts 0x8007000E"},
+      {"get_LocalPorts:75:0x80004005", "read", "get_LocalPorts 0x80004005"},
+      {"get_IcmpTypesAndCodes:1:0x80004005", "read", "get_IcmpTypesAndCodes 0x80004005"},
       {"put_Name:1:0x80070005", "rename", "put_Name 0x80070005"},
       {"Item:1:0x80070005", "rename named", "Item 0x80070005"},
       {"put_Name:1:0x80070020", "rename named", "put_Name 0x80070020"},
@@ -344,10 +459,10 @@ TEST_F(FirewallRulesTest, FailuresCarryTheirStep) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.fail) + " " + row.operation);
     firewall_.Seed(seeded);
-    FirewallOpening opened = OpenFirewallRules(TextEncoding::kUtf8);
-    ASSERT_NE(opened.rules, nullptr);
+    OpenedRules opened(TextEncoding::kUtf8);
+    ASSERT_NE(opened.Opening().rules, nullptr);
     std::vector<StoredRule> read;
-    ASSERT_TRUE(opened.rules->ReadRules(read).Succeeded());
+    ASSERT_TRUE(opened->ReadRules(read, EveryName).Succeeded());
     firewall_.FailOn(std::string(row.fail));
     const std::string operation = row.operation;
     FirewallStep step;
@@ -356,16 +471,16 @@ TEST_F(FirewallRulesTest, FailuresCarryTheirStep) {
       rule.name = "Acme Server";
       rule.protocol = 6;
       rule.edge_traversal_options = 3;
-      step = opened.rules->Add(rule);
+      step = opened->Add(rule);
     } else if (operation == "read") {
-      step = opened.rules->ReadRules(read);
+      step = opened->ReadRules(read, EveryName);
       EXPECT_TRUE(read.empty());
     } else if (operation == "rename") {
-      step = opened.rules->RenameStored(read.size() - 1, "Acme Server");
+      step = opened->RenameStored(read.size() - 1, "Acme Server");
     } else if (operation == "rename named") {
-      step = opened.rules->RenameNamed("Corvane replacing 1", "Acme Server");
+      step = opened->RenameNamed("Corvane replacing 1", "Acme Server");
     } else {
-      step = opened.rules->Remove("Corvane replacing 1");
+      step = opened->Remove("Corvane replacing 1");
     }
     firewall_.FailOn(std::nullopt);
     EXPECT_EQ(StepText(step), row.outcome);
@@ -386,13 +501,16 @@ TEST_F(FirewallRulesTest, OpeningFailsAtItsStep) {
     SCOPED_TRACE(row.fail);
     firewall_.Seed(others_);
     firewall_.FailOn(std::string(row.fail));
-    const FirewallOpening opened = OpenFirewallRules(TextEncoding::kAnsi);
-    firewall_.FailOn(std::nullopt);
-    EXPECT_EQ(opened.rules, nullptr);
-    ASSERT_NE(opened.failure.call, nullptr);
-    EXPECT_EQ(StepText({opened.failure, 0}), row.outcome);
-    EXPECT_EQ(opened.failure.kind, corvane::ErrorKind::kResult);
-    EXPECT_EQ(State().objects_alive, 0);
+    {
+      const OpenedRules opened(TextEncoding::kAnsi);
+      firewall_.FailOn(std::nullopt);
+      const FirewallOpening& opening = opened.Opening();
+      EXPECT_EQ(opening.rules, nullptr);
+      ASSERT_NE(opening.failure.call, nullptr);
+      EXPECT_EQ(StepText({opening.failure, 0}), row.outcome);
+      EXPECT_EQ(opening.failure.kind, corvane::ErrorKind::kResult);
+      EXPECT_EQ(State().objects_alive, 0);
+    }
     EXPECT_EQ(CurrentApartment(), -1) << "the apartment it made is ended";
   }
 }
@@ -411,9 +529,9 @@ TEST_F(FirewallRulesTest, LocalPolicyModifyStateIsWhatTheFirewallAnswers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answer.value_or("unset"));
     firewall_.ModifyState(row.answer);
-    FirewallOpening opened = OpenFirewallRules(TextEncoding::kAnsi);
-    ASSERT_NE(opened.rules, nullptr);
-    EXPECT_EQ(opened.rules->LocalPolicyModifyState(), row.state);
+    OpenedRules opened(TextEncoding::kAnsi);
+    ASSERT_NE(opened.Opening().rules, nullptr);
+    EXPECT_EQ(opened->LocalPolicyModifyState(), row.state);
   }
 }
 
@@ -436,10 +554,10 @@ TEST_F(FirewallRulesTest, TheCallersApartmentStaysAsItWas) {
       ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, *row.caller)));
     }
     {
-      FirewallOpening opened = OpenFirewallRules(TextEncoding::kAnsi);
-      ASSERT_NE(opened.rules, nullptr);
+      OpenedRules opened(TextEncoding::kAnsi);
+      ASSERT_NE(opened.Opening().rules, nullptr);
       std::vector<StoredRule> read;
-      EXPECT_TRUE(opened.rules->ReadRules(read).Succeeded());
+      EXPECT_TRUE(opened->ReadRules(read, EveryName).Succeeded());
       EXPECT_EQ(State().apartment_at_rules, row.used_in);
       EXPECT_EQ(CurrentApartment(), row.used_in);
     }
@@ -453,20 +571,20 @@ TEST_F(FirewallRulesTest, TheCallersApartmentStaysAsItWas) {
 // Wine's own firewall object, not the tests': it keeps nothing and cannot
 // enumerate, and has no INetFwRule2.
 TEST(WinesFirewallRules, CannotBeReadAndKeepNothing) {
-  const FirewallOpening opened = OpenFirewallRules(TextEncoding::kAnsi);
-  ASSERT_NE(opened.rules, nullptr) << StepText({opened.failure, 0});
+  OpenedRules opened(TextEncoding::kAnsi);
+  ASSERT_NE(opened.Opening().rules, nullptr) << StepText({opened.Opening().failure, 0});
   std::vector<StoredRule> read;
-  EXPECT_EQ(StepText(opened.rules->ReadRules(read)), "_NewEnum 0x80004001");
+  EXPECT_EQ(StepText(opened->ReadRules(read, EveryName)), "_NewEnum 0x80004001");
   EXPECT_TRUE(read.empty());
   FirewallRule rule;
   rule.name = "Acme Server";
   rule.protocol = 6;
   rule.local_ports = "80";
-  EXPECT_EQ(StepText(opened.rules->Add(rule)), "done");
+  EXPECT_EQ(StepText(opened->Add(rule)), "done");
   rule.edge_traversal_options = 2;
-  EXPECT_EQ(StepText(opened.rules->Add(rule)), "QueryInterface INetFwRule2 0x80004002");
-  EXPECT_EQ(StepText(opened.rules->RenameNamed("Acme Server", "Acme")), "Item 0x80004001");
-  EXPECT_EQ(opened.rules->LocalPolicyModifyState(), std::nullopt);
+  EXPECT_EQ(StepText(opened->Add(rule)), "QueryInterface INetFwRule2 0x80004002");
+  EXPECT_EQ(StepText(opened->RenameNamed("Acme Server", "Acme")), "Item 0x80004001");
+  EXPECT_EQ(opened->LocalPolicyModifyState(), std::nullopt);
 }
 
 }  // namespace

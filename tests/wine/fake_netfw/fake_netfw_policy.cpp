@@ -76,6 +76,8 @@ class FakePolicy final : public INetFwPolicy2 {
   }
 
   HRESULT STDMETHODCALLTYPE get_CurrentProfileTypes(LONG* profile) override {
+    const HRESULT chosen = StepResult("get_CurrentProfileTypes");
+    if (FAILED(chosen)) return chosen;
     InterlockedIncrement(&profile_reads);
     apartment_at_read = CurrentApartment();
     if (profile == nullptr) return E_POINTER;
@@ -164,6 +166,8 @@ class FakePolicy final : public INetFwPolicy2 {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE get_LocalPolicyModifyState(NET_FW_MODIFY_STATE* state) override {
+    const HRESULT chosen = StepResult("get_LocalPolicyModifyState");
+    if (FAILED(chosen)) return chosen;
     if (state == nullptr) return E_POINTER;
     char answer[64] = {};
     if (GetEnvironmentVariableA(corvane::test::kFakeNetFwModifyStateVariable, answer,
@@ -245,7 +249,12 @@ extern "C" void __stdcall FakeNetFwReadState(FakeNetFwState* state) {
   state->apartment_at_rules = apartment_at_rules;
 }
 
+extern "C" long __stdcall FakeNetFwCalls(const char* step) {
+  return corvane::test::CallsMade(step);
+}
+
 extern "C" void __stdcall FakeNetFwReset() {
+  corvane::test::ResetCallsMade();
   objects_created = 0;
   profile_reads = 0;
   apartment_at_read = -2;

@@ -69,6 +69,8 @@ FakeServerModule::FakeServerModule() : module_(LoadLibraryA(FakeServerPath().c_s
       reinterpret_cast<void*>(GetProcAddress(module_, "FakeNetFwReadState")));
   reset_ = reinterpret_cast<FakeNetFwResetFn>(
       reinterpret_cast<void*>(GetProcAddress(module_, "FakeNetFwReset")));
+  calls_ = reinterpret_cast<FakeNetFwCallsFn>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "FakeNetFwCalls")));
 }
 
 FakeServerModule::~FakeServerModule() {

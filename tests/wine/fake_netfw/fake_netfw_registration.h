@@ -48,14 +48,18 @@ class FakeServerModule {
   FakeServerModule(const FakeServerModule&) = delete;
   FakeServerModule& operator=(const FakeServerModule&) = delete;
 
-  bool Loaded() const { return read_state_ != nullptr && reset_ != nullptr; }
+  bool Loaded() const { return read_state_ != nullptr && reset_ != nullptr && calls_ != nullptr; }
   FakeNetFwState State() const;
   void Reset() const { reset_(); }
+  // The calls made on the firewall's methods of its objects in this process
+  // (see FakeNetFwCallsFn): of one step, or of all.
+  long Calls(const char* step = nullptr) const { return calls_(step); }
 
  private:
   HMODULE module_;
   FakeNetFwStateFn read_state_ = nullptr;
   FakeNetFwResetFn reset_ = nullptr;
+  FakeNetFwCallsFn calls_ = nullptr;
 };
 
 }  // namespace corvane::test

@@ -60,7 +60,9 @@ std::string PortsAsKept(const std::string& ports) {
   return kept;
 }
 
-HRESULT GiveText(const std::string& text, BSTR* out) {
+HRESULT GiveText(const char* step, const std::string& text, BSTR* out) {
+  const HRESULT chosen = StepResult(step);
+  if (FAILED(chosen)) return chosen;
   if (out == nullptr) return E_POINTER;
   // A property that has no text is a null BSTR, as Windows gives it.
   *out = text.empty() ? nullptr : NewBstr(text);
@@ -68,7 +70,9 @@ HRESULT GiveText(const std::string& text, BSTR* out) {
 }
 
 template <typename Value, typename Out>
-HRESULT Give(Value value, Out* out) {
+HRESULT Give(const char* step, Value value, Out* out) {
+  const HRESULT chosen = StepResult(step);
+  if (FAILED(chosen)) return chosen;
   if (out == nullptr) return E_POINTER;
   *out = static_cast<Out>(value);
   return S_OK;
@@ -97,7 +101,9 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
 
   const FakeRule& Properties() const { return rule_; }
 
-  HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override { return GiveText(rule_.name, out); }
+  HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override {
+    return GiveText("get_Name", rule_.name, out);
+  }
   HRESULT STDMETHODCALLTYPE put_Name(BSTR text) override {
     return Change("put_Name", [&](FakeRule& rule) {
       rule.name = Utf8(text);
@@ -105,24 +111,26 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_Description(BSTR* out) override {
-    return GiveText(rule_.description, out);
+    return GiveText("get_Description", rule_.description, out);
   }
   HRESULT STDMETHODCALLTYPE put_Description(BSTR text) override {
     return PutText("put_Description", &FakeRule::description, text);
   }
   HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* out) override {
-    return GiveText(rule_.application_name, out);
+    return GiveText("get_ApplicationName", rule_.application_name, out);
   }
   HRESULT STDMETHODCALLTYPE put_ApplicationName(BSTR text) override {
     return PutText("put_ApplicationName", &FakeRule::application_name, text);
   }
   HRESULT STDMETHODCALLTYPE get_ServiceName(BSTR* out) override {
-    return GiveText(rule_.service_name, out);
+    return GiveText("get_ServiceName", rule_.service_name, out);
   }
   HRESULT STDMETHODCALLTYPE put_ServiceName(BSTR text) override {
     return PutText("put_ServiceName", &FakeRule::service_name, text);
   }
-  HRESULT STDMETHODCALLTYPE get_Protocol(LONG* out) override { return Give(rule_.protocol, out); }
+  HRESULT STDMETHODCALLTYPE get_Protocol(LONG* out) override {
+    return Give("get_Protocol", rule_.protocol, out);
+  }
   // A protocol without ports (or ICMP types) is refused while the rule has
   // them, as a port is refused on a rule of another protocol.
   HRESULT STDMETHODCALLTYPE put_Protocol(LONG protocol) override {
@@ -135,7 +143,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_LocalPorts(BSTR* out) override {
-    return GiveText(PortsAsKept(rule_.local_ports), out);
+    return GiveText("get_LocalPorts", PortsAsKept(rule_.local_ports), out);
   }
   HRESULT STDMETHODCALLTYPE put_LocalPorts(BSTR text) override {
     return Change("put_LocalPorts", [&](FakeRule& rule) {
@@ -144,7 +152,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_RemotePorts(BSTR* out) override {
-    return GiveText(PortsAsKept(rule_.remote_ports), out);
+    return GiveText("get_RemotePorts", PortsAsKept(rule_.remote_ports), out);
   }
   HRESULT STDMETHODCALLTYPE put_RemotePorts(BSTR text) override {
     return Change("put_RemotePorts", [&](FakeRule& rule) {
@@ -153,19 +161,19 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_LocalAddresses(BSTR* out) override {
-    return GiveText(rule_.local_addresses, out);
+    return GiveText("get_LocalAddresses", rule_.local_addresses, out);
   }
   HRESULT STDMETHODCALLTYPE put_LocalAddresses(BSTR text) override {
     return PutText("put_LocalAddresses", &FakeRule::local_addresses, text);
   }
   HRESULT STDMETHODCALLTYPE get_RemoteAddresses(BSTR* out) override {
-    return GiveText(rule_.remote_addresses, out);
+    return GiveText("get_RemoteAddresses", rule_.remote_addresses, out);
   }
   HRESULT STDMETHODCALLTYPE put_RemoteAddresses(BSTR text) override {
     return PutText("put_RemoteAddresses", &FakeRule::remote_addresses, text);
   }
   HRESULT STDMETHODCALLTYPE get_IcmpTypesAndCodes(BSTR* out) override {
-    return GiveText(rule_.icmp_types_and_codes, out);
+    return GiveText("get_IcmpTypesAndCodes", rule_.icmp_types_and_codes, out);
   }
   HRESULT STDMETHODCALLTYPE put_IcmpTypesAndCodes(BSTR text) override {
     return Change("put_IcmpTypesAndCodes", [&](FakeRule& rule) {
@@ -174,7 +182,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_Direction(NET_FW_RULE_DIRECTION* out) override {
-    return Give(rule_.direction, out);
+    return Give("get_Direction", rule_.direction, out);
   }
   HRESULT STDMETHODCALLTYPE put_Direction(NET_FW_RULE_DIRECTION direction) override {
     return Change("put_Direction", [&](FakeRule& rule) {
@@ -182,10 +190,16 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
       return Checked(direction == NET_FW_RULE_DIR_IN || direction == NET_FW_RULE_DIR_OUT);
     });
   }
-  HRESULT STDMETHODCALLTYPE get_Interfaces(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Interfaces(VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Interfaces(VARIANT*) override {
+    const HRESULT chosen = StepResult("get_Interfaces");
+    return FAILED(chosen) ? chosen : E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE put_Interfaces(VARIANT) override {
+    const HRESULT chosen = StepResult("put_Interfaces");
+    return FAILED(chosen) ? chosen : E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE get_InterfaceTypes(BSTR* out) override {
-    return GiveText(rule_.interface_types, out);
+    return GiveText("get_InterfaceTypes", rule_.interface_types, out);
   }
   HRESULT STDMETHODCALLTYPE put_InterfaceTypes(BSTR text) override {
     return Change("put_InterfaceTypes", [&](FakeRule& rule) {
@@ -194,7 +208,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* out) override {
-    return Give(rule_.enabled ? VARIANT_TRUE : VARIANT_FALSE, out);
+    return Give("get_Enabled", rule_.enabled ? VARIANT_TRUE : VARIANT_FALSE, out);
   }
   HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override {
     return Change("put_Enabled", [&](FakeRule& rule) {
@@ -203,12 +217,14 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_Grouping(BSTR* out) override {
-    return GiveText(rule_.grouping, out);
+    return GiveText("get_Grouping", rule_.grouping, out);
   }
   HRESULT STDMETHODCALLTYPE put_Grouping(BSTR text) override {
     return PutText("put_Grouping", &FakeRule::grouping, text);
   }
-  HRESULT STDMETHODCALLTYPE get_Profiles(LONG* out) override { return Give(rule_.profiles, out); }
+  HRESULT STDMETHODCALLTYPE get_Profiles(LONG* out) override {
+    return Give("get_Profiles", rule_.profiles, out);
+  }
   HRESULT STDMETHODCALLTYPE put_Profiles(LONG profiles) override {
     return Change("put_Profiles", [&](FakeRule& rule) {
       rule.profiles = profiles;
@@ -216,7 +232,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_EdgeTraversal(VARIANT_BOOL* out) override {
-    return Give(rule_.edge_traversal ? VARIANT_TRUE : VARIANT_FALSE, out);
+    return Give("get_EdgeTraversal", rule_.edge_traversal ? VARIANT_TRUE : VARIANT_FALSE, out);
   }
   HRESULT STDMETHODCALLTYPE put_EdgeTraversal(VARIANT_BOOL enabled) override {
     return Change("put_EdgeTraversal", [&](FakeRule& rule) {
@@ -225,7 +241,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_Action(NET_FW_ACTION* out) override {
-    return Give(rule_.action, out);
+    return Give("get_Action", rule_.action, out);
   }
   HRESULT STDMETHODCALLTYPE put_Action(NET_FW_ACTION action) override {
     return Change("put_Action", [&](FakeRule& rule) {
@@ -234,7 +250,7 @@ class FakeRuleObject final : public FakeDispatch<INetFwRule2> {
     });
   }
   HRESULT STDMETHODCALLTYPE get_EdgeTraversalOptions(LONG* out) override {
-    return Give(rule_.edge_traversal_options, out);
+    return Give("get_EdgeTraversalOptions", rule_.edge_traversal_options, out);
   }
   HRESULT STDMETHODCALLTYPE put_EdgeTraversalOptions(LONG options) override {
     return Change("put_EdgeTraversalOptions", [&](FakeRule& rule) {

@@ -43,6 +43,9 @@ class FakeEnumeration final : public IEnumVARIANT {
   }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override {
+    if (fetched != nullptr) *fetched = 0;
+    const HRESULT chosen = StepResult("Next");
+    if (FAILED(chosen)) return chosen;
     if (items == nullptr) return E_POINTER;
     ULONG given = 0;
     for (; given < count && next_ < rules_.size(); ++given, ++next_) {
@@ -54,14 +57,20 @@ class FakeEnumeration final : public IEnumVARIANT {
     return given == count ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+    const HRESULT chosen = StepResult("Skip");
+    if (FAILED(chosen)) return chosen;
     next_ = std::min(rules_.size(), next_ + std::size_t{count});
     return next_ == rules_.size() ? S_FALSE : S_OK;
   }
   HRESULT STDMETHODCALLTYPE Reset() override {
+    const HRESULT chosen = StepResult("Reset");
+    if (FAILED(chosen)) return chosen;
     next_ = 0;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override {
+    const HRESULT chosen = StepResult("Clone");
+    if (FAILED(chosen)) return chosen;
     if (copy == nullptr) return E_POINTER;
     auto* made = new FakeEnumeration(rules_);
     made->next_ = next_;
@@ -92,6 +101,8 @@ class FakeRules final : public FakeDispatch<INetFwRules> {
   }
 
   HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override {
+    const HRESULT chosen = StepResult("get_Count");
+    if (FAILED(chosen)) return chosen;
     if (count == nullptr) return E_POINTER;
     FakeStore store;
     const HRESULT read = ReadStore(store);

@@ -36,7 +36,16 @@ class StoreLock {
 
 // The failure CORVANE_FAKE_NETFW_FAIL asks for the step, if any:
 // "STEP:N:HRESULT" entries separated by semicolons.
+// Whether the variable is set, asked as cheaply as the system allows: every
+// call of every step asks for the failure plan.
+bool IsSet(const char* name) {
+  wchar_t wide[64] = {};
+  for (std::size_t at = 0; name[at] != '\0' && at + 1 < std::size(wide); ++at) wide[at] = name[at];
+  return GetEnvironmentVariableW(wide, nullptr, 0) != 0;
+}
+
 std::optional<std::pair<long, HRESULT>> ChosenFailure(const std::string& step) {
+  if (!IsSet(kFakeNetFwFailVariable)) return std::nullopt;
   const std::optional<std::string> plan = Variable(kFakeNetFwFailVariable);
   if (!plan) return std::nullopt;
   std::size_t start = 0;
@@ -59,6 +68,8 @@ std::optional<std::pair<long, HRESULT>> ChosenFailure(const std::string& step) {
 
 // Counts kept in the process when there is no store to keep them.
 std::map<std::string, long> process_calls;
+// Every call of every step in this process, for a timing's figures.
+std::map<std::string, long> calls_made;
 
 // The store as this process last read or wrote it, and the file's size and
 // time then: reading a store of hundreds of rules again for every step would
@@ -87,20 +98,23 @@ bool Unchanged(const std::string& path) {
          size == cache.size && CompareFileTime(&written, &cache.written) == 0;
 }
 
-void Remember(const std::string& path, const FakeStore& store) {
+void Remember(const std::string& path, FakeStore store) {
   cache.valid = FileStamp(path, cache.size, cache.written);
   cache.path = path;
-  cache.store = store;
+  cache.store = std::move(store);
 }
 
-bool ReadCached(const std::string& path, FakeStore& store) {
-  if (Unchanged(path)) {
-    store = cache.store;
-    return true;
-  }
-  if (!ReadFakeStore(path, store)) return false;
-  Remember(path, store);
-  return true;
+// The file's stamp after this process wrote the cached store to it.
+void Restamp() { cache.valid = FileStamp(cache.path, cache.size, cache.written); }
+
+// The store as the file holds it now, read again only when another process
+// (or the test) wrote it; nothing when it cannot be read.
+FakeStore* CurrentStore(const std::string& path) {
+  if (Unchanged(path)) return &cache.store;
+  FakeStore store;
+  if (!ReadFakeStore(path, store)) return nullptr;
+  Remember(path, std::move(store));
+  return &cache.store;
 }
 
 }  // namespace
@@ -108,6 +122,7 @@ bool ReadCached(const std::string& path, FakeStore& store) {
 std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
 
 HRESULT StepResult(const std::string& step) {
+  ++calls_made[step];
   const std::optional<std::pair<long, HRESULT>> failure = ChosenFailure(step);
   if (!failure) return S_OK;
   long count = 0;
@@ -123,26 +138,43 @@ HRESULT StepResult(const std::string& step) {
   return count == failure->first ? failure->second : S_OK;
 }
 
+long CallsMade(const char* step) {
+  if (step != nullptr) {
+    const auto found = calls_made.find(step);
+    return found == calls_made.end() ? 0 : found->second;
+  }
+  long all = 0;
+  for (const auto& [name, count] : calls_made) all += count;
+  return all;
+}
+
+void ResetCallsMade() { calls_made.clear(); }
+
 HRESULT ReadStore(FakeStore& store) {
   const std::optional<std::string> path = FakeStorePath();
   if (!path) return E_NOTIMPL;
   const StoreLock lock;
-  return ReadCached(*path, store) ? S_OK : HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  const FakeStore* current = CurrentStore(*path);
+  if (current == nullptr) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  store = *current;
+  return S_OK;
 }
 
 HRESULT ChangeStore(const std::function<HRESULT(FakeStore&)>& change) {
   const std::optional<std::string> path = FakeStorePath();
   if (!path) return E_NOTIMPL;
   const StoreLock lock;
-  FakeStore store;
-  if (!ReadCached(*path, store)) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
-  const HRESULT changed = change(store);
+  // Changed where it is cached: copying a store of thousands of rules for
+  // every step would make the tests' firewall what a timing measures.
+  FakeStore* store = CurrentStore(*path);
+  if (store == nullptr) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  const HRESULT changed = change(*store);
   if (FAILED(changed)) return changed;
-  if (!WriteFakeStore(*path, store)) {
+  if (!WriteFakeStore(*path, *store)) {
     cache.valid = false;
     return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
   }
-  Remember(*path, store);
+  Restamp();
   return changed;
 }
 

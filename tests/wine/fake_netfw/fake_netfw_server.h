@@ -21,11 +21,18 @@ extern LONG firewall_objects_alive;
 std::optional<std::string> FakeStorePath();
 
 // S_OK, or the HRESULT CORVANE_FAKE_NETFW_FAIL chose for this call of the
-// step (each call of a step it names is counted in the store).
+// step (each call of a step it names is counted in the store). Every
+// firewall method of the server's objects asks it first, so it also counts
+// each call in the process (CallsMade).
 HRESULT StepResult(const std::string& step);
+// The calls counted since the DLL was loaded or the counts were reset: of
+// the step, or of all of them (nullptr).
+long CallsMade(const char* step);
+void ResetCallsMade();
 
 // Reads the store, hands it to `change` and writes it back when that
-// succeeded, all under one lock across processes.
+// succeeded, all under one lock across processes. A change that fails must
+// leave the store as it was.
 HRESULT ChangeStore(const std::function<HRESULT(FakeStore&)>& change);
 // Reads it under the lock.
 HRESULT ReadStore(FakeStore& store);

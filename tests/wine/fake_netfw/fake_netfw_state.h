@@ -16,6 +16,11 @@ struct FakeNetFwState {
 
 using FakeNetFwStateFn = void(__stdcall*)(FakeNetFwState*);
 using FakeNetFwResetFn = void(__stdcall*)();
+// The calls made in this process on the firewall's methods of the server's
+// objects (IUnknown's, which never leave a process, are not counted) since
+// it was loaded or reset: of the step named ("get_Name", "Next", ...), or
+// of every step when it is null.
+using FakeNetFwCallsFn = long(__stdcall*)(const char* step);
 
 // get_CurrentProfileTypes answers what this variable says: "mask:5" gives
 // the profile bits 5, "hresult:0x80070005" fails with that HRESULT.

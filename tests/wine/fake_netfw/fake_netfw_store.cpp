@@ -20,8 +20,7 @@ std::wstring Wide(const std::string& text) {
 }
 
 // Tabs, line ends and backslashes escaped, so a rule is one line of fields.
-std::string Escaped(const std::string& text) {
-  std::string out;
+void AppendEscaped(const std::string& text, std::string& out) {
   for (const char c : text) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -31,6 +30,11 @@ std::string Escaped(const std::string& text) {
       default: out += c;
     }
   }
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  AppendEscaped(text, out);
   return out;
 }
 
@@ -98,17 +102,43 @@ bool ParseRule(const std::string& line, StoredFakeRule& stored) {
   return true;
 }
 
-std::string RuleLine(const StoredFakeRule& stored) {
+// Appended field by field: a store of thousands of rules is written at every
+// change.
+void AppendRuleLine(const StoredFakeRule& stored, std::string& line) {
   const FakeRule& r = stored.rule;
-  std::ostringstream line;
-  line << stored.id << '\t' << Escaped(r.name) << '\t' << Escaped(r.description) << '\t'
-       << Escaped(r.application_name) << '\t' << Escaped(r.service_name) << '\t' << r.protocol
-       << '\t' << Escaped(r.local_ports) << '\t' << Escaped(r.remote_ports) << '\t'
-       << Escaped(r.icmp_types_and_codes) << '\t' << Escaped(r.local_addresses) << '\t'
-       << Escaped(r.remote_addresses) << '\t' << r.direction << '\t' << Escaped(r.interface_types)
-       << '\t' << (r.enabled ? 1 : 0) << '\t' << Escaped(r.grouping) << '\t' << r.profiles << '\t'
-       << (r.edge_traversal ? 1 : 0) << '\t' << r.edge_traversal_options << '\t' << r.action;
-  return line.str();
+  const auto text = [&](const std::string& field) {
+    AppendEscaped(field, line);
+    line += '\t';
+  };
+  const auto number = [&](long field) {
+    line += std::to_string(field);
+    line += '\t';
+  };
+  number(stored.id);
+  text(r.name);
+  text(r.description);
+  text(r.application_name);
+  text(r.service_name);
+  number(r.protocol);
+  text(r.local_ports);
+  text(r.remote_ports);
+  text(r.icmp_types_and_codes);
+  text(r.local_addresses);
+  text(r.remote_addresses);
+  number(r.direction);
+  text(r.interface_types);
+  number(r.enabled ? 1 : 0);
+  text(r.grouping);
+  number(r.profiles);
+  number(r.edge_traversal ? 1 : 0);
+  number(r.edge_traversal_options);
+  line += std::to_string(r.action);
+}
+
+std::string RuleLine(const StoredFakeRule& stored) {
+  std::string line;
+  AppendRuleLine(stored, line);
+  return line;
 }
 
 }  // namespace
@@ -143,7 +173,10 @@ bool WriteFakeStore(const std::string& path, const FakeStore& store) {
     calls += Escaped(step) + '\t' + std::to_string(count);
   }
   bytes += calls + "\n";
-  for (const StoredFakeRule& stored : store.rules) bytes += RuleLine(stored) + "\n";
+  for (const StoredFakeRule& stored : store.rules) {
+    AppendRuleLine(stored, bytes);
+    bytes += '\n';
+  }
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -54,8 +54,9 @@ struct FakeStore {
 inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // "STEP:N:HRESULT[;...]": the Nth call of STEP (counted in the store, from
 // when it was written) fails with HRESULT. Steps: NetFwPolicy2, NetFwRule
-// (the objects' creation), get_Rules, _NewEnum, Item, Add, Remove,
-// INetFwRule2 (its QueryInterface), and each put_ of a rule.
+// (the objects' creation), get_Rules, get_Count, _NewEnum, Item, Add,
+// Remove, the enumeration's Next, Skip, Reset and Clone, INetFwRule2 (its
+// QueryInterface), and each get_ and put_ of a rule.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
 // get_LocalPolicyModifyState's answer: "0", "1", "2", or "hresult:0x...";
 // 0 when unset.
