@@ -107,6 +107,8 @@ bool ReadCached(const std::string& path, FakeStore& store) {
 
 std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
 
+bool RemovesOnlyOne() { return Variable(kFakeNetFwRemoveVariable) == std::string("one"); }
+
 HRESULT StepResult(const std::string& step) {
   const std::optional<std::pair<long, HRESULT>> failure = ChosenFailure(step);
   if (!failure) return S_OK;

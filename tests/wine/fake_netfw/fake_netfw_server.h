@@ -24,6 +24,10 @@ std::optional<std::string> FakeStorePath();
 // step (each call of a step it names is counted in the store).
 HRESULT StepResult(const std::string& step);
 
+// Whether Remove(name) takes only the first rule of the name
+// (CORVANE_FAKE_NETFW_REMOVE "one").
+bool RemovesOnlyOne();
+
 // Reads the store, hands it to `change` and writes it back when that
 // succeeded, all under one lock across processes.
 HRESULT ChangeStore(const std::function<HRESULT(FakeStore&)>& change);
