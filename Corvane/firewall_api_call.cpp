@@ -66,6 +66,10 @@ struct SetAside {
 struct Match {
   std::size_t change;
   std::size_t index;  // in the last read
+  // Under the name an ended call set it aside under: its original name is
+  // the one its new set-aside name keeps, so that however often setups end,
+  // a later call still knows it.
+  std::optional<std::string> original;
 };
 
 class ApiCall {
@@ -103,26 +107,29 @@ class ApiCall {
     std::vector<bool> taken(stored_.size(), false);
     for (std::size_t change = 0; change < count; ++change) {
       for (std::size_t index = 0; index < stored_.size(); ++index) {
-        if (taken[index] ||
-            !(MatchesRule(changes[change].match, stored_[index], report_.Encoding()) ||
-              (leftovers && IsEndedCallsLeftover(changes[change].match, stored_[index])))) {
-          continue;
+        if (taken[index]) continue;
+        std::optional<std::string> original;
+        if (!MatchesRule(changes[change].match, stored_[index], report_.Encoding())) {
+          if (!leftovers) continue;
+          original = EndedCallsOriginal(changes[change].match, stored_[index]);
+          if (!original) continue;
         }
         taken[index] = true;
-        matches.push_back({change, index});
+        matches.push_back({change, index, std::move(original)});
       }
     }
     return matches;
   }
 
   // Renames the stored rule to a unique name; nothing when that failed.
-  std::optional<SetAside> PutAside(std::size_t index, std::string_view what,
+  std::optional<SetAside> PutAside(const Match& match, std::string_view what,
                                    std::string_view words) {
+    const std::string& name = *stored_[match.index].name;
     // Everything that allocates comes before the rename, so that a rename
     // that took place is always handed back to be undone.
-    SetAside aside{*stored_[index].name, names_.Next(*stored_[index].name), words};
+    SetAside aside{name, names_.Next(match.original ? *match.original : name), words};
     const std::string line = Joined({"set aside ", what, words, " as \"", aside.unique, "\""});
-    const FirewallStep step = rules_.RenameStored(index, aside.unique);
+    const FirewallStep step = rules_.RenameStored(match.index, aside.unique);
     report_.ApiStep(line, step);
     if (!step.Succeeded()) return std::nullopt;
     return aside;
@@ -146,17 +153,22 @@ class ApiCall {
   const FailedCall& ReadFailure() const { return read_failure_; }
 
  private:
-  // A rule under a set-aside name whose original name and properties the
-  // match picks out, of another process that no longer runs. A rule of this
-  // process (another call's, or this one's) is never one: this process runs.
-  bool IsEndedCallsLeftover(const RuleMatch& match, const StoredRule& stored) const {
-    if (!stored.name) return false;
+  // The original name of a rule under a set-aside name whose original name
+  // and properties the match picks out, of another process that no longer
+  // runs; nothing for any other rule. A rule of this process (another
+  // call's, or this one's) is never one: this process runs.
+  std::optional<std::string> EndedCallsOriginal(const RuleMatch& match,
+                                                const StoredRule& stored) const {
+    if (!stored.name) return std::nullopt;
     std::optional<SetAsideOrigin> origin = ReadSetAsideName(*stored.name);
-    if (!origin || origin->process_id == names_.Owner().process_id) return false;
+    if (!origin || origin->process_id == names_.Owner().process_id) return std::nullopt;
     StoredRule as_it_was = stored;
-    as_it_was.name = std::move(origin->original);
-    return MatchesRule(match, as_it_was, report_.Encoding()) &&
-           !system_.ProcessRuns(origin->process_id);
+    as_it_was.name = origin->original;
+    if (!MatchesRule(match, as_it_was, report_.Encoding()) ||
+        system_.ProcessRuns(origin->process_id)) {
+      return std::nullopt;
+    }
+    return std::move(origin->original);
   }
 
   FirewallRules& rules_;
@@ -217,7 +229,7 @@ struct Progress {
   std::vector<SetAside> added_aside;
   bool taken_out = false;    // the added rules were taken out, as far as they could be
   bool naming_back = false;  // an old rule may have its name back
-  bool removing = false;     // every add took place: the new rules stay
+  bool removing = false;     // every add took place (a delete has none): the new rules stay
 };
 
 // Puts the old rules back under their names; what stays aside is left.
@@ -250,7 +262,7 @@ void TakeOutAdded(ApiCall& call, const std::vector<FirewallApiChange>& changes, 
   progress.added_aside.reserve(matches.size());
   for (const Match& match : matches) {
     const std::string_view words = RuleWords(changes[match.change]);
-    std::optional<SetAside> aside = call.PutAside(match.index, kAddedRule, words);
+    std::optional<SetAside> aside = call.PutAside(match, kAddedRule, words);
     if (!aside) {
       left.push_back(Joined({kAddedRule, words}));
       continue;
@@ -335,7 +347,7 @@ CallStatus AddInTurn(const std::vector<FirewallApiChange>& changes, ApiCall& cal
   progress.old.reserve(matches.size());
   for (const Match& match : matches) {
     std::optional<SetAside> aside =
-        call.PutAside(match.index, kOldRule, RuleWords(changes[match.change]));
+        call.PutAside(match, kOldRule, RuleWords(changes[match.change]));
     if (!aside) {
       NameBack(call, progress, left);
       return Undone(call.Report(), left);
@@ -387,7 +399,7 @@ CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) 
     progress.old.reserve(matches.size());
     for (const Match& match : matches) {
       const std::string_view words = RuleWords(changes[match.change]);
-      std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
+      std::optional<SetAside> set = call.PutAside(match, kRule, words);
       if (set) {
         progress.old.push_back(std::move(*set));
       } else {

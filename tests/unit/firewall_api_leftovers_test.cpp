@@ -8,6 +8,7 @@
 // A row names only the properties it sets; the others keep a new rule's.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,11 +57,54 @@ std::vector<std::pair<std::string, int>> Steps(const std::vector<std::string>& c
   return steps;
 }
 
+class FirewallApiEndedSetups : public test::FirewallApiCallTest {
+ protected:
+  // Runs the call from `seeded` once for each of its steps, the setup (of
+  // `process`) ending right after that step: its sequence stops there,
+  // nothing undone. Hands each store so left to `then`, with the step.
+  void EndAfterEachStep(const std::vector<FirewallRule>& seeded, const char* settings,
+                        const char* failing, std::uint32_t process,
+                        const std::function<void(const std::vector<FirewallRule>&)>& then) {
+    const auto fresh = [&] {
+      firewall_ = MemoryFirewall(seeded);
+      firewall_.RemoveOnlyOne(only_one_);
+      if (failing != nullptr) firewall_.FailStep(failing, 1);
+    };
+    fresh();
+    recorder_.SetProcess(process, process);
+    CallAgain(settings);
+    const std::vector<std::pair<std::string, int>> steps = Steps(firewall_.Calls());
+    ASSERT_FALSE(steps.empty());
+    for (const auto& [step, nth] : steps) {
+      SCOPED_TRACE("process " + std::to_string(process) + " ended after " + step + " " +
+                   std::to_string(nth));
+      fresh();
+      firewall_.EndAfterStep(step, nth);
+      recorder_.SetProcess(process, process);
+      CallAgain(settings);
+      then(firewall_.Rules());
+    }
+  }
+  // The call again in the next setup, from `left`: status 0.
+  std::vector<FirewallRule> CallInTheNextSetup(const std::vector<FirewallRule>& left,
+                                               const char* settings) {
+    firewall_ = MemoryFirewall(left);
+    firewall_.RemoveOnlyOne(only_one_);
+    recorder_.SetProcess(kNextProcess, 2);
+    EXPECT_EQ(CallAgain(settings), 0u) << ReportText();
+    return firewall_.Rules();
+  }
+
+  bool only_one_ = false;
+};
+
 // For every step of every add and delete (and of an add's undo after a
-// failed add), the setup ends right after it: its sequence stops there,
-// nothing undone. The same call again, in the next setup, leaves exactly
-// what one call leaves, whether Remove takes every rule of a name or one.
-TEST_F(FirewallApiLeftovers, ASetupEndedAtAnyStepStrandsNothing) {
+// failed add or of its duplicate's naming back), the setup ends right after
+// it. The same call again, in the next setup, leaves exactly what one call
+// leaves; and so it does when that setup, too, ends after any of its steps
+// and a third makes the call. Whether Remove takes every rule of a name or
+// one, it is the same.
+TEST_F(FirewallApiEndedSetups, StrandNothingWhereverTheyEnd) {
   const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
   const std::vector<FirewallRule> servers =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
@@ -79,35 +123,23 @@ TEST_F(FirewallApiLeftovers, ASetupEndedAtAnyStepStrandsNothing) {
       {kAddDns, &two_dns, "Remove"},
   };
   for (const bool only_one : {false, true}) {
+    only_one_ = only_one;
     for (const Row& row : rows) {
-      const std::string what = std::string(row.settings) + (row.failing ? ", failing " : "") +
-                               (row.failing ? row.failing : "") +
-                               (only_one ? ", Remove taking one rule" : "");
-      SCOPED_TRACE(what);
-      // What one call leaves, and the steps the ended setup's call makes.
-      recorder_.SetProcess(kNextProcess, 2);
-      ASSERT_EQ(CallWith(*row.seeded, row.settings), 0u) << ReportText();
-      const std::vector<FirewallRule> one_call = firewall_.Rules();
-      firewall_ = MemoryFirewall(*row.seeded);
-      if (row.failing != nullptr) firewall_.FailStep(row.failing, 1);
-      CallAgain(row.settings);
-      const std::vector<std::pair<std::string, int>> steps = Steps(firewall_.Calls());
-      ASSERT_GE(steps.size(), 3u);
-      for (const auto& [step, nth] : steps) {
-        SCOPED_TRACE("ended after " + step + " " + std::to_string(nth));
-        firewall_ = MemoryFirewall(*row.seeded);
-        firewall_.RemoveOnlyOne(only_one);
-        if (row.failing != nullptr) firewall_.FailStep(row.failing, 1);
-        firewall_.EndAfterStep(step, nth);
-        recorder_.SetProcess(kEndedProcess, 1);
-        CallAgain(row.settings);
-        MemoryFirewall left = firewall_;
-        firewall_ = MemoryFirewall(left.Rules());
-        firewall_.RemoveOnlyOne(only_one);
-        recorder_.SetProcess(kNextProcess, 2);
-        EXPECT_EQ(CallAgain(row.settings), 0u) << ReportText();
-        EXPECT_TRUE(SameRules(firewall_.Rules(), one_call)) << ReportText();
-      }
+      SCOPED_TRACE(std::string(row.settings) + (row.failing ? ", failing " : "") +
+                   (row.failing ? row.failing : "") + (only_one ? ", Remove taking one rule" : ""));
+      const std::vector<FirewallRule> one_call = CallInTheNextSetup(*row.seeded, row.settings);
+      EndAfterEachStep(
+          *row.seeded, row.settings, row.failing, kEndedProcess,
+          [&](const std::vector<FirewallRule>& left) {
+            EXPECT_TRUE(SameRules(CallInTheNextSetup(left, row.settings), one_call))
+                << ReportText();
+            EndAfterEachStep(
+                left, row.settings, nullptr, kEndedProcess + 1,
+                [&](const std::vector<FirewallRule>& left_again) {
+                  EXPECT_TRUE(SameRules(CallInTheNextSetup(left_again, row.settings), one_call))
+                      << ReportText();
+                });
+          });
     }
   }
 }
