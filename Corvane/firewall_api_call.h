@@ -14,12 +14,12 @@ namespace corvane {
 // Makes Interface 2's changes in the open rule store, each step reported
 // ("api: ..." lines), so that nothing the store held is ever lost:
 //   An add reads the rules, sets each old match aside under a name unique
-//   to the call (commands/set_aside_name.h), adds every new rule under its real name, and only then
-//   removes the old ones by their unique names. A failed set-aside or add is
-//   undone (the added rules set aside and removed, the old ones renamed
-//   back): the store is as it was. A failed removal renames that old rule
-//   back: it stays beside the new one. After the adds, group policy or a
-//   blocked inbound profile is warned of.
+//   to the call (commands/set_aside_name.h), adds every new rule under its
+//   real name, and only then removes the old ones by their unique names. A
+//   failed set-aside or add is undone (the added rules set aside and
+//   removed, the old ones renamed back): the store is as it was. A failed
+//   removal renames that old rule back: it stays beside the new one. After
+//   the adds, group policy or a blocked inbound profile is warned of.
 //   A delete sets each match aside and removes it; one that cannot be
 //   removed is renamed back and named in the report.
 // A rule is never removed by its real name: how many of several same-named
