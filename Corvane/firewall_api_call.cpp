@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/set_aside_name.h"
 #include "lists/joined_text.h"
 
 namespace corvane {
@@ -20,12 +21,12 @@ std::string RuleCount(std::size_t count) {
   return Joined({std::to_string(count), count == 1 ? " rule" : " rules"});
 }
 
-// Names no rule of the store has, in any letter case (Remove ignores case):
-// "<stem> 1", "<stem> 2", ...
+// Names no rule of the store has, in any letter case (Remove ignores case),
+// one count after another: SetAsideName's.
 class UniqueNames {
  public:
-  UniqueNames(std::string stem, TextEncoding encoding)
-      : stem_(std::move(stem)), encoding_(encoding) {}
+  UniqueNames(SetAsideKind kind, SetAsideOwner owner, TextEncoding encoding)
+      : kind_(kind), owner_(std::move(owner)), encoding_(encoding) {}
 
   void Take(const std::vector<StoredRule>& rules) {
     for (const StoredRule& rule : rules) {
@@ -33,9 +34,9 @@ class UniqueNames {
     }
   }
 
-  std::string Next() {
+  std::string Next(std::string_view original) {
     while (true) {
-      std::string name = Joined({stem_, " ", std::to_string(++count_)});
+      std::string name = SetAsideName(kind_, owner_, ++count_, original);
       std::string upper = UpperCase(encoding_, name);
       if (std::find(taken_.begin(), taken_.end(), upper) == taken_.end()) {
         taken_.push_back(std::move(upper));
@@ -44,8 +45,11 @@ class UniqueNames {
     }
   }
 
+  const SetAsideOwner& Owner() const { return owner_; }
+
  private:
-  std::string stem_;
+  SetAsideKind kind_;
+  SetAsideOwner owner_;
   TextEncoding encoding_;
   std::vector<std::string> taken_;
   std::size_t count_ = 0;
@@ -62,27 +66,32 @@ struct SetAside {
 struct Match {
   std::size_t change;
   std::size_t index;  // in the last read
+  // Under the name an ended call set it aside under: its original name is
+  // the one its new set-aside name keeps, so that however often setups end,
+  // a later call still knows it.
+  std::optional<std::string> original;
 };
 
 class ApiCall {
  public:
-  ApiCall(FirewallRules& rules, CallReport& report, std::string stem,
-          const std::vector<FirewallApiChange>& changes)
-      : rules_(rules), report_(report), names_(std::move(stem), report.Encoding()) {
+  ApiCall(FirewallRules& rules, SystemCalls& system, CallReport& report, SetAsideKind kind,
+          SetAsideOwner owner, const std::vector<FirewallApiChange>& changes)
+      : rules_(rules),
+        system_(system),
+        report_(report),
+        names_(kind, std::move(owner), report.Encoding()) {
     for (const FirewallApiChange& change : changes) {
       wanted_.push_back(UpperCase(report.Encoding(), change.match.name));
     }
   }
 
   // Reads the store, the properties only of rules a change's name may match
-  // (as MatchesRule compares names); false when it cannot be read, which the
-  // report says.
+  // (as MatchesRule compares names), under that name or set aside under it;
+  // false when it cannot be read, which the report says.
   bool Read(std::string_view why) {
     stored_.clear();
-    const FirewallStep step = rules_.ReadRules(stored_, [&](std::string_view name) {
-      return std::find(wanted_.begin(), wanted_.end(), UpperCase(report_.Encoding(), name)) !=
-             wanted_.end();
-    });
+    const FirewallStep step =
+        rules_.ReadRules(stored_, [&](std::string_view name) { return Wanted(name); });
     if (!step.Succeeded()) {
       report_.ApiStep(why, step);
       read_failure_ = step.failure;
@@ -95,33 +104,40 @@ class ApiCall {
   }
 
   // The stored rules that the changes [0, count) pick out, by change; a rule
-  // picked out twice counts for the first change alone.
-  std::vector<Match> Matches(const std::vector<FirewallApiChange>& changes,
-                             std::size_t count) const {
+  // picked out twice counts for the first change alone. With `leftovers`,
+  // also the rules that a call since ended set aside (its setup ended before
+  // it removed them or named them back), by their original names and the
+  // same properties; those of a call that may still run are left to it.
+  std::vector<Match> Matches(const std::vector<FirewallApiChange>& changes, std::size_t count,
+                             bool leftovers) const {
     std::vector<Match> matches;
     std::vector<bool> taken(stored_.size(), false);
     for (std::size_t change = 0; change < count; ++change) {
       for (std::size_t index = 0; index < stored_.size(); ++index) {
         // A rule read by its name alone has a name that no change wanted.
-        if (taken[index] || !stored_[index].properties_read ||
-            !MatchesRule(changes[change].match, stored_[index], report_.Encoding())) {
-          continue;
+        if (taken[index] || !stored_[index].properties_read) continue;
+        std::optional<std::string> original;
+        if (!MatchesRule(changes[change].match, stored_[index], report_.Encoding())) {
+          if (!leftovers) continue;
+          original = EndedCallsOriginal(changes[change].match, stored_[index]);
+          if (!original) continue;
         }
         taken[index] = true;
-        matches.push_back({change, index});
+        matches.push_back({change, index, std::move(original)});
       }
     }
     return matches;
   }
 
   // Renames the stored rule to a unique name; nothing when that failed.
-  std::optional<SetAside> PutAside(std::size_t index, std::string_view what,
+  std::optional<SetAside> PutAside(const Match& match, std::string_view what,
                                    std::string_view words) {
+    const std::string& name = *stored_[match.index].name;
     // Everything that allocates comes before the rename, so that a rename
     // that took place is always handed back to be undone.
-    SetAside aside{*stored_[index].name, names_.Next(), words};
+    SetAside aside{name, names_.Next(match.original ? *match.original : name), words};
     const std::string line = Joined({"set aside ", what, words, " as \"", aside.unique, "\""});
-    const FirewallStep step = rules_.RenameStored(index, aside.unique);
+    const FirewallStep step = rules_.RenameStored(match.index, aside.unique);
     report_.ApiStep(line, step);
     if (!step.Succeeded()) return std::nullopt;
     return aside;
@@ -145,7 +161,38 @@ class ApiCall {
   const FailedCall& ReadFailure() const { return read_failure_; }
 
  private:
+  // The original name of a rule under a set-aside name whose original name
+  // and properties the match picks out, of another process that no longer
+  // runs; nothing for any other rule. A rule of this process (another
+  // call's, or this one's) is never one: this process runs.
+  std::optional<std::string> EndedCallsOriginal(const RuleMatch& match,
+                                                const StoredRule& stored) const {
+    if (!stored.name) return std::nullopt;
+    std::optional<SetAsideOrigin> origin = ReadSetAsideName(*stored.name);
+    if (!origin || origin->process_id == names_.Owner().process_id) return std::nullopt;
+    StoredRule as_it_was = stored;
+    as_it_was.name = origin->original;
+    if (!MatchesRule(match, as_it_was, report_.Encoding()) ||
+        system_.ProcessRuns(origin->process_id)) {
+      return std::nullopt;
+    }
+    return std::move(origin->original);
+  }
+
+  // Whether a stored rule's name is one a change names, or a set-aside name
+  // that keeps one.
+  bool Wanted(std::string_view name) const {
+    const auto named = [&](std::string_view text) {
+      return std::find(wanted_.begin(), wanted_.end(), UpperCase(report_.Encoding(), text)) !=
+             wanted_.end();
+    };
+    if (named(name)) return true;
+    const std::optional<SetAsideOrigin> origin = ReadSetAsideName(name);
+    return origin && named(origin->original);
+  }
+
   FirewallRules& rules_;
+  SystemCalls& system_;
   CallReport& report_;
   UniqueNames names_;
   std::vector<std::string> wanted_;  // upper case
@@ -182,7 +229,7 @@ CallStatus Unreadable(CallReport& report, const FailedCall& failure) {
 }
 
 std::vector<Match> ReportedMatches(ApiCall& call, const std::vector<FirewallApiChange>& changes) {
-  std::vector<Match> matches = call.Matches(changes, changes.size());
+  std::vector<Match> matches = call.Matches(changes, changes.size(), true);
   for (std::size_t change = 0; change < changes.size(); ++change) {
     const auto count = std::count_if(matches.begin(), matches.end(),
                                      [&](const Match& match) { return match.change == change; });
@@ -192,40 +239,61 @@ std::vector<Match> ReportedMatches(ApiCall& call, const std::vector<FirewallApiC
   return matches;
 }
 
+// Where an add's or a delete's sequence stands, for the undo after an
+// exception (out of memory): the old rules set aside, how many adds took
+// place, the added rules that taking them out set aside, and how far the
+// sequence got. Every container is reserved before the renames it keeps, so
+// that keeping a set-aside rule allocates nothing.
+struct Progress {
+  std::vector<SetAside> old;
+  std::size_t added = 0;
+  std::vector<SetAside> added_aside;
+  bool taken_out = false;    // the added rules were taken out, as far as they could be
+  bool naming_back = false;  // an old rule may have its name back
+  bool removing = false;     // every add took place (a delete has none): the new rules stay
+};
+
 // Puts the old rules back under their names; what stays aside is left.
-void NameBack(ApiCall& call, const std::vector<SetAside>& old, std::vector<std::string>& left) {
-  for (auto aside = old.rbegin(); aside != old.rend(); ++aside) {
+void NameBack(ApiCall& call, Progress& progress, std::vector<std::string>& left) {
+  progress.naming_back = true;
+  for (auto aside = progress.old.rbegin(); aside != progress.old.rend(); ++aside) {
     if (!call.NameBack(*aside)) left.push_back(Left(kOldRule, *aside, false));
   }
 }
 
 // Takes out the rules the call added, changes [0, last] (the failed add's
 // included, should it have added anything), found under their real names,
-// which only this call's rules have now.
+// which only this call's rules have now: the old ones are all still aside.
 void TakeOutAdded(ApiCall& call, const std::vector<FirewallApiChange>& changes, std::size_t last,
-                  std::vector<std::string>& left) {
+                  Progress& progress, std::vector<std::string>& left) {
   if (!call.Read("read the firewall's rules again")) {
     for (std::size_t change = 0; change < last; ++change) {
       left.push_back(Joined({kAddedRule, RuleWords(changes[change])}));
     }
+    progress.taken_out = true;
     return;
   }
-  const std::vector<Match> matches = call.Matches(changes, last + 1);
+  const std::vector<Match> matches = call.Matches(changes, last + 1, false);
   for (std::size_t change = 0; change < last; ++change) {
     if (std::none_of(matches.begin(), matches.end(),
                      [&](const Match& match) { return match.change == change; })) {
       left.push_back(Joined({kAddedRule, RuleWords(changes[change]), " (not found to take out)"}));
     }
   }
+  progress.added_aside.reserve(matches.size());
   for (const Match& match : matches) {
     const std::string_view words = RuleWords(changes[match.change]);
-    const std::optional<SetAside> aside = call.PutAside(match.index, kAddedRule, words);
+    std::optional<SetAside> aside = call.PutAside(match, kAddedRule, words);
     if (!aside) {
       left.push_back(Joined({kAddedRule, words}));
-    } else if (!call.Remove(*aside, kAddedRule)) {
-      left.push_back(Left(kAddedRule, *aside, false));
+      continue;
+    }
+    progress.added_aside.push_back(std::move(*aside));
+    if (!call.Remove(progress.added_aside.back(), kAddedRule)) {
+      left.push_back(Left(kAddedRule, progress.added_aside.back(), false));
     }
   }
+  progress.taken_out = true;
 }
 
 CallStatus Undone(CallReport& report, const std::vector<std::string>& left) {
@@ -258,31 +326,34 @@ void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& ch
   }
 }
 
-// Where an add's sequence stands, for the undo after an exception (out of
-// memory): the old rules set aside, how many adds took place, and whether
-// the old rules are being removed, when the new ones stay.
-struct AddProgress {
-  std::vector<SetAside> old;
-  std::size_t added = 0;
-  bool removing = false;
-};
-
 // Best effort after an exception, which the call then ends with (status 3):
-// the rules this call added taken out again unless every add took place, and
-// the old rules not yet removed named back.
+// the rules this call added taken out again unless every add took place,
+// and the old rules not yet removed named back. Taking out goes by the
+// added rules' real names only while no old rule can have its own back:
+// after that, a match could be an old rule.
 void UndoAfterException(ApiCall& call, const std::vector<FirewallApiChange>& changes,
-                        const AddProgress& progress) noexcept {
+                        Progress& progress) noexcept {
   std::vector<std::string> left;
-  if (!progress.removing && progress.added > 0) {
+  if (!progress.removing && progress.added > 0 && !progress.taken_out && !progress.naming_back) {
     try {
-      TakeOutAdded(call, changes, progress.added - 1, left);
+      TakeOutAdded(call, changes, progress.added - 1, progress, left);
     } catch (...) {
       // Nothing more can be done without memory.
     }
   }
+  if (!progress.removing) {
+    for (const SetAside& aside : progress.added_aside) {
+      try {
+        // Removed already, it is no longer found, and nothing happens.
+        call.Rules().Remove(aside.unique);
+      } catch (...) {
+        // As above.
+      }
+    }
+  }
   for (auto aside = progress.old.rbegin(); aside != progress.old.rend(); ++aside) {
     try {
-      // One already removed is no longer found, and stays removed.
+      // One already removed or named back is no longer found, and stays so.
       call.Rules().RenameNamed(aside->unique, aside->original);
     } catch (...) {
       // As above.
@@ -291,17 +362,15 @@ void UndoAfterException(ApiCall& call, const std::vector<FirewallApiChange>& cha
 }
 
 CallStatus AddInTurn(const std::vector<FirewallApiChange>& changes, ApiCall& call,
-                     AddProgress& progress) {
+                     Progress& progress) {
   std::vector<std::string> left;
   const std::vector<Match> matches = ReportedMatches(call, changes);
-  // Held before the first rename, so that keeping a set-aside rule allocates
-  // nothing.
   progress.old.reserve(matches.size());
   for (const Match& match : matches) {
     std::optional<SetAside> aside =
-        call.PutAside(match.index, kOldRule, RuleWords(changes[match.change]));
+        call.PutAside(match, kOldRule, RuleWords(changes[match.change]));
     if (!aside) {
-      NameBack(call, progress.old, left);
+      NameBack(call, progress, left);
       return Undone(call.Report(), left);
     }
     progress.old.push_back(std::move(*aside));
@@ -311,8 +380,8 @@ CallStatus AddInTurn(const std::vector<FirewallApiChange>& changes, ApiCall& cal
     if (step.Succeeded()) ++progress.added;
     call.Report().ApiStep(changes[change].add_words, step);
     if (!step.Succeeded()) {
-      TakeOutAdded(call, changes, change, left);
-      NameBack(call, progress.old, left);
+      TakeOutAdded(call, changes, change, progress, left);
+      NameBack(call, progress, left);
       return Undone(call.Report(), left);
     }
   }
@@ -330,7 +399,7 @@ CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
   if (!call.Read("read the firewall's rules")) {
     return Unreadable(call.Report(), call.ReadFailure());
   }
-  AddProgress progress;
+  Progress progress;
   try {
     return AddInTurn(changes, call, progress);
   } catch (...) {
@@ -344,13 +413,14 @@ CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) 
     return Unreadable(call.Report(), call.ReadFailure());
   }
   std::vector<std::string> left;
-  AddProgress progress;  // the rules set aside, named back after an exception
+  Progress progress;  // the rules set aside, named back after an exception
+  progress.removing = true;
   try {
     const std::vector<Match> matches = ReportedMatches(call, changes);
     progress.old.reserve(matches.size());
     for (const Match& match : matches) {
       const std::string_view words = RuleWords(changes[match.change]);
-      std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
+      std::optional<SetAside> set = call.PutAside(match, kRule, words);
       if (set) {
         progress.old.push_back(std::move(*set));
       } else {
@@ -371,11 +441,10 @@ CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) 
 }  // namespace
 
 CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, FirewallRules& rules,
-                            const UtcTime& called_at, CallReport& report) {
+                            SystemCalls& system, const UtcTime& called_at, CallReport& report) {
   const bool add = !changes.empty() && changes.front().rule.has_value();
-  ApiCall call(rules, report,
-               Joined({add ? "Corvane replacing " : "Corvane removing ", IsoTime(called_at)}),
-               changes);
+  ApiCall call(rules, system, report, add ? SetAsideKind::kReplacing : SetAsideKind::kRemoving,
+               {IsoTime(called_at), system.ProcessId(), system.RandomPart()}, changes);
   return add ? Add(changes, call) : Delete(changes, call);
 }
 

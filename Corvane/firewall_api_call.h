@@ -7,24 +7,31 @@
 #include "platform/firewall_rules.h"
 #include "platform/utc_time.h"
 #include "report/call_report.h"
+#include "system_calls.h"
 
 namespace corvane {
 
 // Makes Interface 2's changes in the open rule store, each step reported
 // ("api: ..." lines), so that nothing the store held is ever lost:
 //   An add reads the rules, sets each old match aside under a name unique
-//   to the call, adds every new rule under its real name, and only then
-//   removes the old ones by their unique names. A failed set-aside or add is
-//   undone (the added rules set aside and removed, the old ones renamed
-//   back): the store is as it was. A failed removal renames that old rule
-//   back: it stays beside the new one. After the adds, group policy or a
-//   blocked inbound profile is warned of.
+//   to the call (commands/set_aside_name.h), adds every new rule under its
+//   real name, and only then removes the old ones by their unique names. A
+//   failed set-aside or add is undone (the added rules set aside and
+//   removed, the old ones renamed back): the store is as it was. A failed
+//   removal renames that old rule back: it stays beside the new one. After
+//   the adds, group policy or a blocked inbound profile is warned of.
 //   A delete sets each match aside and removes it; one that cannot be
 //   removed is renamed back and named in the report.
-// A rule is never removed by its real name: Remove takes every rule of a
-// name, other programs' same-named rules among them.
+// A rule is never removed by its real name: how many of several same-named
+// rules Remove takes is not documented, and other programs' may be among
+// them. A rule that a call of an ended process left under its set-aside name
+// (the setup ended between the rename and the removal) is an old match of
+// every later add or delete of that rule, by its original name and the same
+// properties; one of a process that still runs (another setup at this
+// moment) is that call's own, and left alone. `system` says which process
+// this one is, the random part of its names, and whether another runs.
 // Returns kDone, or kChangeFailed when a step failed.
 CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, FirewallRules& rules,
-                            const UtcTime& called_at, CallReport& report);
+                            SystemCalls& system, const UtcTime& called_at, CallReport& report);
 
 }  // namespace corvane

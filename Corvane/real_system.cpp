@@ -1,5 +1,6 @@
 #include "real_system.h"
 
+#include "platform/process_identity.h"
 #include "platform/report_sink.h"
 
 namespace corvane {
@@ -16,6 +17,14 @@ ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(a
 FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_, apartment_); }
 
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
+
+std::uint32_t RealSystem::ProcessId() noexcept { return CurrentProcessId(); }
+
+std::uint32_t RealSystem::RandomPart() noexcept { return RandomCallPart(); }
+
+bool RealSystem::ProcessRuns(std::uint32_t process_id) noexcept {
+  return corvane::ProcessRuns(process_id);
+}
 
 void RealSystem::Publish(const CallReport& report) noexcept {
   PublishReport(report.Lines(), report.Block(), encoding_);

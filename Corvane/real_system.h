@@ -21,6 +21,9 @@ class RealSystem final : public SystemCalls {
   ActiveProfilesReading ActiveProfiles() override;
   FirewallOpening OpenFirewall() override;
   UtcTime CallTime() noexcept override;
+  std::uint32_t ProcessId() noexcept override;
+  std::uint32_t RandomPart() noexcept override;
+  bool ProcessRuns(std::uint32_t process_id) noexcept override;
   // Where reports go: the debugger's output and CORVANE_LOG.
   void Publish(const CallReport& report) noexcept override;
 

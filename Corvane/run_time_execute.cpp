@@ -74,7 +74,7 @@ CallStatus ConfigureThroughApi(const StringList& settings, const CheckedFields& 
     report.ApiOpening(opening.failure);
     return CallStatus::kShellNotStarted;
   }
-  return ChangeThroughApi(changes, *opening.rules, called_at, report);
+  return ChangeThroughApi(changes, *opening.rules, system, called_at, report);
 }
 
 // Composes and checks every command before the first one starts, so a

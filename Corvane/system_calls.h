@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/active_profiles.h"
@@ -27,6 +28,13 @@ class SystemCalls {
   }
   // When the call began, for its report.
   virtual UtcTime CallTime() noexcept { return {}; }
+  // Whose Interface 2 set-aside rules are whose (see commands/set_aside_name.h):
+  // the process the call runs in, a random part of the call's own, and
+  // whether another process runs. Unless a system says so, every other
+  // process runs, so that no other call's set-aside rule is ever touched.
+  virtual std::uint32_t ProcessId() noexcept { return 0; }
+  virtual std::uint32_t RandomPart() noexcept { return 0; }
+  virtual bool ProcessRuns(std::uint32_t /*process_id*/) noexcept { return true; }
   // Where the call's report goes; nowhere unless a system says so.
   virtual void Publish(const CallReport& /*report*/) noexcept {}
 

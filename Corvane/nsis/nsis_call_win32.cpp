@@ -44,6 +44,11 @@ class InstallerSystem final : public SystemCalls {
   ActiveProfilesReading ActiveProfiles() override { return real_.ActiveProfiles(); }
   FirewallOpening OpenFirewall() override { return real_.OpenFirewall(); }
   UtcTime CallTime() noexcept override { return real_.CallTime(); }
+  std::uint32_t ProcessId() noexcept override { return real_.ProcessId(); }
+  std::uint32_t RandomPart() noexcept override { return real_.RandomPart(); }
+  bool ProcessRuns(std::uint32_t process_id) noexcept override {
+    return real_.ProcessRuns(process_id);
+  }
   void Publish(const CallReport& report) noexcept override {
     real_.Publish(report);
     if (details_ == nullptr) return;

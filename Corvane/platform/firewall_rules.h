@@ -107,8 +107,10 @@ class FirewallRules {
   virtual FirewallStep RenameStored(std::size_t index, const std::string& new_name) = 0;
   // Renames the one rule that has `unique_name` (INetFwRules::Item).
   virtual FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) = 0;
-  // Removes every rule named `name` (INetFwRules::Remove): only ever called
-  // with a name unique to the call.
+  // Removes a rule named `name` (INetFwRules::Remove). Microsoft documents
+  // only that it removes a rule and does nothing when no rule has the name;
+  // how many of several same-named rules it takes is not documented, so it
+  // is only ever called with a name unique in the store.
   virtual FirewallStep Remove(const std::string& name) = 0;
   // get_LocalPolicyModifyState for the active profiles: 0 OK, 1 group
   // policy overrides local rules, 2 inbound connections blocked; nothing

@@ -21,6 +21,8 @@ struct MemoryFirewall::Store {
   std::map<std::string, int> calls_of;
   std::map<std::string, std::pair<int, std::uint32_t>> failures;
   std::map<std::string, int> throws;
+  std::map<std::string, int> ends;
+  bool remove_only_one = false;
   bool throw_next = false;  // the next step throws, once
   std::optional<std::int32_t> policy_state = 0;
   std::vector<std::string> calls;
@@ -107,6 +109,8 @@ MemoryFirewall::MemoryFirewall(std::vector<FirewallRule> rules)
 }
 
 bool MemoryFirewall::Fails(const std::string& step, FirewallStep& outcome) {
+  // An ended process's calls change nothing; none is there to see them fail.
+  if (ended_) return true;
   if (store_->throw_next) {
     store_->throw_next = false;
     throw std::bad_alloc();
@@ -119,16 +123,21 @@ bool MemoryFirewall::Fails(const std::string& step, FirewallStep& outcome) {
   return true;
 }
 
-void MemoryFirewall::ThrowIfAsked(const std::string& step) const {
+void MemoryFirewall::ThrowIfAsked(const std::string& step) {
   const auto thrown = store_->throws.find(step);
   if (thrown != store_->throws.end() && thrown->second == store_->calls_of[step]) {
     store_->throw_next = true;
+  }
+  const auto ending = store_->ends.find(step);
+  if (ending != store_->ends.end() && ending->second == store_->calls_of[step]) {
+    store_->ends.erase(ending);
+    ended_ = true;
   }
 }
 
 FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules,
                                        const RuleNameFilter& wanted) {
-  store_->calls.push_back("ReadRules");
+  if (!ended_) store_->calls.push_back("ReadRules");
   FirewallStep outcome;
   if (Fails("ReadRules", outcome)) return outcome;
   rules.clear();
@@ -143,7 +152,7 @@ FirewallStep MemoryFirewall::ReadRules(std::vector<StoredRule>& rules,
 }
 
 FirewallStep MemoryFirewall::Add(const FirewallRule& rule) {
-  store_->calls.push_back("Add " + rule.name);
+  if (!ended_) store_->calls.push_back("Add " + rule.name);
   FirewallStep outcome;
   if (Fails("Add", outcome)) return outcome;
   if ((!TakesPorts(rule) && (!rule.local_ports.empty() || !rule.remote_ports.empty())) ||
@@ -156,7 +165,7 @@ FirewallStep MemoryFirewall::Add(const FirewallRule& rule) {
 }
 
 FirewallStep MemoryFirewall::RenameStored(std::size_t index, const std::string& new_name) {
-  store_->calls.push_back("RenameStored " + std::to_string(index) + " " + new_name);
+  if (!ended_) store_->calls.push_back("RenameStored " + std::to_string(index) + " " + new_name);
   FirewallStep outcome;
   if (Fails("RenameStored", outcome)) return outcome;
   Store::Held* held =
@@ -169,7 +178,7 @@ FirewallStep MemoryFirewall::RenameStored(std::size_t index, const std::string& 
 
 FirewallStep MemoryFirewall::RenameNamed(const std::string& unique_name,
                                          const std::string& new_name) {
-  store_->calls.push_back("RenameNamed " + unique_name + " " + new_name);
+  if (!ended_) store_->calls.push_back("RenameNamed " + unique_name + " " + new_name);
   FirewallStep outcome;
   if (Fails("RenameNamed", outcome)) return outcome;
   for (Store::Held& held : store_->rules) {
@@ -182,17 +191,24 @@ FirewallStep MemoryFirewall::RenameNamed(const std::string& unique_name,
 }
 
 FirewallStep MemoryFirewall::Remove(const std::string& name) {
-  store_->calls.push_back("Remove " + name);
+  if (!ended_) store_->calls.push_back("Remove " + name);
   FirewallStep outcome;
   if (Fails("Remove", outcome)) return outcome;
-  std::erase_if(store_->rules, [&](const Store::Held& held) {
+  const auto named = [&](const Store::Held& held) {
     return EqualsIgnoringAsciiCase(held.rule.name, name);
-  });
+  };
+  if (store_->remove_only_one) {
+    const auto first = std::find_if(store_->rules.begin(), store_->rules.end(), named);
+    if (first != store_->rules.end()) store_->rules.erase(first);
+  } else {
+    std::erase_if(store_->rules, named);
+  }
   ThrowIfAsked("Remove");
   return {};
 }
 
 std::optional<std::int32_t> MemoryFirewall::LocalPolicyModifyState() {
+  if (ended_) return std::nullopt;
   store_->calls.push_back("LocalPolicyModifyState");
   if (store_->throw_next) {
     store_->throw_next = false;
@@ -208,6 +224,10 @@ void MemoryFirewall::FailStep(const std::string& step, int nth, std::uint32_t re
 void MemoryFirewall::ThrowAfterStep(const std::string& step, int nth) {
   store_->throws[step] = nth;
 }
+
+void MemoryFirewall::EndAfterStep(const std::string& step, int nth) { store_->ends[step] = nth; }
+
+void MemoryFirewall::RemoveOnlyOne(bool only_one) { store_->remove_only_one = only_one; }
 
 void MemoryFirewall::SetPolicyState(std::optional<std::int32_t> state) {
   store_->policy_state = state;

@@ -21,10 +21,12 @@ inline constexpr std::uint32_t kNoSuchRule = 0x80070002;
 
 // Copies share one store, so a test keeps one while the executing call owns
 // another. As the API: names are no keys; Remove(name) removes every rule
-// of the name, in any letter case (ASCII), and RenameNamed renames the first
-// one; ports are taken only on a TCP or UDP rule, ICMP types only on an ICMP
-// one (else the add fails with E_INVALIDARG), and read back as the firewall
-// keeps them (80 for 0080 or 80-80).
+// of the name, in any letter case (ASCII), or only the first one when told
+// to (Microsoft documents neither: a caller must work with both), and
+// RenameNamed renames the first one; ports are taken only on a TCP or UDP
+// rule, ICMP types only on an ICMP one (else the add fails with
+// E_INVALIDARG), and read back as the firewall keeps them (80 for 0080 or
+// 80-80).
 class MemoryFirewall final : public FirewallRules {
  public:
   explicit MemoryFirewall(std::vector<FirewallRule> rules = {});
@@ -44,6 +46,13 @@ class MemoryFirewall final : public FirewallRules {
   // throws std::bad_alloc before it does anything, as running out of memory
   // between the two would.
   void ThrowAfterStep(const std::string& step, int nth);
+  // The `nth` call of the step makes its change, and then the process is
+  // as good as ended: every later call through that face (the one the call
+  // got from Share) changes nothing and succeeds, as if no one were there to
+  // see it fail. Faces shared later work again: the next setup's.
+  void EndAfterStep(const std::string& step, int nth);
+  // Remove(name) takes only the first rule of the name.
+  void RemoveOnlyOne(bool only_one);
   // What LocalPolicyModifyState answers; nothing: it cannot be read.
   void SetPolicyState(std::optional<std::int32_t> state);
 
@@ -59,9 +68,11 @@ class MemoryFirewall final : public FirewallRules {
  private:
   struct Store;
   bool Fails(const std::string& step, FirewallStep& outcome);
-  void ThrowIfAsked(const std::string& step) const;
+  // After a step's change: the throw or the end asked for it.
+  void ThrowIfAsked(const std::string& step);
 
   std::shared_ptr<Store> store_;
+  bool ended_ = false;
 };
 
 }  // namespace corvane::test

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -69,6 +70,10 @@ FirewallOpening CallRecorder::OpenFirewall() {
   log_.push_back("open firewall");
   if (!firewall_) return {nullptr, opening_failure_};
   return {firewall_->Share()};
+}
+
+bool CallRecorder::ProcessRuns(std::uint32_t process_id) noexcept {
+  return std::find(running_.begin(), running_.end(), process_id) != running_.end();
 }
 
 void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {

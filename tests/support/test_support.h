@@ -73,6 +73,15 @@ class CallRecorder final : public SystemCalls {
     opening_failure_ = failure;
   }
 
+  // Which process the call says it runs in, and the random part of its
+  // set-aside names (by default 4242 and 0x5eed0001, as kCallTime is every
+  // call's time); and which other processes run (by default none).
+  void SetProcess(std::uint32_t process_id, std::uint32_t random) {
+    process_id_ = process_id;
+    random_ = random;
+  }
+  void SetRunningProcesses(std::vector<std::uint32_t> running) { running_ = std::move(running); }
+
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Starts() const;  // the command lines started, in order
   void Clear() { log_.clear(); }
@@ -82,6 +91,9 @@ class CallRecorder final : public SystemCalls {
   // Logs "open firewall".
   FirewallOpening OpenFirewall() override;
   UtcTime CallTime() noexcept override { return kCallTime; }
+  std::uint32_t ProcessId() noexcept override { return process_id_; }
+  std::uint32_t RandomPart() noexcept override { return random_; }
+  bool ProcessRuns(std::uint32_t process_id) noexcept override;
   void Publish(const CallReport& report) noexcept override;
   // The last call's report, as published.
   const std::vector<std::string>& Report() const { return report_; }
@@ -100,6 +112,9 @@ class CallRecorder final : public SystemCalls {
   FailedCall opening_failure_ = {"CoCreateInstance NetFwPolicy2", kNotImplementedResult,
                                  ErrorKind::kResult};
   std::vector<std::string> report_;
+  std::uint32_t process_id_ = 4242;
+  std::uint32_t random_ = 0x5eed0001;
+  std::vector<std::uint32_t> running_;
 };
 
 }  // namespace corvane::test

@@ -10,116 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "engine_calls.h"
-#include "memory_firewall.h"
-#include "test_support.h"
+#include "firewall_api_fixture.h"
 
 namespace corvane {
 namespace {
 
+using test::kAddDns;
+using test::kAddServer;
+using test::kDeleteServer;
 using test::MemoryFirewall;
+using test::Neighbours;
+using test::NewServerRule;
+using test::OldServerRule;
+using test::ResultWords;
 
-// The system's words for an HRESULT as the report gives them; the words
-// themselves are the system's (Wine's differ from Windows'), what is
-// checked is where they stand.
-std::string ResultWords(std::uint32_t code) {
-  const std::string text = SystemErrorText(code, ErrorKind::kResult);
-  return text.empty() ? "unknown error" : text;
-}
+using FirewallApiCall = test::FirewallApiCallTest;
 
-const std::string kServer = "C:\\Acme\\server.exe";
-constexpr const char* kAddServer = "0,\"Acme Server\",0,C:\\Acme\\server.exe,,,1,,3,2";
-constexpr const char* kDeleteServer = "1,\"Acme Server\",0,C:\\Acme\\server.exe,,,,,,2";
-constexpr const char* kAddDns = "0,DNS,1,,53,2,0,,3,2";
-
-// The new rule kAddServer makes.
-FirewallRule NewServerRule() {
-  return {.name = "Acme Server", .application_name = kServer, .remote_addresses = "LocalSubnet"};
-}
-
-FirewallRule OldServerRule(std::string name = "Acme Server") {
-  return {.name = std::move(name),
-          .description = "from the last version",
-          .application_name = kServer,
-          .remote_addresses = "*"};
-}
-
-// Rules of the same name that the server's call must leave alone, and
-// others.
-std::vector<FirewallRule> Neighbours() {
-  return {
-      {.name = "Acme Server", .application_name = "C:\\Other\\server.exe"},
-      {.name = "Acme Server", .application_name = kServer, .direction = 2},
-      {.name = "DNS", .protocol = 6, .local_ports = "5353"},
-      {.name = "DNS", .protocol = 17, .local_ports = "53", .direction = 2},
-      {.name = "Other", .protocol = 6, .local_ports = "53"},
-  };
-}
-
-std::vector<FirewallRule> Joined(std::vector<FirewallRule> first,
-                                 const std::vector<FirewallRule>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-// Whether `held` holds every rule of `wanted`, as many times; a rule that a
-// failed undo left under a name of the call's own ("Corvane ...") is still
-// that rule.
-::testing::AssertionResult HoldsEvery(const std::vector<FirewallRule>& held,
-                                      const std::vector<FirewallRule>& wanted) {
-  std::vector<bool> used(held.size(), false);
-  const auto take = [&](const FirewallRule& rule, bool by_unique_name) {
-    for (std::size_t i = 0; i < held.size(); ++i) {
-      FirewallRule renamed = held[i];
-      if (by_unique_name && renamed.name.rfind("Corvane ", 0) == 0) renamed.name = rule.name;
-      if (used[i] || renamed != rule) continue;
-      used[i] = true;
-      return true;
-    }
-    return false;
-  };
-  for (const FirewallRule& rule : wanted) {
-    if (take(rule, false) || take(rule, true)) continue;
-    return ::testing::AssertionFailure()
-           << "lost: " << rule.name << " " << rule.application_name << " dir " << rule.direction;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-class FirewallApiCall : public test::EngineCallTest {
- protected:
-  FirewallApiCall() : EngineCallTest(TextEncoding::kAnsi) {}
-
-  // Calls with the firewall holding `rules`; returns the status.
-  std::uint32_t CallWith(const std::vector<FirewallRule>& rules, const char* settings) {
-    firewall_ = MemoryFirewall(rules);
-    return CallAgain(settings);
-  }
-  std::uint32_t CallAgain(const char* settings) {
-    recorder_.SetFirewall(firewall_);
-    Call("", settings);
-    EXPECT_TRUE(recorder_.Starts().empty()) << "Interface 2 starts no process";
-    return status_;
-  }
-  // The firewall's calls that removed or renamed a rule by the real name:
-  // none may, as that would take same-named rules of other programs.
-  bool TouchedByRealName(const std::string& name) const {
-    for (const std::string& call : firewall_.Calls()) {
-      if (call == "Remove " + name || call.rfind("RenameNamed " + name + " ", 0) == 0) return true;
-    }
-    return false;
-  }
-  std::string ReportText() const {
-    std::string text;
-    for (const std::string& line : recorder_.Report()) text += line + "\n";
-    return text;
-  }
-  bool Reports(const std::string& piece) const {
-    return ReportText().find(piece) != std::string::npos;
-  }
-
-  MemoryFirewall firewall_;
-};
+using test::AsideName;
+using test::Joined;
+using test::NewDnsRule;
+using test::Renamed;
+using test::SameRules;
 
 TEST_F(FirewallApiCall, ReplacesEveryOldMatchAndLeavesTheOthersAlone) {
   for (const std::size_t old_count : {0u, 1u, 2u}) {
@@ -159,7 +70,8 @@ TEST_F(FirewallApiCall, ReportsEveryStep) {
   EXPECT_EQ(
       CallWith({OldServerRule()}, "0,\"Acme Server\",0,C:\\Acme\\server.exe,,,1,,3,2,group=Acme"),
       0u);
-  const std::string aside = "\"Corvane replacing 2026-12-23T07:05:09.042Z 1\"";
+  const std::string aside =
+      "\"Corvane replacing 2026-12-23T07:05:09.042Z 4242-5eed0001 1: Acme Server\"";
   const std::vector<std::string> expected = {
       "Corvane: call api at 2026-12-23T07:05:09.042Z",
       "Corvane: api: read the firewall's rules: 1 rule after 0 ms",
@@ -185,24 +97,32 @@ struct FailureRow {
   const char* settings;
   std::vector<std::pair<const char*, int>> failing;  // step, nth call
   const char* report;                                // a piece of the report
-  // What the store holds after, beside other rules; null: exactly what it
-  // held before.
-  const std::vector<FirewallRule>* kept = nullptr;
+  // What the store holds after, in its order and under these names; null:
+  // exactly what it held before.
+  const std::vector<FirewallRule>* after = nullptr;
 };
 
 // Every step failing in its turn: status 4; a failure before the adds all
 // succeeded leaves the store as it was (unless the undo fails too, and then
-// every rule is still there); a failure after them loses no rule that was
-// not replaced.
+// every rule is still there, the one the undo could not finish under the
+// name that says so); a failure after them loses no rule that was not
+// replaced. Whether Remove takes every rule of a name or one alone, the
+// store ends the same.
 TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
   const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
   const std::vector<FirewallRule> before =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
+  const std::vector<FirewallRule> new_dns_kept = Joined(before, {NewDnsRule(6)});
+  const std::vector<FirewallRule> new_dns_aside =
+      Joined(before, {Renamed(NewDnsRule(6), AsideName("replacing", 2, "DNS"))});
+  const std::vector<FirewallRule> second_old_aside = Joined(
+      {OldServerRule(),
+       Renamed(OldServerRule("acme server"), AsideName("replacing", 2, "acme server")), kDns},
+      Neighbours());
   const std::vector<FirewallRule> second_old_kept =
-      Joined({kDns, OldServerRule("acme server")}, Neighbours());
-  const std::vector<FirewallRule> first_old_kept = Joined({kDns, OldServerRule()}, Neighbours());
-  const std::vector<FirewallRule> replaced_but_one =
-      Joined({kDns, OldServerRule("acme server"), NewServerRule()}, Neighbours());
+      Joined({OldServerRule("acme server"), kDns}, Neighbours());
+  const std::vector<FirewallRule> first_old_kept = Joined({OldServerRule(), kDns}, Neighbours());
+  const std::vector<FirewallRule> replaced_but_one = Joined(second_old_kept, {NewServerRule()});
   const char* const kNothingChanged =
       "api: nothing was changed: the firewall holds the rules it held before the call";
   const FailureRow rows[] = {
@@ -215,18 +135,24 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
        kAddDns,
        {{"Add", 2}, {"ReadRules", 2}},
        "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53",
-       &before},
+       &new_dns_kept},
+      {"setting the added rule aside",
+       kAddDns,
+       {{"Add", 2}, {"RenameStored", 2}},
+       "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53",
+       &new_dns_kept},
       {"taking out the added rule",
        kAddDns,
        {{"Add", 2}, {"Remove", 1}},
-       "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53",
-       &before},
+       "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53 is "
+       "named \"Corvane replacing",
+       &new_dns_aside},
       {"naming an old rule back",
        kAddServer,
        {{"Add", 1}, {"RenameNamed", 1}},
        "api: not undone: the old rule name=\"Acme Server\" dir=in "
        "program=\"C:\\Acme\\server.exe\" is named \"Corvane replacing",
-       &before},
+       &second_old_aside},
       {"removing an old rule",
        kAddServer,
        {{"Remove", 2}},
@@ -244,73 +170,94 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
        "api: remains: the rule name=\"Acme Server\" dir=in program=\"C:\\Acme\\server.exe\"",
        &second_old_kept},
   };
-  for (const FailureRow& row : rows) {
-    SCOPED_TRACE(row.what);
-    firewall_ = MemoryFirewall(before);
-    for (const auto& [step, nth] : row.failing) firewall_.FailStep(step, nth);
-    EXPECT_EQ(CallAgain(row.settings), 4u) << ReportText();
-    EXPECT_TRUE(Reports(row.report)) << ReportText();
-    EXPECT_TRUE(Reports("0x80070005 " + ResultWords(test::kAccessDenied) +
-                        " (the firewall's rules change only for an administrator: run the setup "
-                        "elevated)"))
-        << ReportText();
-    EXPECT_EQ(recorder_.Report().back(), "Corvane: status 4: the firewall change failed");
-    if (row.kept == nullptr) {
-      EXPECT_EQ(firewall_.Rules(), before);
-    } else {
-      EXPECT_TRUE(HoldsEvery(firewall_.Rules(), *row.kept));
-      EXPECT_LE(firewall_.Rules().size(), row.kept->size() + 1);
+  for (const bool only_one : {false, true}) {
+    for (const FailureRow& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (only_one ? ", Remove taking one rule" : ""));
+      firewall_ = MemoryFirewall(before);
+      firewall_.RemoveOnlyOne(only_one);
+      for (const auto& [step, nth] : row.failing) firewall_.FailStep(step, nth);
+      EXPECT_EQ(CallAgain(row.settings), 4u) << ReportText();
+      EXPECT_TRUE(Reports(row.report)) << ReportText();
+      EXPECT_TRUE(Reports("0x80070005 " + ResultWords(test::kAccessDenied) +
+                          " (the firewall's rules change only for an administrator: run the "
+                          "setup elevated)"))
+          << ReportText();
+      EXPECT_EQ(recorder_.Report().back(), "Corvane: status 4: the firewall change failed");
+      EXPECT_TRUE(SameRules(firewall_.Rules(), row.after == nullptr ? before : *row.after));
+      EXPECT_FALSE(TouchedByRealName("Acme Server"));
+      EXPECT_FALSE(TouchedByRealName("DNS"));
     }
-    EXPECT_FALSE(TouchedByRealName("Acme Server"));
-    EXPECT_FALSE(TouchedByRealName("DNS"));
   }
 }
 
-// Running out of memory right after a change (status 3): the sequence
-// undoes what it did as it would after a failed step, so no rule is lost
-// and none stays under a name of the call's own.
+// Running out of memory right after a change (status 3), in the sequence
+// or in its undo after a failed step: what was done is undone as after a
+// failed step, so no rule is lost, no old rule is taken out as if it were
+// the call's own, and none stays under a name of the call's own.
 TEST_F(FirewallApiCall, LosesNothingWhenMemoryRunsOutAfterAChange) {
   const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
   const std::vector<FirewallRule> before =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
-  const std::vector<FirewallRule> replaced = Joined({kDns, NewServerRule()}, Neighbours());
+  const std::vector<FirewallRule> replaced = Joined({kDns}, Neighbours());
   const std::vector<FirewallRule> one_deleted =
       Joined({OldServerRule("acme server"), kDns}, Neighbours());
+  // Two old matches of one rule, the same filters in two letter cases.
+  const std::vector<FirewallRule> two_dns =
+      Joined({{.name = "DNS", .protocol = 6, .local_ports = "53"},
+              {.name = "dns", .protocol = 6, .local_ports = "53"}},
+             Neighbours());
   struct Row {
     const char* what;
+    const std::vector<FirewallRule>* seeded;
     const char* settings;
+    const char* failing;  // a step whose first call fails first; null: none
     const char* step;
     int nth;
-    const std::vector<FirewallRule>* kept;  // null: the store as before
-    std::size_t more = 0;                   // rules held beside `kept`
+    std::vector<FirewallRule> after;  // empty: the store as seeded
   };
   const Row rows[] = {
-      {"after the first set-aside", kAddServer, "RenameStored", 1, nullptr},
-      {"after the second set-aside", kAddServer, "RenameStored", 2, nullptr},
-      {"after the first of two adds", kAddDns, "Add", 1, nullptr},
+      {"after the first set-aside", &before, kAddServer, nullptr, "RenameStored", 1, {}},
+      {"after the second set-aside", &before, kAddServer, nullptr, "RenameStored", 2, {}},
+      {"after the first of two adds", &before, kAddDns, nullptr, "Add", 1, {}},
       // Every add took place: the new rules stay beside the old ones.
-      {"after the add", kAddServer, "Add", 1, &before, 1},
-      {"after the second of two adds", kAddDns, "Add", 2, &before, 2},
+      {"after the add", &before, kAddServer, nullptr, "Add", 1, Joined(before, {NewServerRule()})},
+      {"after the second of two adds", &before, kAddDns, nullptr, "Add", 2,
+       Joined(before, {NewDnsRule(6), NewDnsRule(17)})},
       // One old rule removed: the other stays beside the new one.
-      {"after removing an old rule", kAddServer, "Remove", 1, &replaced, 1},
-      {"after setting a rule to delete aside", kDeleteServer, "RenameStored", 1, nullptr},
-      {"after removing a rule to delete", kDeleteServer, "Remove", 1, &one_deleted},
+      {"after removing an old rule", &before, kAddServer, nullptr, "Remove", 1,
+       Joined({OldServerRule("acme server"), kDns}, Joined(Neighbours(), {NewServerRule()}))},
+      {"after setting a rule to delete aside",
+       &before,
+       kDeleteServer,
+       nullptr,
+       "RenameStored",
+       1,
+       {}},
+      {"after removing a rule to delete", &before, kDeleteServer, nullptr, "Remove", 1,
+       one_deleted},
+      // The undo of a failed second add, interrupted at each of its steps.
+      {"after the undo's read", &two_dns, kAddDns, "Add", "ReadRules", 2, {}},
+      {"after the undo set the added rule aside", &two_dns, kAddDns, "Add", "RenameStored", 3, {}},
+      {"after the undo took the added rule out", &two_dns, kAddDns, "Add", "Remove", 1, {}},
+      {"after the first old rule has its name back",
+       &two_dns,
+       kAddDns,
+       "Add",
+       "RenameNamed",
+       1,
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    firewall_ = MemoryFirewall(before);
+    firewall_ = MemoryFirewall(*row.seeded);
+    // The second add fails.
+    if (row.failing != nullptr) firewall_.FailStep(row.failing, 2);
     firewall_.ThrowAfterStep(row.step, row.nth);
     EXPECT_EQ(CallAgain(row.settings), 3u) << ReportText();
-    const std::vector<FirewallRule> after = firewall_.Rules();
-    for (const FirewallRule& rule : after) EXPECT_NE(rule.name.rfind("Corvane ", 0), 0u);
-    if (row.kept == nullptr) {
-      EXPECT_EQ(after, before);
-    } else {
-      EXPECT_TRUE(HoldsEvery(after, *row.kept));
-      EXPECT_EQ(after.size(), row.kept->size() + row.more);
-    }
+    EXPECT_TRUE(SameRules(firewall_.Rules(), row.after.empty() ? *row.seeded : row.after));
     EXPECT_FALSE(TouchedByRealName("Acme Server"));
     EXPECT_FALSE(TouchedByRealName("DNS"));
+    EXPECT_FALSE(TouchedByRealName("dns"));
   }
 }
 

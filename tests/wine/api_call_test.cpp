@@ -465,28 +465,162 @@ TEST_P(ApiCall, AFailureLosesNoRule) {
     rules.insert(rules.end(), {old_one, other_program, old_two});
     return rules;
   }();
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.settings) + " failing " + row.fail);
-    firewall_.Seed(seeded);
-    firewall_.FailOn(std::string(row.fail));
-    EXPECT_EQ(Call(row.settings), 4u);
-    firewall_.FailOn(std::nullopt);
-    const std::string report = Report();
-    EXPECT_NE(report.find(row.report), std::string::npos) << report;
-    EXPECT_TRUE(HasLine(report, "Corvane: status 4")) << report;
-    const std::vector<FakeRule> after = firewall_.Rules();
-    switch (row.after) {
-      case After::kAsBefore: EXPECT_TRUE(SameRules(after, seeded)); break;
-      case After::kOldKeptBesideNew: {
-        std::vector<FakeRule> expected = others_;
-        expected.insert(expected.end(), {old_one, other_program, server});
-        EXPECT_TRUE(SameRules(after, expected));
-        break;
+  for (const bool only_one : {false, true}) {
+    firewall_.RemoveOnlyOne(only_one);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.settings) + " failing " + row.fail +
+                   (only_one ? ", Remove taking one rule" : ""));
+      firewall_.Seed(seeded);
+      firewall_.FailOn(std::string(row.fail));
+      EXPECT_EQ(Call(row.settings), 4u);
+      firewall_.FailOn(std::nullopt);
+      const std::string report = Report();
+      EXPECT_NE(report.find(row.report), std::string::npos) << report;
+      EXPECT_TRUE(HasLine(report, "Corvane: status 4")) << report;
+      const std::vector<FakeRule> after = firewall_.Rules();
+      switch (row.after) {
+        case After::kAsBefore: EXPECT_TRUE(SameRules(after, seeded)); break;
+        case After::kOldKeptBesideNew: {
+          std::vector<FakeRule> expected = others_;
+          expected.insert(expected.end(), {old_one, other_program, server});
+          EXPECT_TRUE(SameRules(after, expected));
+          break;
+        }
+        case After::kEveryRuleUnderSomeName:
+          EXPECT_TRUE(SameRules(Unnamed(after), Unnamed(seeded)));
+          // The rule the undo could not name back, under the name that says
+          // whose it is and what it was.
+          for (std::size_t at = 0; at < after.size() && at < seeded.size(); ++at) {
+            if (after[at].name == seeded[at].name) continue;
+            EXPECT_EQ(after[at].name.rfind("Corvane replacing ", 0), 0u) << after[at].name;
+            EXPECT_NE(after[at].name.find(" " + std::to_string(GetCurrentProcessId()) + "-"),
+                      std::string::npos)
+                << after[at].name;
+            EXPECT_EQ(after[at].name.substr(after[at].name.size() - 13), ": Acme Server");
+          }
+          break;
       }
-      case After::kEveryRuleUnderSomeName:
-        EXPECT_TRUE(SameRules(Unnamed(after), Unnamed(seeded)));
-        break;
     }
+  }
+}
+
+// A process that has ended, and one that runs until the test ends (made
+// suspended, and ended by the test): the processes of setups that set rules
+// aside.
+class TestProcess {
+ public:
+  explicit TestProcess(bool running) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c exit 0";
+    STARTUPINFOW start{};
+    start.cb = sizeof(start);
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW | (running ? CREATE_SUSPENDED : 0), nullptr, nullptr,
+                        &start, &process_)) {
+      return;
+    }
+    CloseHandle(process_.hThread);
+    if (!running) {
+      WaitForSingleObject(process_.hProcess, INFINITE);
+      CloseHandle(process_.hProcess);
+      process_.hProcess = nullptr;
+    }
+  }
+  ~TestProcess() {
+    if (process_.hProcess == nullptr) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+    CloseHandle(process_.hProcess);
+  }
+  TestProcess(const TestProcess&) = delete;
+  TestProcess& operator=(const TestProcess&) = delete;
+
+  DWORD Id() const { return process_.dwProcessId; }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+// What a setup that ended in the middle of its call left, of a process
+// that ended, is taken by the same call in the next setup, which leaves
+// what one call leaves; what a setup that still runs set aside, and another
+// program's rule, stay. Through the real DLL and its process query.
+TEST_P(ApiCall, TheNextSetupTakesWhatAnEndedOneLeft) {
+  const TestProcess ended(false);
+  const TestProcess running(true);
+  ASSERT_NE(ended.Id(), 0u);
+  ASSERT_NE(running.Id(), 0u);
+  const auto aside = [](const std::string& kind, DWORD process) {
+    return "Corvane " + kind + " 2026-12-22T10:00:00.000Z " + std::to_string(process) +
+           "-0badcafe 1: Acme Server";
+  };
+  const FakeRule server = Added({.name = "Acme Server",
+                                 .application_name = "C:\\Acme\\server.exe",
+                                 .remote_addresses = "LocalSubnet"});
+  FakeRule old_server = server;
+  old_server.description = "from the last version";
+  const auto named = [](FakeRule rule, const std::string& name) {
+    rule.name = name;
+    return rule;
+  };
+  FakeRule other_program = old_server;
+  other_program.application_name = "C:\\Other\\server.exe";
+  const char* add = "0,\"Acme Server\",0,C:\\Acme\\server.exe,,,1,,3,2";
+  const char* remove = "1,\"Acme Server\",0,C:\\Acme\\server.exe,,,,,,2";
+  struct Row {
+    const char* what;
+    const char* settings;
+    std::vector<FakeRule> left;  // by the ended setup, after the others
+    std::vector<FakeRule> after;
+  };
+  const FakeRule ended_old = named(old_server, aside("replacing", ended.Id()));
+  const FakeRule running_old = named(old_server, aside("replacing", running.Id()));
+  const FakeRule others_old = named(other_program, aside("replacing", ended.Id()));
+  const Row rows[] = {
+      {"ended after setting the old rule aside", add, {ended_old}, {server}},
+      {"ended after the add", add, {ended_old, server}, {server}},
+      {"ended while undoing",
+       add,
+       {ended_old, named(server, aside("replacing", ended.Id()))},
+       {server}},
+      {"a delete ended after setting the rule aside",
+       remove,
+       {named(old_server, aside("removing", ended.Id()))},
+       {}},
+      {"a running setup's", add, {running_old}, {running_old, server}},
+      {"another program's", remove, {others_old}, {others_old}},
+  };
+  for (const bool only_one : {false, true}) {
+    firewall_.RemoveOnlyOne(only_one);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (only_one ? ", Remove taking one rule" : ""));
+      std::vector<FakeRule> seeded = others_;
+      seeded.insert(seeded.end(), row.left.begin(), row.left.end());
+      firewall_.Seed(seeded);
+      EXPECT_EQ(Call(row.settings), 0u) << Report();
+      EXPECT_TRUE(SameRules(AddedAfterOthers(), row.after)) << Report();
+    }
+  }
+}
+
+// A failed add's undo names the old rule back in the call's own encoding:
+// a name beyond ASCII comes back as it was, through either export.
+TEST_P(ApiCall, AFailedAddNamesBackANameBeyondAscii) {
+  const bool utf8 = export_.encoding == TextEncoding::kUtf8;
+  FakeRule old_cafe = Added({.name = "Acme Caf\xC3\xA9",
+                             .description = "from the last version",
+                             .application_name = "C:\\Acme\\server.exe"});
+  std::vector<FakeRule> seeded = others_;
+  seeded.push_back(old_cafe);
+  for (const char* fail : {"Add:1:0x800706D9", "NetFwRule:1:0x80040154"}) {
+    SCOPED_TRACE(fail);
+    firewall_.Seed(seeded);
+    firewall_.FailOn(std::string(fail));
+    const std::string name = utf8 ? "Acme Caf\xC3\xA9" : "Acme Caf\xE9";
+    EXPECT_EQ(Call("0,\"" + name + "\",0,C:\\Acme\\server.exe,,,1,,3,2"), 4u) << Report();
+    firewall_.FailOn(std::nullopt);
+    EXPECT_TRUE(SameRules(firewall_.Rules(), seeded)) << Report();
   }
 }
 

@@ -1,6 +1,6 @@
 // The test firewall's rule collection: the store's rules, live; names are no
-// keys, so Remove(name) takes every rule of the name and Item(name) the
-// first.
+// keys, so Remove(name) takes every rule of the name (or the first alone,
+// when told to) and Item(name) the first.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -127,10 +127,17 @@ class FakeRules final : public FakeDispatch<INetFwRules> {
     const HRESULT chosen = StepResult("Remove");
     if (FAILED(chosen)) return chosen;
     const std::string removed = Utf8(name);
+    const bool only_one = RemovesOnlyOne();
     return ChangeStore([&](FakeStore& store) {
-      std::erase_if(store.rules, [&](const StoredFakeRule& each) {
+      const auto named = [&](const StoredFakeRule& each) {
         return SameRuleName(each.rule.name, removed);
-      });
+      };
+      if (!only_one) {
+        std::erase_if(store.rules, named);
+      } else if (const auto first = std::find_if(store.rules.begin(), store.rules.end(), named);
+                 first != store.rules.end()) {
+        store.rules.erase(first);
+      }
       return S_OK;
     });
   }

@@ -121,6 +121,8 @@ FakeStore* CurrentStore(const std::string& path) {
 
 std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
 
+bool RemovesOnlyOne() { return Variable(kFakeNetFwRemoveVariable) == std::string("one"); }
+
 HRESULT StepResult(const std::string& step) {
   ++calls_made[step];
   const std::optional<std::pair<long, HRESULT>> failure = ChosenFailure(step);

@@ -30,6 +30,10 @@ HRESULT StepResult(const std::string& step);
 long CallsMade(const char* step);
 void ResetCallsMade();
 
+// Whether Remove(name) takes only the first rule of the name
+// (CORVANE_FAKE_NETFW_REMOVE "one").
+bool RemovesOnlyOne();
+
 // Reads the store, hands it to `change` and writes it back when that
 // succeeded, all under one lock across processes. A change that fails must
 // leave the store as it was.

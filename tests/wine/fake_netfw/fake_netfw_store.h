@@ -58,6 +58,9 @@ inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // Remove, the enumeration's Next, Skip, Reset and Clone, INetFwRule2 (its
 // QueryInterface), and each get_ and put_ of a rule.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
+// "one": Remove(name) takes only the first rule of the name; otherwise every
+// one. Microsoft documents neither, so a caller must work with both.
+inline constexpr char kFakeNetFwRemoveVariable[] = "CORVANE_FAKE_NETFW_REMOVE";
 // get_LocalPolicyModifyState's answer: "0", "1", "2", or "hresult:0x...";
 // 0 when unset.
 inline constexpr char kFakeNetFwModifyStateVariable[] = "CORVANE_FAKE_NETFW_MODIFY_STATE";

@@ -33,6 +33,10 @@ class TestFirewall {
   // "STEP:N:HRESULT[;...]" (see kFakeNetFwFailVariable); nothing: none.
   void FailOn(const std::optional<std::string>& plan) { fail_.Set(plan); }
   void ModifyState(const std::optional<std::string>& answer) { modify_state_.Set(answer); }
+  // Remove(name) takes only the first rule of the name, or every one.
+  void RemoveOnlyOne(bool only_one) {
+    remove_.Set(only_one ? std::optional<std::string>("one") : std::nullopt);
+  }
   const std::string& StorePath() const { return path_; }
 
  private:
@@ -40,6 +44,7 @@ class TestFirewall {
   ScopedEnvironmentVariable store_;
   ScopedEnvironmentVariable fail_{kFakeNetFwFailVariable, std::nullopt};
   ScopedEnvironmentVariable modify_state_{kFakeNetFwModifyStateVariable, std::nullopt};
+  ScopedEnvironmentVariable remove_{kFakeNetFwRemoveVariable, std::nullopt};
 };
 
 }  // namespace corvane::test
