@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "registered_store.h"
+
 namespace corvane::test {
 
 LONG firewall_objects_alive = 0;
@@ -105,7 +107,10 @@ bool ReadCached(const std::string& path, FakeStore& store) {
 
 }  // namespace
 
-std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
+std::optional<std::string> FakeStorePath() {
+  if (std::optional<std::string> named = Variable(kFakeNetFwStoreVariable)) return named;
+  return testfw::RegisteredStorePath();
+}
 
 HRESULT StepResult(const std::string& step) {
   const std::optional<std::pair<long, HRESULT>> failure = ChosenFailure(step);

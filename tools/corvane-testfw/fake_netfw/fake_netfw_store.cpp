@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace corvane::test {
@@ -60,9 +62,20 @@ std::vector<std::string> Fields(const std::string& line) {
 
 long Number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 0); }
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
+// A whole field as a number, or false.
+bool StrictNumber(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 0);
+  return *end == '\0' && errno == 0;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes, bool& missing) {
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  missing = file == INVALID_HANDLE_VALUE &&
+            (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
   if (file == INVALID_HANDLE_VALUE) return false;
   const DWORD size = GetFileSize(file, nullptr);
   bytes.assign(size, '\0');
@@ -72,66 +85,149 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
   return ok && read == size;
 }
 
-bool ParseRule(const std::string& line, StoredFakeRule& stored) {
-  const std::vector<std::string> f = Fields(line);
-  if (f.size() != 19) return false;
-  FakeRule& r = stored.rule;
-  stored.id = Number(f[0]);
-  r.name = f[1];
-  r.description = f[2];
-  r.application_name = f[3];
-  r.service_name = f[4];
-  r.protocol = Number(f[5]);
-  r.local_ports = f[6];
-  r.remote_ports = f[7];
-  r.icmp_types_and_codes = f[8];
-  r.local_addresses = f[9];
-  r.remote_addresses = f[10];
-  r.direction = Number(f[11]);
-  r.interface_types = f[12];
-  r.enabled = f[13] == "1";
-  r.grouping = f[14];
-  r.profiles = Number(f[15]);
-  r.edge_traversal = f[16] == "1";
-  r.edge_traversal_options = Number(f[17]);
-  r.action = Number(f[18]);
-  return true;
+// The rule's properties from fields[first...]; what is wrong, or nothing.
+std::string ParseRule(const std::vector<std::string>& f, std::size_t first, FakeRule& r) {
+  const std::size_t columns = std::size(kFakeRuleColumns);
+  if (f.size() != first + columns) {
+    return std::to_string(f.size()) + " fields, not " + std::to_string(first + columns);
+  }
+  std::string wrong;
+  const auto number = [&](std::size_t at, long& value) {
+    if (!wrong.empty() || StrictNumber(f[first + at], value)) return;
+    wrong = std::string(kFakeRuleColumns[at]) + " \"" + f[first + at] + "\" is no number";
+  };
+  const auto flag = [&](std::size_t at, bool& value) {
+    value = f[first + at] == "1";
+    if (!wrong.empty() || value || f[first + at] == "0") return;
+    wrong = std::string(kFakeRuleColumns[at]) + " \"" + f[first + at] + "\" is neither 0 nor 1";
+  };
+  r.name = f[first + 0];
+  r.description = f[first + 1];
+  r.application_name = f[first + 2];
+  r.service_name = f[first + 3];
+  number(4, r.protocol);
+  r.local_ports = f[first + 5];
+  r.remote_ports = f[first + 6];
+  r.icmp_types_and_codes = f[first + 7];
+  r.local_addresses = f[first + 8];
+  r.remote_addresses = f[first + 9];
+  number(10, r.direction);
+  r.interface_types = f[first + 11];
+  flag(12, r.enabled);
+  r.grouping = f[first + 13];
+  number(14, r.profiles);
+  flag(15, r.edge_traversal);
+  number(16, r.edge_traversal_options);
+  number(17, r.action);
+  return wrong;
+}
+
+std::string RuleFields(const FakeRule& r) {
+  std::ostringstream line;
+  line << Escaped(r.name) << '\t' << Escaped(r.description) << '\t' << Escaped(r.application_name)
+       << '\t' << Escaped(r.service_name) << '\t' << r.protocol << '\t' << Escaped(r.local_ports)
+       << '\t' << Escaped(r.remote_ports) << '\t' << Escaped(r.icmp_types_and_codes) << '\t'
+       << Escaped(r.local_addresses) << '\t' << Escaped(r.remote_addresses) << '\t' << r.direction
+       << '\t' << Escaped(r.interface_types) << '\t' << (r.enabled ? 1 : 0) << '\t'
+       << Escaped(r.grouping) << '\t' << r.profiles << '\t' << (r.edge_traversal ? 1 : 0) << '\t'
+       << r.edge_traversal_options << '\t' << r.action;
+  return line.str();
 }
 
 std::string RuleLine(const StoredFakeRule& stored) {
-  const FakeRule& r = stored.rule;
-  std::ostringstream line;
-  line << stored.id << '\t' << Escaped(r.name) << '\t' << Escaped(r.description) << '\t'
-       << Escaped(r.application_name) << '\t' << Escaped(r.service_name) << '\t' << r.protocol
-       << '\t' << Escaped(r.local_ports) << '\t' << Escaped(r.remote_ports) << '\t'
-       << Escaped(r.icmp_types_and_codes) << '\t' << Escaped(r.local_addresses) << '\t'
-       << Escaped(r.remote_addresses) << '\t' << r.direction << '\t' << Escaped(r.interface_types)
-       << '\t' << (r.enabled ? 1 : 0) << '\t' << Escaped(r.grouping) << '\t' << r.profiles << '\t'
-       << (r.edge_traversal ? 1 : 0) << '\t' << r.edge_traversal_options << '\t' << r.action;
-  return line.str();
+  return std::to_string(stored.id) + '\t' + RuleFields(stored.rule);
+}
+
+// The text's lines, a CR before each line end dropped.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string AtLine(std::size_t index, const std::string& wrong) {
+  return "line " + std::to_string(index + 1) + ": " + wrong;
 }
 
 }  // namespace
 
 bool ReadFakeStore(const std::string& path, FakeStore& store) {
+  std::string error;
+  return ReadFakeStore(path, store, error);
+}
+
+bool ReadFakeStore(const std::string& path, FakeStore& store, std::string& error) {
   std::string bytes;
-  if (!ReadWhole(path, bytes)) return false;
-  std::istringstream lines(bytes);
-  std::string line;
-  if (!std::getline(lines, line) || line != kHeader) return false;
+  bool missing = false;
+  if (!ReadWhole(path, bytes, missing)) {
+    if (!missing) {
+      error = "cannot be read (error " + std::to_string(GetLastError()) + ")";
+      return false;
+    }
+    store = {};
+    return true;
+  }
+  return ParseFakeStore(bytes, store, error);
+}
+
+bool ParseFakeStore(const std::string& text, FakeStore& store, std::string& error) {
+  const std::vector<std::string> lines = TextLines(text);
   FakeStore read;
-  if (!std::getline(lines, line)) return false;
-  read.next_id = Number(line);
-  if (!std::getline(lines, line)) return false;
-  const std::vector<std::string> calls = Fields(line);
+  if (lines.empty()) {
+    store = read;
+    return true;
+  }
+  if (lines[0] != kHeader) {
+    error = AtLine(0, std::string("not \"") + kHeader + "\"");
+    return false;
+  }
+  if (lines.size() < 3) {
+    error = AtLine(lines.size(), "missing: the next rule's id and the call counts come first");
+    return false;
+  }
+  if (!StrictNumber(lines[1], read.next_id)) {
+    error = AtLine(1, "the next rule's id \"" + lines[1] + "\" is no number");
+    return false;
+  }
+  const std::vector<std::string> calls = Fields(lines[2]);
   for (std::size_t at = 0; at + 1 < calls.size(); at += 2)
     read.calls[calls[at]] = Number(calls[at + 1]);
-  while (std::getline(lines, line)) {
+  for (std::size_t at = 3; at < lines.size(); ++at) {
+    const std::vector<std::string> fields = Fields(lines[at]);
     StoredFakeRule stored;
-    if (!ParseRule(line, stored)) return false;
+    std::string wrong = ParseRule(fields, 1, stored.rule);
+    if (wrong.empty() && !StrictNumber(fields[0], stored.id)) wrong = "the id is no number";
+    if (!wrong.empty()) {
+      error = AtLine(at, wrong);
+      return false;
+    }
     read.rules.push_back(std::move(stored));
   }
   store = std::move(read);
+  return true;
+}
+
+std::string FakeRuleTsv(const FakeRule& rule) { return RuleFields(rule); }
+
+bool ParseFakeRulesTsv(const std::string& text, std::vector<FakeRule>& rules, std::string& error) {
+  const std::vector<std::string> lines = TextLines(text);
+  std::vector<FakeRule> read;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at].empty() || lines[at][0] == '#') continue;
+    FakeRule rule;
+    const std::string wrong = ParseRule(Fields(lines[at]), 0, rule);
+    if (!wrong.empty()) {
+      error = AtLine(at, wrong);
+      return false;
+    }
+    read.push_back(std::move(rule));
+  }
+  rules = std::move(read);
   return true;
 }
 
