@@ -95,7 +95,8 @@ skip 'scripts/fuzz 3600                     # an hour per target' 'a long fuzz c
 skip 'scripts/fuzz 600 executing_call       # one target' 'a long fuzz campaign'
 
 run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1,1'\'' '\''PORT,8443'\''' \
-  'remoteip="10.0.0.5,10.0.0.6"'
+  'remoteip="10.0.0.5,10.0.0.6"' \
+  '1 rule in C:\ProgramData\Corvane\test-firewall.txt'
 run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1'\'' '\''PORT,8443'\''   # the old firewall context' \
   'netsh.exe firewall add portopening protocol = TCP port = 8443 name = "Acme Web" scope = CUSTOM addresses = "10.0.0.5,10.0.0.6" profile = DOMAIN'
 run 0 'build/native/bin/corvane-host --preview --variables '\''INSTALLDIR,"C:\Program Files\Acme\"'\'' '\''0,"Acme Server",0,$INSTALLDIR$\server.exe,,,1,,3,1'\''' \
@@ -149,6 +150,33 @@ run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run '\''C:\Acme\uninstall
   --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\acme-server.exe"' \
   --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server discovery" dir=in protocol=UDP localport=5353' \
   --holding 'Corvane: status 0: done'
+
+# docs/testing-installers.md: the test firewall installed in this run's
+# prefix, the example installer through /VIA api checked against it as a CI
+# job would (its rules after install, the upgrade replacing them, none after
+# uninstall), through /VIA netsh against the report's record, and a failure
+# chosen by the failure plan.
+skip 'scripts/setup                             # the packages the builds need' \
+  'scripts/test has run it before the builds'
+run 0 'cmake --preset win64 && cmake --build --preset win64'
+run 0 'scripts/corvane-testfw install            # in build/wine-prefix, its store empty' \
+  'C:\ProgramData\Corvane\test-firewall.txt'
+run 0 'makensis -NOCD -DVIA=api -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-api.exe nsis/example.nsi' \
+  --makes build/acme-server-setup-api.exe
+run 0 'scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\'''
+run 0 'scripts/corvane-testfw list' \
+  'Acme Server discovery  in         allow   -                        UDP       local:5353  remote:LocalSubnet  all       Acme Server  yes' \
+  '2 rules in C:\ProgramData\Corvane\test-firewall.txt'
+run 0 'test "$(scripts/corvane-testfw list --tsv | cut -f1,14 | LC_ALL=C sort | tr '\''\t\n'\'' '\''|;'\'')" = '\''Acme Server|Acme Server;Acme Server discovery|Acme Server;'\'''
+run 0 'scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\''   # again: the upgrade'
+run 0 'test "$(scripts/corvane-testfw list --tsv | wc -l)" -eq 2'
+run 0 'scripts/wine-run '\''C:\Acme\uninstall.exe'\'' /S '\''_?=C:\Acme'\'''
+run 0 'test -z "$(scripts/corvane-testfw list --tsv)"'
+run 0 'CORVANE_LOG='\''C:\acme-netsh.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \
+  --makes "$drive_c/acme-netsh.log" --holding 'status 0: done'
+run 0 'test "$(grep -c '\''^Corvane: run: netsh.exe advfirewall firewall add rule'\'' "${CORVANE_WINEPREFIX:-build/wine-prefix}/drive_c/acme-netsh.log")" -eq 2'
+run 0 'CORVANE_FAKE_NETFW_FAIL='\''Add:2:0x80070005'\'' scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\''   # the second rule is denied'
+run 0 'test "$(scripts/corvane-testfw list --tsv | cut -f1)" = '\''Acme Server'\'''
 
 failures=0
 fail() {
