@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "registered_store.h"
+#include "wide_text_win32.h"
 
 namespace corvane::testfw {
 
@@ -11,12 +12,8 @@ std::optional<std::string> RegisteredStorePath() {
                    &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  const int units = static_cast<int>(wcslen(path));
-  if (units == 0) return std::nullopt;
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path, units, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, path, units, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
+  if (path[0] == L'\0') return std::nullopt;
+  return Utf8(path);
 }
 
 }  // namespace corvane::testfw

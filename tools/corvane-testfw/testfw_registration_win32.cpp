@@ -4,6 +4,7 @@
 
 #include "registered_store.h"
 #include "testfw_registration.h"
+#include "wide_text_win32.h"
 
 namespace corvane::testfw {
 namespace {
@@ -22,15 +23,6 @@ constexpr FirewallClass kClasses[] = {
     {L"Software\\Classes\\CLSID\\{2C5BC43E-3369-4C33-AB0C-BE9469677AF4}\\InprocServer32",
      L"NetFwRule InprocServer32", L"NetFwRule ThreadingModel"},
 };
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int count =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
-  return wide;
-}
 
 // A registry key opened for reading and writing, closed when it goes.
 class Key {
