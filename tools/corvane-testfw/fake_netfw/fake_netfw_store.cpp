@@ -7,19 +7,14 @@
 #include <iterator>
 #include <sstream>
 
+#include "wide_text_win32.h"
+
 namespace corvane::test {
 namespace {
 
 constexpr char kHeader[] = "corvane-fake-netfw 1";
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int count =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
-  return wide;
-}
+using testfw::Wide;
 
 // Tabs, line ends and backslashes escaped, so a rule is one line of fields.
 std::string Escaped(const std::string& text) {
