@@ -4,6 +4,7 @@
 ;   makensis -NOCD -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi
 ;   makensis -NOCD -DTARGET=x86-ansi -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-ansi.exe nsis/example.nsi
 ;   makensis -NOCD -DTARGET=amd64-unicode -DCORVANE_PLUGINS=build/win64/nsis -DOUTFILE=build/acme-server-setup-x64.exe nsis/example.nsi
+;   makensis -NOCD -DVIA=api -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-api.exe nsis/example.nsi
 ;
 ; from the repository root, after the win32 and win64 builds: an
 ; x86-unicode installer (without TARGET), an x86-ansi one and an
@@ -13,6 +14,10 @@
 ; that the plug-in was copied over). -NOCD keeps makensis in the current
 ; folder, so the paths are taken from there. Corvane.nsh is found beside
 ; this script, or in NSIS's Include folder.
+;
+; VIA=api makes the rules through the firewall's API (/VIA api), in a group
+; of their own; without it netsh makes them. docs/testing-installers.md
+; checks both under Wine.
 ;
 ; The program here is a stand-in (a copy of the uninstaller); a real
 ; installer puts its own program there.
@@ -46,6 +51,19 @@ ShowUninstDetails show
   !endif
 !endif
 
+!ifdef VIA
+  !if "${VIA}" == "api"
+    !define ACME_VIA '/VIA api /GROUP "Acme Server"'
+    !define ACME_VIA_REMOVE "/VIA api"
+  !else
+    !define ACME_VIA "/VIA ${VIA}"
+    !define ACME_VIA_REMOVE "/VIA ${VIA}"
+  !endif
+!else
+  !define ACME_VIA ""
+  !define ACME_VIA_REMOVE ""
+!endif
+
 !include "LogicLib.nsh"
 !addincludedir "${__FILEDIR__}"
 !include "Corvane.nsh"
@@ -76,17 +94,17 @@ Section "Acme Server"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CopyFiles /SILENT "$INSTDIR\uninstall.exe" "$INSTDIR\acme-server.exe"
 
-  Corvane::Add /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet /END
+  Corvane::Add /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet ${ACME_VIA} /END
   !insertmacro AcmeReportFirewall
-  Corvane::Add /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet /END
+  Corvane::Add /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet ${ACME_VIA} /END
   !insertmacro AcmeReportFirewall
 SectionEnd
 
 ; The same lines remove them; a rule that is already gone is no failure.
 Section "Uninstall"
-  Corvane::Remove /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet /END
+  Corvane::Remove /NAME "Acme Server" /PROGRAM "$INSTDIR\acme-server.exe" /REMOTEIP localsubnet ${ACME_VIA_REMOVE} /END
   !insertmacro AcmeReportFirewall
-  Corvane::Remove /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet /END
+  Corvane::Remove /NAME "Acme Server discovery" /PORT 5353 /PROTOCOL udp /REMOTEIP localsubnet ${ACME_VIA_REMOVE} /END
   !insertmacro AcmeReportFirewall
   Delete "$INSTDIR\acme-server.exe"
   Delete "$INSTDIR\uninstall.exe"

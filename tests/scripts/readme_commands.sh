@@ -97,7 +97,8 @@ skip 'scripts/fuzz 3600                     # an hour per target' 'a long fuzz c
 skip 'scripts/fuzz 600 executing_call       # one target' 'a long fuzz campaign'
 
 run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1,1'\'' '\''PORT,8443'\''' \
-  'remoteip="10.0.0.5,10.0.0.6"'
+  'remoteip="10.0.0.5,10.0.0.6"' \
+  '1 rule in C:\ProgramData\Corvane\test-firewall.txt'
 run 0 'scripts/quickstart '\''0,"Acme Web",1,,$PORT$,0,2,"10.0.0.5,10.0.0.6",1'\'' '\''PORT,8443'\''   # the old firewall context' \
   'netsh.exe firewall add portopening protocol = TCP port = 8443 name = "Acme Web" scope = CUSTOM addresses = "10.0.0.5,10.0.0.6" profile = DOMAIN'
 run 0 'build/native/bin/corvane-host --preview --variables '\''INSTALLDIR,"C:\Program Files\Acme\"'\'' '\''0,"Acme Server",0,$INSTALLDIR$\server.exe,,,1,,3,1'\''' \
@@ -151,6 +152,33 @@ run 0 'CORVANE_LOG='\''C:\corvane.log'\'' scripts/wine-run '\''C:\Acme\uninstall
   --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server" dir=in program="C:\Acme\acme-server.exe"' \
   --holding 'Corvane: run: netsh.exe advfirewall firewall delete rule name="Acme Server discovery" dir=in protocol=UDP localport=5353' \
   --holding 'Corvane: status 0: done'
+
+# docs/testing-installers.md: the test firewall installed in this run's
+# prefix, the example installer through /VIA api checked against it as a CI
+# job would (its rules after install, the upgrade replacing them, none after
+# uninstall), through /VIA netsh against the report's record, and a failure
+# chosen by the failure plan.
+skip 'scripts/setup                             # the packages the builds need' \
+  'scripts/test has run it before the builds'
+run 0 'cmake --preset win64 && cmake --build --preset win64'
+run 0 'scripts/corvane-testfw install            # in build/wine-prefix, its store empty' \
+  'C:\ProgramData\Corvane\test-firewall.txt'
+run 0 'makensis -NOCD -DVIA=api -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup-api.exe nsis/example.nsi' \
+  --makes build/acme-server-setup-api.exe
+run 0 'scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\'''
+run 0 'scripts/corvane-testfw list' \
+  'Acme Server discovery  in         allow   -                        UDP       local:5353  remote:LocalSubnet  all       Acme Server  yes' \
+  '2 rules in C:\ProgramData\Corvane\test-firewall.txt'
+run 0 'test "$(scripts/corvane-testfw list --tsv | cut -f1,14 | LC_ALL=C sort | tr '\''\t\n'\'' '\''|;'\'')" = '\''Acme Server|Acme Server;Acme Server discovery|Acme Server;'\'''
+run 0 'scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\''   # again: the upgrade'
+run 0 'test "$(scripts/corvane-testfw list --tsv | wc -l)" -eq 2'
+run 0 'scripts/wine-run '\''C:\Acme\uninstall.exe'\'' /S '\''_?=C:\Acme'\'''
+run 0 'test -z "$(scripts/corvane-testfw list --tsv)"'
+run 0 'CORVANE_LOG='\''C:\acme-netsh.log'\'' scripts/wine-run build/acme-server-setup.exe /S '\''/D=C:\Acme'\''' \
+  --makes "$drive_c/acme-netsh.log" --holding 'status 0: done'
+run 0 'test "$(grep -c '\''^Corvane: run: netsh.exe advfirewall firewall add rule'\'' "${CORVANE_WINEPREFIX:-build/wine-prefix}/drive_c/acme-netsh.log")" -eq 2'
+run 0 'CORVANE_FAKE_NETFW_FAIL='\''Add:2:0x80070005'\'' scripts/wine-run build/acme-server-setup-api.exe /S '\''/D=C:\Acme'\''   # the second rule is denied'
+run 0 'test "$(scripts/corvane-testfw list --tsv | cut -f1)" = '\''Acme Server'\'''
 
 failures=0
 fail() {
@@ -271,14 +299,24 @@ expect_texts() {
 
 # On a machine that cannot start 32-bit programs (scripts/wine-probe), a line
 # that starts a 32-bit program under Wine runs in its 64-bit form: the same
-# command with the 64-bit corvane-host.exe, or the example's amd64-unicode
-# installer (whose uninstaller is 64-bit too). Its 32-bit form is named as
-# skipped.
+# command with the 64-bit corvane-host.exe, or the installer's amd64-unicode
+# build (build/NAME-x64.exe, whose uninstaller is 64-bit too), which a line
+# that builds the x86-unicode installer then builds beside it. Its 32-bit
+# form is named as skipped.
 if win32_words=$(scripts/wine-probe win32); then win32=true; else win32=false; fi
 sixty_four_bit_form() {  # LINE: prints it as it runs on a 64-bit-only machine
-  local form=$1
+  local form=$1 name
   form=${form//wine-run build\/win32\/bin\/corvane-host.exe/wine-run build\/win64\/bin\/corvane-host.exe}
-  form=${form//wine-run build\/acme-server-setup.exe/wine-run build\/acme-server-setup-x64.exe}
+  if [[ $form =~ wine-run\ build/(acme-server-setup[a-z-]*)\.exe ]]; then
+    name=${BASH_REMATCH[1]}
+    form=${form//wine-run build\/$name.exe/wine-run build\/$name-x64.exe}
+  fi
+  if [[ $form == makensis* && $form != *-DTARGET=* &&
+        $form =~ -DCORVANE_PLUGINS=build/win32/nsis\ -DOUTFILE=build/([a-z-]*)\.exe ]]; then
+    name=${BASH_REMATCH[1]}
+    local x64=${form/-DCORVANE_PLUGINS=build\/win32\/nsis/-DTARGET=amd64-unicode -DCORVANE_PLUGINS=build\/win64\/nsis}
+    form="$form && ${x64/-DOUTFILE=build\/$name.exe/-DOUTFILE=build\/$name-x64.exe}"
+  fi
   printf '%s\n' "$form"
 }
 
@@ -291,10 +329,12 @@ for i in "${!run_lines[@]}"; do
   run_as=$line
   if ! $win32; then
     run_as=$(sixty_four_bit_form "$line")
-    if [ "$run_as" != "$line" ]; then
+    if [ "$run_as" != "$line" ] && [[ $line == *wine-run* ]]; then
       scripts/wine-probe skip "README command, its 32-bit form: $line" "$win32_words" ||
         fail "the 32-bit form did not run: $line"
       echo "   in its 64-bit form: $run_as"
+    elif [ "$run_as" != "$line" ]; then
+      echo "   with its 64-bit form: $run_as"
     fi
   fi
   [ -n "$makes" ] && rm -f "$makes"

@@ -51,6 +51,10 @@ expected_entries() {  # CLONE
   echo nsis/Examples/Corvane/example.nsi
   echo tools/corvane-host.exe
   echo tools/x64/corvane-host.exe
+  echo tools/corvane-testfw.exe
+  echo tools/fake_netfw_policy.dll
+  echo tools/x64/corvane-testfw.exe
+  echo tools/x64/fake_netfw_policy.dll
   echo README.md
   echo CHANGELOG.md
   echo CONTRIBUTING.md
@@ -291,6 +295,17 @@ for label in unsigned-1 signed-1; do
       { fail "$label: nsis/Plugins ($width) fails the image checks"; sed 's/^/   | /' "$work/nsis-image.log"; }
     grep -q 'PASSED.*[1-9] test' "$work/nsis-image.log" ||
       { fail "$label: no NSIS plug-in image was checked ($width)"; sed 's/^/   | /' "$work/nsis-image.log"; }
+    # The test firewall tool and its server, beside it in the same folder.
+    for binary in "${tool%/*}/corvane-testfw.exe" "${tool%/*}/fake_netfw_policy.dll"; do
+      x86_64-w64-mingw32-objdump -f "$binary" | grep -q "file format $format" ||
+        fail "$label: ${binary#"$files"/} is not $format"
+    done
+    CORVANE_WINE=$loader CORVANE_IMAGE_TESTFW_DIR=$(windows_path "${tool%/*}") \
+      scripts/wine-test-run "$build/bin/corvane_testfw_tests.exe" --gtest_filter='TestFirewallImage.*' \
+      >"$work/testfw-image.log" 2>&1 ||
+      { fail "$label: ${tool%/*}'s corvane-testfw fails the image checks"; sed 's/^/   | /' "$work/testfw-image.log"; }
+    grep -q 'PASSED.*1 test' "$work/testfw-image.log" ||
+      fail "$label: the test firewall's version resources were not checked ($width)"
     CORVANE_WINE=$loader scripts/wine-test-run "$tool" --preview '0,Web,1,,80,0,0,,0' \
       >"$work/preview.log" 2>&1 ||
       { fail "$label: ${tool#"$files"/} --preview fails"; sed 's/^/   | /' "$work/preview.log"; }

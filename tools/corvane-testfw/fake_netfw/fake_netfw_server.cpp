@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "registered_store.h"
+
 namespace corvane::test {
 
 LONG firewall_objects_alive = 0;
@@ -119,7 +121,10 @@ FakeStore* CurrentStore(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> FakeStorePath() { return Variable(kFakeNetFwStoreVariable); }
+std::optional<std::string> FakeStorePath() {
+  if (std::optional<std::string> named = Variable(kFakeNetFwStoreVariable)) return named;
+  return testfw::RegisteredStorePath();
+}
 
 bool RemovesOnlyOne() { return Variable(kFakeNetFwRemoveVariable) == std::string("one"); }
 

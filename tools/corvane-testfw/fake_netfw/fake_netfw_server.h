@@ -17,7 +17,8 @@ namespace corvane::test {
 // The rule collections, enumerators and rule objects alive now.
 extern LONG firewall_objects_alive;
 
-// The store's path from CORVANE_FAKE_NETFW_STORE; nothing when unset.
+// The store's path from CORVANE_FAKE_NETFW_STORE, else the one that
+// `corvane-testfw install` registered; nothing when neither is there.
 std::optional<std::string> FakeStorePath();
 
 // S_OK, or the HRESULT CORVANE_FAKE_NETFW_FAIL chose for this call of the

@@ -66,7 +66,37 @@ inline constexpr char kFakeNetFwRemoveVariable[] = "CORVANE_FAKE_NETFW_REMOVE";
 inline constexpr char kFakeNetFwModifyStateVariable[] = "CORVANE_FAKE_NETFW_MODIFY_STATE";
 
 // The store at a path (UTF-8); false when it cannot be read or is not one.
+// A missing or empty file is an empty store, as a new firewall has none.
 bool ReadFakeStore(const std::string& path, FakeStore& store);
+// The same, with what is wrong in `error` ("line 5: ..." for a line that is
+// not of the store's form).
+bool ReadFakeStore(const std::string& path, FakeStore& store, std::string& error);
+// A store's text read as above.
+bool ParseFakeStore(const std::string& text, FakeStore& store, std::string& error);
+
+// The TSV form: one rule a line, its properties in FakeRule's order without
+// the store's id (kFakeRuleColumns), texts escaped as in the store. Blank
+// lines and lines that start with '#' are none.
+inline constexpr const char* kFakeRuleColumns[] = {"name",
+                                                   "description",
+                                                   "application_name",
+                                                   "service_name",
+                                                   "protocol",
+                                                   "local_ports",
+                                                   "remote_ports",
+                                                   "icmp_types_and_codes",
+                                                   "local_addresses",
+                                                   "remote_addresses",
+                                                   "direction",
+                                                   "interface_types",
+                                                   "enabled",
+                                                   "grouping",
+                                                   "profiles",
+                                                   "edge_traversal",
+                                                   "edge_traversal_options",
+                                                   "action"};
+std::string FakeRuleTsv(const FakeRule& rule);
+bool ParseFakeRulesTsv(const std::string& text, std::vector<FakeRule>& rules, std::string& error);
 bool WriteFakeStore(const std::string& path, const FakeStore& store);
 
 // Names compared as the firewall compares them: ignoring case.
