@@ -12,6 +12,8 @@ ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles()
 
 FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_); }
 
+FirewallStateReading RealSystem::FirewallState() { return ReadFirewallState(); }
+
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
 
 void RealSystem::Publish(const CallReport& report) noexcept {

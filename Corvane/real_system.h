@@ -18,6 +18,7 @@ class RealSystem final : public SystemCalls {
   ProcessExit Start(const std::string& command_line) override;
   ActiveProfilesReading ActiveProfiles() override;
   FirewallOpening OpenFirewall() override;
+  FirewallStateReading FirewallState() override;
   UtcTime CallTime() noexcept override;
   // Where reports go: the debugger's output and CORVANE_LOG.
   void Publish(const CallReport& report) noexcept override;

@@ -5,12 +5,16 @@
 
 namespace {
 
-void Call(corvane::nsis::RuleAction action, HWND installer_window, int string_size,
-          LPTSTR variables, stack_t** stacktop, extra_parameters* extra) {
-  // EXDLL_INIT, with its conversion said.
+// EXDLL_INIT, with its conversion said.
+void SetUp(int string_size, LPTSTR variables, stack_t** stacktop) {
   g_stringsize = static_cast<unsigned int>(string_size);
   g_stacktop = stacktop;
   g_variables = variables;
+}
+
+void Call(corvane::nsis::RuleAction action, HWND installer_window, int string_size,
+          LPTSTR variables, stack_t** stacktop, extra_parameters* extra) {
+  SetUp(string_size, variables, stacktop);
   corvane::nsis::RunNsisCall(action, installer_window, extra);
 }
 
@@ -25,4 +29,22 @@ extern "C" void __cdecl Remove(HWND installer_window, int string_size, LPTSTR va
                                stack_t** stacktop, extra_parameters* extra) {
   Call(corvane::nsis::RuleAction::kRemove, installer_window, string_size, variables, stacktop,
        extra);
+}
+
+extern "C" void __cdecl State(HWND installer_window, int string_size, LPTSTR variables,
+                              stack_t** stacktop, extra_parameters* extra) {
+  SetUp(string_size, variables, stacktop);
+  corvane::nsis::RunNsisState(installer_window, extra);
+}
+
+extern "C" void __cdecl Why(HWND /*installer_window*/, int string_size, LPTSTR variables,
+                            stack_t** stacktop, extra_parameters* /*extra*/) {
+  SetUp(string_size, variables, stacktop);
+  corvane::nsis::PushLastReason();
+}
+
+extern "C" void __cdecl WhyText(HWND /*installer_window*/, int string_size, LPTSTR variables,
+                                stack_t** stacktop, extra_parameters* /*extra*/) {
+  SetUp(string_size, variables, stacktop);
+  corvane::nsis::PushLastClosingLine();
 }

@@ -1,0 +1,39 @@
+#include "nsis/last_call.h"
+
+#include <optional>
+
+#include "report/reason_words.h"
+
+namespace corvane::nsis {
+namespace {
+
+struct LastCall {
+  std::optional<CallReason> reason;
+  std::string closing;
+};
+
+LastCall& Last() {
+  static LastCall last;
+  return last;
+}
+
+}  // namespace
+
+void KeepLastCall(const CallReport& report) noexcept {
+  LastCall& last = Last();
+  last.reason = report.Reason();
+  try {
+    last.closing = report.ClosingLine();
+  } catch (...) {
+    last.closing.clear();
+  }
+}
+
+std::string LastReason() {
+  const LastCall& last = Last();
+  return last.reason ? std::string(ReasonWord(*last.reason)) : std::string();
+}
+
+std::string LastClosingLine() { return Last().closing; }
+
+}  // namespace corvane::nsis
