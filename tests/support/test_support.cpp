@@ -71,6 +71,11 @@ FirewallOpening CallRecorder::OpenFirewall() {
   return {firewall_->Share()};
 }
 
+FirewallStateReading CallRecorder::FirewallState() {
+  log_.push_back("firewall state");
+  return firewall_state_;
+}
+
 void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {
   active_profiles_ = {types};
   // EPT_S_NOT_REGISTERED, as a firewall service that is not running gives.

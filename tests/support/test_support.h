@@ -73,6 +73,10 @@ class CallRecorder final : public SystemCalls {
     opening_failure_ = failure;
   }
 
+  // What reading the firewall's state gives (by default: it cannot say,
+  // as SystemCalls' own answer).
+  void SetFirewallState(FirewallStateReading reading) { firewall_state_ = std::move(reading); }
+
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Starts() const;  // the command lines started, in order
   void Clear() { log_.clear(); }
@@ -81,6 +85,8 @@ class CallRecorder final : public SystemCalls {
   ActiveProfilesReading ActiveProfiles() override;
   // Logs "open firewall".
   FirewallOpening OpenFirewall() override;
+  // Logs "firewall state".
+  FirewallStateReading FirewallState() override;
   UtcTime CallTime() noexcept override { return kCallTime; }
   void Publish(const CallReport& report) noexcept override;
   // The last call's report, as published.
@@ -97,6 +103,7 @@ class CallRecorder final : public SystemCalls {
   std::size_t next_exit_ = 0;
   ActiveProfilesReading active_profiles_ = {kAllProfiles};
   std::optional<MemoryFirewall> firewall_;
+  FirewallStateReading firewall_state_ = SystemCalls::FirewallState();
   FailedCall opening_failure_ = {"CoCreateInstance NetFwPolicy2", kNotImplementedResult,
                                  ErrorKind::kResult};
   std::vector<std::string> report_;
