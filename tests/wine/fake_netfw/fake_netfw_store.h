@@ -55,11 +55,17 @@ inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // "STEP:N:HRESULT[;...]": the Nth call of STEP (counted in the store, from
 // when it was written) fails with HRESULT. Steps: NetFwPolicy2, NetFwRule
 // (the objects' creation), get_Rules, _NewEnum, Item, Add, Remove,
-// INetFwRule2 (its QueryInterface), and each put_ of a rule.
+// INetFwRule2 (its QueryInterface), each put_ of a rule, and
+// get_FirewallEnabled.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
 // get_LocalPolicyModifyState's answer: "0", "1", "2", or "hresult:0x...";
 // 0 when unset.
 inline constexpr char kFakeNetFwModifyStateVariable[] = "CORVANE_FAKE_NETFW_MODIFY_STATE";
+// get_FirewallEnabled's answer: "mask:5", the profile bits whose firewall is
+// on, or "hresult:0x..."; E_NOTIMPL when unset, as Wine's. (The current
+// profiles are kFakeNetFwAnswerVariable's.) The failure plan's
+// get_FirewallEnabled counts each profile's call.
+inline constexpr char kFakeNetFwEnabledVariable[] = "CORVANE_FAKE_NETFW_ENABLED";
 
 // The store at a path (UTF-8); false when it cannot be read or is not one.
 bool ReadFakeStore(const std::string& path, FakeStore& store);

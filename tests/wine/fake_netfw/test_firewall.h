@@ -33,6 +33,9 @@ class TestFirewall {
   // "STEP:N:HRESULT[;...]" (see kFakeNetFwFailVariable); nothing: none.
   void FailOn(const std::optional<std::string>& plan) { fail_.Set(plan); }
   void ModifyState(const std::optional<std::string>& answer) { modify_state_.Set(answer); }
+  // get_FirewallEnabled's answer ("mask:5", "hresult:0x..."); nothing:
+  // unset.
+  void Enabled(const std::optional<std::string>& answer) { enabled_.Set(answer); }
   const std::string& StorePath() const { return path_; }
 
  private:
@@ -40,6 +43,7 @@ class TestFirewall {
   ScopedEnvironmentVariable store_;
   ScopedEnvironmentVariable fail_{kFakeNetFwFailVariable, std::nullopt};
   ScopedEnvironmentVariable modify_state_{kFakeNetFwModifyStateVariable, std::nullopt};
+  ScopedEnvironmentVariable enabled_{kFakeNetFwEnabledVariable, std::nullopt};
 };
 
 }  // namespace corvane::test
