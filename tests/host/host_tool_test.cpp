@@ -203,6 +203,32 @@ TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
   for (const ToolCase& row : cases) Check(row);
 }
 
+// The preview names the reasons each road can end for, as the report's
+// last line gives them.
+TEST(HostTool, PreviewsTheReasonsACallMayEndFor) {
+  const ToolCase cases[] = {
+      {{"--preview", "0,Web,1,,80,0,0,,3,1"},
+       0,
+       {"\nReasons it may end for: done, not-started, netsh-failed, internal\n"}},
+      {{"--preview", "1,,1,,53,1,0,,3"},
+       0,
+       {"\nReasons it may end for: done, not-started, netsh-failed, internal\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,0,1"},
+       0,
+       {"\nReasons it may end for: done, profiles-unreadable, no-active-profile, not-started, "
+        "netsh-failed, service-stopped, access-denied, internal\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,2"},
+       0,
+       {"\nReasons it may end for: done, api-unreachable, cannot-list, add-undone, not-undone, "
+        "duplicate-left, service-stopped, access-denied, internal\n"}},
+      {{"--preview", "1,Web,1,,80,0,,,,2"},
+       0,
+       {"\nReasons it may end for: done, api-unreachable, cannot-list, not-removed, "
+        "service-stopped, access-denied, internal\n"}},
+  };
+  for (const ToolCase& row : cases) Check(row);
+}
+
 // Here the firewall cannot say (natively there is none; Wine's answers
 // E_NOTIMPL once its object is made): status 4, the step and its HRESULT in
 // the report, and the reason for it; no plug-in is loaded and nothing runs.

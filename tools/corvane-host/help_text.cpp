@@ -28,7 +28,8 @@ code is the status, so 0 only when the commands ran and every add succeeded.
 --preview runs nothing and loads no plug-in: from the plug-in's own code it
 shows how the settings were read and expanded, what each code means, and
 every command line that would run, in order, with whose exit codes count, or
-why the settings would be refused; then, under "Warnings:", settings that are
+why the settings would be refused; the reason words such a call may end
+for ("Reasons it may end for:"); then, under "Warnings:", settings that are
 accepted but probably not what was meant (an unknown code, an unknown $NAME$,
 ...), as the call's report gives them in "Corvane: warning:" lines. Exit code
 0 when commands would run, 1 when refused.
