@@ -29,6 +29,16 @@ void KeepLastCall(const CallReport& report) noexcept {
   }
 }
 
+void KeepInternalFailure() noexcept {
+  LastCall& last = Last();
+  last.reason = CallReason::kInternal;
+  try {
+    last.closing = "status 3: " + std::string(CallStatusMeaning(CallStatus::kInternalFailure));
+  } catch (...) {
+    last.closing.clear();
+  }
+}
+
 std::string LastReason() {
   const LastCall& last = Last();
   return last.reason ? std::string(ReasonWord(*last.reason)) : std::string();

@@ -12,6 +12,8 @@ namespace corvane::nsis {
 // Keeps the report's reason and closing line; a line that cannot be kept
 // (out of memory, or a lost report) is kept empty, never an earlier call's.
 void KeepLastCall(const CallReport& report) noexcept;
+// A call that failed before its report was made: status 3, "internal".
+void KeepInternalFailure() noexcept;
 
 // The last call's reason word ("service-stopped"); empty before any call.
 std::string LastReason();

@@ -140,7 +140,10 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     Finish(status, extra);
   } catch (...) {
     g_progress_details = nullptr;
-    if (!finished) Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+    if (!finished) {
+      KeepInternalFailure();
+      Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+    }
   }
 }
 
@@ -157,6 +160,7 @@ void RunNsisState(HWND installer_window, extra_parameters* extra) noexcept {
     state = ReadStateCall(system, InstallerEncoding());
     status = static_cast<std::uint32_t>(state.status);
   } catch (...) {
+    KeepInternalFailure();
     state = {};
   }
   try {
