@@ -14,8 +14,11 @@ void SetUp(int string_size, LPTSTR variables, stack_t** stacktop, extra_paramete
   g_stringsize = static_cast<unsigned int>(string_size);
   g_stacktop = stacktop;
   g_variables = variables;
+  // Installers from before NSIS 2.42 have no callback field to read.
   HMODULE self = nullptr;
-  if (extra != nullptr && extra->RegisterPluginCallback != nullptr &&
+  if (extra != nullptr && extra->exec_flags != nullptr &&
+      extra->exec_flags->plugin_api_version >= NSISPIAPIVER_1_0 &&
+      extra->RegisterPluginCallback != nullptr &&
       GetModuleHandleExW(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           reinterpret_cast<LPCWSTR>(&StayLoaded), &self)) {
