@@ -31,6 +31,7 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 //   Corvane:   | The requested operation requires elevation (Run as administrator).
 //   Corvane: exit 1 after 41 ms
 //   Corvane: status 4: the firewall change failed
+//   Corvane: reason: netsh-failed
 //
 // Best effort: every method catches its own failures (out of memory), after
 // which the report is lost and says nothing at all; the call it describes is
