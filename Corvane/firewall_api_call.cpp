@@ -220,6 +220,7 @@ CallStatus Failed(CallReport& report, std::string_view lead, const std::vector<s
 // Why nothing was changed: the store could not be listed.
 CallStatus Unreadable(CallReport& report, const FailedCall& failure) {
   const bool not_implemented = failure.code == kNotImplementedResult;
+  report.EndsFor(CallReason::kCannotList);
   return Failed(
       report,
       Joined({"nothing was changed: the firewall's rules cannot be read, so the rules "
@@ -297,6 +298,7 @@ void TakeOutAdded(ApiCall& call, const std::vector<FirewallApiChange>& changes, 
 }
 
 CallStatus Undone(CallReport& report, const std::vector<std::string>& left) {
+  report.EndsFor(left.empty() ? CallReason::kAddUndone : CallReason::kNotUndone);
   if (left.empty()) {
     return Failed(report,
                   "nothing was changed: the firewall holds the rules it held before the call", {});
@@ -391,6 +393,7 @@ CallStatus AddInTurn(const std::vector<FirewallApiChange>& changes, ApiCall& cal
   }
   WarnOfPolicy(call.Rules(), changes, call.Report());
   if (left.empty()) return CallStatus::kDone;
+  call.Report().EndsFor(CallReason::kDuplicateLeft);
   return Failed(call.Report(),
                 "nothing was lost, but a duplicate remains beside the new rule: ", left);
 }
@@ -435,6 +438,7 @@ CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) 
     throw;
   }
   if (left.empty()) return CallStatus::kDone;
+  call.Report().EndsFor(CallReason::kNotRemoved);
   return Failed(call.Report(), "remains: ", left);
 }
 

@@ -16,6 +16,8 @@ ActiveProfilesReading RealSystem::ActiveProfiles() { return ReadActiveProfiles(a
 
 FirewallOpening RealSystem::OpenFirewall() { return OpenFirewallRules(encoding_, apartment_); }
 
+FirewallStateReading RealSystem::FirewallState() { return ReadFirewallState(apartment_); }
+
 UtcTime RealSystem::CallTime() noexcept { return CurrentUtcTime(); }
 
 std::uint32_t RealSystem::ProcessId() noexcept { return CurrentProcessId(); }

@@ -20,6 +20,7 @@ class RealSystem final : public SystemCalls {
   ProcessExit Start(const std::string& command_line) override;
   ActiveProfilesReading ActiveProfiles() override;
   FirewallOpening OpenFirewall() override;
+  FirewallStateReading FirewallState() override;
   UtcTime CallTime() noexcept override;
   std::uint32_t ProcessId() noexcept override;
   std::uint32_t RandomPart() noexcept override;

@@ -72,6 +72,7 @@ CallStatus ConfigureThroughApi(const StringList& settings, const CheckedFields& 
   FirewallOpening opening = system.OpenFirewall();
   if (!opening.rules) {
     report.ApiOpening(opening.failure);
+    report.EndsFor(CallReason::kApiUnreachable);
     return CallStatus::kShellNotStarted;
   }
   return ChangeThroughApi(changes, *opening.rules, system, called_at, report);
@@ -97,7 +98,10 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
     const ActiveProfilesReading active = system.ActiveProfiles();
     profiles = active.types ? ActiveProfileList(*active.types) : std::string();
     report.Profiles(active, profiles);
-    if (profiles.empty()) return CallStatus::kChangeFailed;
+    if (profiles.empty()) {
+      report.EndsFor(active.types ? CallReason::kNoActiveProfile : CallReason::kProfilesUnreadable);
+      return CallStatus::kChangeFailed;
+    }
     composed = ComposeFirewallCommands(settings, index, profiles);
     if (composed.Refused()) {
       report.Refused(*composed.refusal);
@@ -110,9 +114,15 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
   for (const FirewallCommand& command : composed.commands) {
     const ProcessExit exit = system.Start(command.command_line);
     report.Command(command.command_line, exit);
-    if (!exit.started) return CallStatus::kShellNotStarted;
+    if (!exit.started) {
+      report.EndsFor(CallReason::kNotStarted);
+      return CallStatus::kShellNotStarted;
+    }
     const bool succeeded = exit.exit_code.has_value() && *exit.exit_code == 0;
-    if (command.exit_code_counts && !succeeded) return CallStatus::kChangeFailed;
+    if (command.exit_code_counts && !succeeded) {
+      report.EndsFor(CallReason::kNetshFailed);
+      return CallStatus::kChangeFailed;
+    }
   }
   return CallStatus::kDone;
 }

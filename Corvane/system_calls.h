@@ -5,6 +5,7 @@
 
 #include "platform/active_profiles.h"
 #include "platform/firewall_rules.h"
+#include "platform/firewall_state.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
 #include "report/call_report.h"
@@ -25,6 +26,12 @@ class SystemCalls {
   // firewall's API.
   virtual FirewallOpening OpenFirewall() {
     return {nullptr, {"CoCreateInstance NetFwPolicy2", kNotImplementedResult, ErrorKind::kResult}};
+  }
+  // As ReadFirewallState. Unless a system says so the firewall cannot say,
+  // as on a machine without the firewall's API.
+  virtual FirewallStateReading FirewallState() {
+    return {std::nullopt,
+            {"CoCreateInstance NetFwPolicy2", kNotImplementedResult, ErrorKind::kResult}};
   }
   // When the call began, for its report.
   virtual UtcTime CallTime() noexcept { return {}; }

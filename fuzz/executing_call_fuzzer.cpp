@@ -25,6 +25,7 @@
 // all of the call's new ones.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,7 @@
 #include "lists/comma_text.h"
 #include "lists/text_encoding.h"
 #include "memory_firewall.h"
+#include "report/reason_words.h"
 #include "report/refusal_words.h"
 #include "run_time_execute.h"
 
@@ -414,7 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> refusal =
       variables_refusal || !utf8 ? variables_refusal : Utf8Refusal("settings", settings);
   if (refusal) {
-    if (status != 1 || system.lines.size() != 3 || system.lines[1] != *refusal) __builtin_trap();
+    if (status != 1 || system.lines.size() != 4 || system.lines[1] != *refusal) __builtin_trap();
   }
   // Every start but the last went on to the next.
   for (std::size_t i = 0; i + 1 < started.size(); ++i) {
@@ -447,12 +449,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::vector<std::string>& lines = system.lines;
-  if (lines.size() < 2 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
+  if (lines.size() < 3 || lines.front().rfind("Corvane: call ", 0) != 0) __builtin_trap();
   const std::string meaning(
       corvane::CallStatusMeaning(static_cast<corvane::CallStatus>(status), api));
-  if (lines.back() != "Corvane: status " + std::to_string(status) + ": " + meaning) {
+  // The status line, which may go on to say what a stopped service means,
+  // then the reason, one of the table's words, which 0, 1 and 3 fix.
+  const std::string status_line = "Corvane: status " + std::to_string(status) + ": " + meaning;
+  const std::string& said = lines[lines.size() - 2];
+  if (said != status_line && said.rfind(status_line + ": the firewall service, ", 0) != 0) {
     __builtin_trap();
   }
+  const std::string reason = lines.back().rfind("Corvane: reason: ", 0) == 0
+                                 ? lines.back().substr(std::string("Corvane: reason: ").size())
+                                 : std::string();
+  const auto reasons = corvane::ReasonWordings();
+  if (std::none_of(reasons.begin(), reasons.end(),
+                   [&](const corvane::ReasonWording& row) { return row.word == reason; })) {
+    __builtin_trap();
+  }
+  const char* const fixed[] = {"done", "refused", nullptr, "internal"};
+  if (status < 4 && fixed[status] != nullptr && reason != fixed[status]) __builtin_trap();
   std::size_t first_other = 1;
   while (first_other < lines.size() && lines[first_other].rfind("Corvane: warning: ", 0) == 0) {
     if (!IsWellFormedWarning(lines[first_other])) __builtin_trap();
@@ -460,7 +476,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (status == 1 && first_other != 1) __builtin_trap();
   // The refusal comes straight before the status line.
-  if (status == 1 && !IsAWordedRefusal(lines[lines.size() - 2])) __builtin_trap();
+  if (status == 1 && !IsAWordedRefusal(lines[lines.size() - 3])) __builtin_trap();
   if ((status == 0 || status == 2 || status == 4) && !refusal &&
       !TakesNoDefault(corvane::ReadCommaText(settings.c_str(), encoding))) {
     __builtin_trap();

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "call_status.h"
+#include "firewall_state_call.h"
 #include "nsis/details_list_win32.h"
 #include "nsis/installer_text_win32.h"
+#include "nsis/last_call.h"
 #include "nsis/switch_list.h"
 #include "real_system.h"
 #include "report/call_report.h"
@@ -43,6 +45,7 @@ class InstallerSystem final : public SystemCalls {
   ProcessExit Start(const std::string& command_line) override { return real_.Start(command_line); }
   ActiveProfilesReading ActiveProfiles() override { return real_.ActiveProfiles(); }
   FirewallOpening OpenFirewall() override { return real_.OpenFirewall(); }
+  FirewallStateReading FirewallState() override { return real_.FirewallState(); }
   UtcTime CallTime() noexcept override { return real_.CallTime(); }
   std::uint32_t ProcessId() noexcept override { return real_.ProcessId(); }
   std::uint32_t RandomPart() noexcept override { return real_.RandomPart(); }
@@ -51,6 +54,7 @@ class InstallerSystem final : public SystemCalls {
   }
   void Publish(const CallReport& report) noexcept override {
     real_.Publish(report);
+    KeepLastCall(report);
     if (details_ == nullptr) return;
     try {
       for (const std::string& line : report.Lines()) {
@@ -79,6 +83,7 @@ void ReportCallMistake(const std::string& mistake) noexcept {
   report.RefusedCall(mistake);
   report.Status(CallStatus::kSettingsRefused);
   real.Publish(report);
+  KeepLastCall(report);
 }
 
 // Takes the call's own items off the stack.
@@ -93,6 +98,8 @@ void Finish(std::uint32_t status, extra_parameters* extra) {
     extra->exec_flags->exec_error = 1;
   }
 }
+
+void PushText(const std::string& text) { pushstring(InstallerStringFrom(text).c_str()); }
 
 }  // namespace
 
@@ -138,7 +145,52 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
     Finish(status, extra);
   } catch (...) {
     g_progress_details = nullptr;
-    if (!finished) Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+    if (!finished) {
+      KeepInternalFailure();
+      Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+    }
+  }
+}
+
+}  // namespace corvane::nsis
+
+namespace corvane::nsis {
+
+void RunNsisState(HWND installer_window, extra_parameters* extra) noexcept {
+  std::uint32_t status = static_cast<std::uint32_t>(CallStatus::kInternalFailure);
+  StateCall state;
+  try {
+    const DetailsList details(installer_window);
+    InstallerSystem system(InstallerEncoding(), &details);
+    state = ReadStateCall(system, InstallerEncoding());
+    status = static_cast<std::uint32_t>(state.status);
+  } catch (...) {
+    KeepInternalFailure();
+    state = {};
+  }
+  try {
+    PushText(state.enabled);
+    PushText(state.active);
+    PushText(state.status == CallStatus::kDone ? (state.policy_overrides ? "1" : "0") : "");
+  } catch (...) {
+    // Out of memory for a string: the status still comes last.
+  }
+  Finish(status, extra);
+}
+
+void PushLastReason() noexcept {
+  try {
+    PushText(LastReason());
+  } catch (...) {
+    pushstring(TEXT(""));
+  }
+}
+
+void PushLastClosingLine() noexcept {
+  try {
+    PushText(LastClosingLine());
+  } catch (...) {
+    pushstring(TEXT(""));
   }
 }
 

@@ -17,4 +17,17 @@ namespace corvane::nsis {
 // The stack functions must have been set up (EXDLL_INIT).
 void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* extra) noexcept;
 
+// Corvane::State: takes nothing off the stack; pushes the profiles whose
+// firewall is on, the active profiles (word lists, "domain,private,public",
+// empty for none), whether group policy overrides local rules ("1" or "0"),
+// and last the status, 0 or 4 when the firewall cannot say (the three then
+// empty); the error flag is set when it is not 0. Its report goes where an
+// Add's does.
+void RunNsisState(HWND installer_window, extra_parameters* extra) noexcept;
+
+// Corvane::Why and Corvane::WhyText: push the last call's reason word and
+// its report's status line (empty before any call).
+void PushLastReason() noexcept;
+void PushLastClosingLine() noexcept;
+
 }  // namespace corvane::nsis

@@ -7,6 +7,7 @@
 #include "lists/ansi_text.h"
 #include "platform/console_output.h"
 #include "platform/report_sink.h"
+#include "report/reason_words.h"
 #include "report/refusal_words.h"
 
 namespace corvane {
@@ -149,11 +150,17 @@ std::string_view CallStatusMeaning(CallStatus status, bool through_api) {
   return CallStatusMeaning(status);
 }
 
+std::string_view StateStatusMeaning(CallStatus status) {
+  return status == CallStatus::kChangeFailed ? "the firewall's state could not be read"
+                                             : CallStatusMeaning(status);
+}
+
 void CallReport::Lose() noexcept {
   lost_ = true;
   lines_.clear();
   block_.clear();
   block_lines_ = 0;
+  closing_.clear();
 }
 
 const std::string& CallReport::Block() const noexcept {
@@ -259,6 +266,7 @@ void CallReport::Profiles(const ActiveProfilesReading& reading,
       Add("profiles: " + Hex(*reading.types, 1) + " " +
           (profile_list.empty() ? std::string("none") : std::string(profile_list)));
     } else {
+      NoteFailure(reading.failure);
       Add(std::string("profiles: ") +
           (reading.failure.call != nullptr ? reading.failure.call : "reading") +
           " failed: " + Hex(reading.failure.code, 8) + ": " + Words(reading.failure, encoding_));
@@ -312,6 +320,14 @@ namespace {
 
 // E_ACCESSDENIED: the setup is not elevated.
 constexpr std::uint32_t kAccessDeniedResult = 0x80070005;
+// What the firewall's API gives while its service is stopped or disabled:
+// EPT_S_NOT_REGISTERED and RPC_S_SERVER_UNAVAILABLE.
+constexpr std::uint32_t kNoEndpointResult = 0x800706D9;
+constexpr std::uint32_t kServerUnavailableResult = 0x800706BA;
+
+bool ServiceStopped(std::uint32_t code) {
+  return code == kNoEndpointResult || code == kServerUnavailableResult;
+}
 
 std::string ApiFailure(const FailedCall& failure, TextEncoding encoding) {
   std::string text = std::string(failure.call != nullptr ? failure.call : "a step") +
@@ -324,7 +340,12 @@ std::string ApiFailure(const FailedCall& failure, TextEncoding encoding) {
 
 }  // namespace
 
+void CallReport::NoteFailure(const FailedCall& failure) noexcept {
+  if (first_failure_ == 0 && failure.kind == ErrorKind::kResult) first_failure_ = failure.code;
+}
+
 void CallReport::ApiStep(std::string_view words, const FirewallStep& step) noexcept {
+  if (!step.Succeeded()) NoteFailure(step.failure);
   try {
     std::string line = "api: " + std::string(words) + ": ";
     line += step.Succeeded() ? "done" + Milliseconds(step.elapsed_ms)
@@ -336,6 +357,7 @@ void CallReport::ApiStep(std::string_view words, const FirewallStep& step) noexc
 }
 
 void CallReport::ApiOpening(const FailedCall& failure) noexcept {
+  NoteFailure(failure);
   try {
     Add("api: open the firewall's rules: " + ApiFailure(failure, encoding_));
   } catch (...) {
@@ -351,13 +373,99 @@ void CallReport::Api(std::string_view text) noexcept {
   }
 }
 
-void CallReport::Status(CallStatus status, bool through_api) noexcept {
+void CallReport::CallForState(const UtcTime& at) noexcept {
   try {
-    Add("status " + std::to_string(static_cast<std::uint32_t>(status)) + ": " +
-        std::string(CallStatusMeaning(status, through_api)));
+    Add("call state at " + Iso8601(at));
   } catch (...) {
     Lose();
   }
+}
+
+void CallReport::State(const FirewallStateReading& reading, std::string_view enabled_list,
+                       std::string_view active_list) noexcept {
+  const auto listed = [](std::string_view list) {
+    return list.empty() ? std::string("none") : std::string(list);
+  };
+  try {
+    if (!reading.state) {
+      NoteFailure(reading.failure);
+      Add("state: read the firewall's state: " + ApiFailure(reading.failure, encoding_));
+      return;
+    }
+    Add("state: firewall on: " + listed(enabled_list));
+    Add("state: active profiles: " + listed(active_list));
+    Add(std::string("state: group policy overrides local rules: ") +
+        (reading.state->policy_overrides ? "1" : "0"));
+  } catch (...) {
+    Lose();
+  }
+}
+
+namespace {
+
+// The reason the call ends for: what the status alone says, then what the
+// first failed step's HRESULT says, then what the call said, then what a
+// status that nothing explained says.
+CallReason EndingReason(CallStatus status, std::optional<CallReason> said,
+                        std::uint32_t first_failure) {
+  switch (status) {
+    case CallStatus::kDone: return CallReason::kDone;
+    case CallStatus::kSettingsRefused: return CallReason::kRefused;
+    case CallStatus::kInternalFailure: return CallReason::kInternal;
+    default: break;
+  }
+  if (ServiceStopped(first_failure)) return CallReason::kServiceStopped;
+  if (first_failure == kAccessDeniedResult) return CallReason::kAccessDenied;
+  if (said) return *said;
+  return status == CallStatus::kShellNotStarted ? CallReason::kNotStarted
+                                                : CallReason::kNetshFailed;
+}
+
+// Whether the call is known to have changed nothing, which a status 4 line
+// then says.
+bool NothingChanged(std::optional<CallReason> said) {
+  if (!said) return false;
+  switch (*said) {
+    case CallReason::kProfilesUnreadable:
+    case CallReason::kCannotList:
+    case CallReason::kAddUndone: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void CallReport::Close(CallStatus status, std::string_view meaning) noexcept {
+  ended_for_ = EndingReason(status, reason_, first_failure_);
+  try {
+    std::string line = "status " + std::to_string(static_cast<std::uint32_t>(status)) + ": ";
+    line += meaning;
+    if (ended_for_ == CallReason::kServiceStopped) {
+      line += ": the firewall service, Windows Defender Firewall (mpssvc), is not running";
+      if (status == CallStatus::kChangeFailed && NothingChanged(reason_)) {
+        line += "; nothing was changed";
+      }
+      line +=
+          "; start the service (as an administrator: sc start mpssvc), then run the setup again";
+    }
+    Add(line);
+    if (!lost_) closing_ = std::move(line);
+    Add("reason: " + std::string(ReasonWord(ended_for_)));
+  } catch (...) {
+    Lose();
+  }
+}
+
+void CallReport::Status(CallStatus status, bool through_api) noexcept {
+  if (!reason_ && through_api && status == CallStatus::kShellNotStarted) {
+    reason_ = CallReason::kApiUnreachable;
+  }
+  Close(status, CallStatusMeaning(status, through_api));
+}
+
+void CallReport::StateStatus(CallStatus status) noexcept {
+  if (!reason_ && status == CallStatus::kChangeFailed) reason_ = CallReason::kStateUnreadable;
+  Close(status, StateStatusMeaning(status));
 }
 
 }  // namespace corvane

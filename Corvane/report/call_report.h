@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "call_reason.h"
 #include "call_status.h"
 #include "lists/text_encoding.h"
 #include "platform/active_profiles.h"
 #include "platform/firewall_rules.h"
+#include "platform/firewall_state.h"
 #include "platform/run_hidden.h"
 #include "platform/utc_time.h"
 #include "report/host_words.h"
@@ -28,6 +31,7 @@ inline constexpr std::size_t kMaxReportedValueLength = 200;
 //   Corvane:   | The requested operation requires elevation (Run as administrator).
 //   Corvane: exit 1 after 41 ms
 //   Corvane: status 4: the firewall change failed
+//   Corvane: reason: netsh-failed
 //
 // Best effort: every method catches its own failures (out of memory), after
 // which the report is lost and says nothing at all; the call it describes is
@@ -68,10 +72,33 @@ class CallReport {
   // What could not be opened: "api: open the firewall's rules: <step>
   // failed: 0x80004001 Not implemented".
   void ApiOpening(const FailedCall& failure) noexcept;
+  // A reading of the firewall's state: "call state at <time>" first.
+  void CallForState(const UtcTime& at) noexcept;
+  // The reading, with the profile lists made of its bits (empty for none):
+  // "state: firewall on: domain,private", "state: active profiles: private",
+  // "state: group policy overrides local rules: 0"; or the step that failed.
+  void State(const FirewallStateReading& reading, std::string_view enabled_list,
+             std::string_view active_list) noexcept;
   // A line of the API's own: "api: <text>".
   void Api(std::string_view text) noexcept;
-  // Through the API a status 2 says that its API could not be reached.
+  // Why the call ends, said where the step that ends it is reported: the
+  // reason line gives it, unless the status says more (0, 1 and 3 are
+  // always done, refused and internal) or the first failed step's HRESULT
+  // does (the firewall service stopped, access denied). Kept through a lost
+  // report: it is no line.
+  void EndsFor(CallReason reason) noexcept { reason_ = reason; }
+  // The last two lines: "status <N>: <meaning>", with what a stopped
+  // firewall service means and what to do, and "reason: <word>". Through
+  // the API a status 2 says that its API could not be reached.
   void Status(CallStatus status, bool through_api = false) noexcept;
+  // The same for a reading of the firewall's state, whose status 4 says
+  // that the state could not be read.
+  void StateStatus(CallStatus status) noexcept;
+  // The reason Status gave (kInternal before it).
+  CallReason Reason() const noexcept { return ended_for_; }
+  // The status line as Status wrote it, without "Corvane: "; empty before
+  // it and once the report is lost.
+  const std::string& ClosingLine() const noexcept { return closing_; }
 
   // The lines so far, without line ends; empty once the report is lost.
   const std::vector<std::string>& Lines() const noexcept { return lines_; }
@@ -84,11 +111,17 @@ class CallReport {
   void Add(std::string_view text) noexcept;
   void Lose() noexcept;
   void AddOutput(const CapturedOutput& output) noexcept;
+  void NoteFailure(const FailedCall& failure) noexcept;
+  void Close(CallStatus status, std::string_view meaning) noexcept;
 
   TextEncoding encoding_;
   const HostWords* words_;
   std::vector<std::string> lines_;
   bool lost_ = false;
+  std::optional<CallReason> reason_;
+  std::uint32_t first_failure_ = 0;  // the first failed step's code; 0 none
+  CallReason ended_for_ = CallReason::kInternal;
+  std::string closing_;
   mutable std::string block_;
   mutable std::size_t block_lines_ = 0;
 };
@@ -112,5 +145,8 @@ std::string_view CallStatusMeaning(CallStatus status);
 // The same for a call through the firewall's API (Interface 2), whose
 // status 2 says that the API could not be reached.
 std::string_view CallStatusMeaning(CallStatus status, bool through_api);
+// The same for a reading of the firewall's state, whose status 4 says that
+// the state could not be read.
+std::string_view StateStatusMeaning(CallStatus status);
 
 }  // namespace corvane

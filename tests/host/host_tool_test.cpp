@@ -198,8 +198,52 @@ TEST(HostTool, AnswersBadCommandLinesWithAMessage) {
       {{"1,,1,,53,1,0,,3", "2,,1,,53,1,0,,3"}, 64, {"unexpected argument \"2,,1,,53,1,0,,3\""}},
       {{"--dll", "no-such-plugin.dll", "1,,1,,53,1,0,,3"}, 65, {"cannot load no-such-plugin.dll"}},
       {{"--dll", kLibraryWithoutEntry, "1,,1,,53,1,0,,3"}, 65, {"has no RunTimeExecute export"}},
+      {{"--state", "1,,1,,53,1,0,,3"}, 64, {"--state takes no settings"}},
   };
   for (const ToolCase& row : cases) Check(row);
+}
+
+// The preview names the reasons each road can end for, as the report's
+// last line gives them.
+TEST(HostTool, PreviewsTheReasonsACallMayEndFor) {
+  const ToolCase cases[] = {
+      {{"--preview", "0,Web,1,,80,0,0,,3,1"},
+       0,
+       {"\nReasons it may end for: done, not-started, netsh-failed, internal\n"}},
+      {{"--preview", "1,,1,,53,1,0,,3"},
+       0,
+       {"\nReasons it may end for: done, not-started, netsh-failed, internal\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,0,1"},
+       0,
+       {"\nReasons it may end for: done, profiles-unreadable, no-active-profile, not-started, "
+        "netsh-failed, service-stopped, access-denied, internal\n"}},
+      {{"--preview", "0,Web,1,,80,0,0,,3,2"},
+       0,
+       {"\nReasons it may end for: done, api-unreachable, cannot-list, add-undone, not-undone, "
+        "duplicate-left, service-stopped, access-denied, internal\n"}},
+      {{"--preview", "1,Web,1,,80,0,,,,2"},
+       0,
+       {"\nReasons it may end for: done, api-unreachable, cannot-list, not-removed, "
+        "service-stopped, access-denied, internal\n"}},
+  };
+  for (const ToolCase& row : cases) Check(row);
+}
+
+// Here the firewall cannot say (natively there is none; Wine's answers
+// E_NOTIMPL once its object is made): status 4, the step and its HRESULT in
+// the report, and the reason for it; no plug-in is loaded and nothing runs.
+TEST(HostTool, SaysWhenTheFirewallCannotSayItsState) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--state"}, {"--state", "--utf8"}}) {
+    Check({arguments,
+           4,
+           {"Status 4: the firewall's state could not be read\nCorvane: call state at ",
+            "\nCorvane: state: read the firewall's state: ", " failed: 0x80004001 ",
+            "\nCorvane: status 4: the firewall's state could not be read\n"
+            "Corvane: reason: state-unreadable\n"}});
+    const CapturedRun run = RunAndCapture(HostToolPath(), arguments);
+    EXPECT_EQ(run.output.find("Firewall on:"), std::string::npos) << run.output;
+  }
 }
 
 TEST(HostTool, PreviewsWhatTheSettingsMean) {
@@ -546,7 +590,7 @@ TEST(HostTool, PrintsTheReportWhateverCorvaneLogSays) {
            0,
            {"Status 0: done\n", "\nCorvane: call firewall at ",
             "\nCorvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53",
-            "\nCorvane: status 0: done\n"}});
+            "\nCorvane: status 0: done\nCorvane: reason: done\n"}});
     EXPECT_EQ(corvane::test::ReadWholeFile("relative-corvane.log"), "");
   }
 }

@@ -72,7 +72,8 @@ TEST(HostToolUtf8, RunsTheUtf8ExportWithEveryCharacterAsGiven) {
                 "Corvane: run: " +
                 kAdd +
                 "\nCorvane: exit 0 after T ms\n"
-                "Corvane: status 0: done\n")
+                "Corvane: status 0: done\n"
+                "Corvane: reason: done\n")
       << run.output;
   EXPECT_EQ(RecordedCommands(netsh.Log()), AsRecorded({kDelete, kAdd})) << netsh.Log();
 }

@@ -3,7 +3,10 @@
 ; CORVANE_NSIS_NAME and CORVANE_NSIS_PROGRAM, and writes what it got to the
 ; file CORVANE_NSIS_RESULT names: the status popped, the error flag, the
 ; value pushed under the call (popped intact, or not), and whether every
-; register kept its value. A Unicode installer writes it in UTF-16LE, so
+; register kept its value; and, when CORVANE_NSIS_WHY names a file, what
+; Corvane::Why and Corvane::WhyText then push and the three values a
+; Corvane::State call (CORVANE_NSIS_CALL=state) pushed under its status.
+; A Unicode installer writes them in UTF-16LE, so
 ; that every character it holds shows; an ANSI one in its code page.
 ;
 ; Run silently (/S) it shows nothing. Run with its window (the tests give it
@@ -48,6 +51,11 @@ Var stack
 Var left
 Var result
 Var handle
+Var why
+Var whytext
+Var state_on
+Var state_active
+Var state_policy
 
 !macro TestFileWrite HANDLE TEXT
   !ifdef NSIS_UNICODE
@@ -156,6 +164,8 @@ Section
       Corvane::Add /NAME $R1 /PROGRAM $R2 /DIR sideways /END
     ${Case} "profile-all"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /PROFILE all /END
+    ${Case} "state"
+      Corvane::State
     ${Case} "details"
       Corvane::Add /NAME $R1 /PROGRAM $R2 /END
       Pop $0
@@ -169,6 +179,11 @@ Section
     StrCpy $errors "yes"
   ${EndIf}
   Pop $0 ; the status
+  ${If} $call == "state"
+    Pop $state_policy
+    Pop $state_active
+    Pop $state_on
+  ${EndIf}
   ; Without /END the call's own items stay on the stack, above the sentinel.
   ${If} $call == "no-end"
     Pop $left
@@ -180,6 +195,10 @@ Section
     StrCpy $left "$left|$stack"
   ${EndIf}
   Pop $stack
+  Corvane::Why
+  Pop $why
+  Corvane::WhyText
+  Pop $whytext
   ReadEnvStr $result CORVANE_NSIS_NAME
   ReadEnvStr $handle CORVANE_NSIS_PROGRAM
   ${If} "$1$2$3$4$5$6$7$8$9" == "r1r2r3r4r5r6r7r8r9"
@@ -198,6 +217,14 @@ Section
   !insertmacro TestFileWrite $handle "left=$left$\n"
   !insertmacro TestFileWrite $handle "registers=$registers$\n"
   FileClose $handle
+  ReadEnvStr $result CORVANE_NSIS_WHY
+  ${If} $result != ""
+    FileOpen $handle $result w
+    !insertmacro TestFileWrite $handle "why=$why$\n"
+    !insertmacro TestFileWrite $handle "whytext=$whytext$\n"
+    !insertmacro TestFileWrite $handle "state=$state_on|$state_active|$state_policy$\n"
+    FileClose $handle
+  ${EndIf}
   IfSilent done
   ; The details list's lines, read back from the list itself.
   ReadEnvStr $result CORVANE_NSIS_SHOWN

@@ -17,6 +17,7 @@
 
 #include "corvane_plugin.h"
 #include "fake_netfw/fake_netfw_registration.h"
+#include "fake_netfw/fake_netfw_state.h"
 #include "fake_netfw/test_firewall.h"
 #include "nsis_test_text_win32.h"
 #include "plugin_module_win32.h"
@@ -288,9 +289,9 @@ TEST_P(NsisPlugin, ACallMistakeIsWrittenWhereTheReportGoes) {
     const std::string bytes = ReadWholeFile(report_log_);
     const std::string report = IsUnicode(GetParam()) ? bytes : AnsiToUtf8(bytes);
     EXPECT_EQ(Shapes(report, "\r\n"),
-              (std::vector<std::string>{"Corvane: call nsis at <time>",
-                                        std::string("Corvane: refused: ") + row.refused,
-                                        "Corvane: status 1: settings refused, nothing run"}));
+              (std::vector<std::string>{
+                  "Corvane: call nsis at <time>", std::string("Corvane: refused: ") + row.refused,
+                  "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}));
   }
 }
 
@@ -386,6 +387,73 @@ TEST_P(NsisPlugin, ViaApiLeavesTheFirewallAsTheEnginesInterfaceTwoCall) {
   EXPECT_EQ(RecordedCommands(ReadWholeFile(log_), "command=").size(), 2u);
 }
 
+// Corvane::Why and Corvane::WhyText after each kind of call: the reason's
+// word and the report's status line; Corvane::State pushes the profiles
+// whose firewall is on, the active ones and the policy flag under its
+// status, from the tests' firewall, and empty values with status 4 from
+// Wine's own, which cannot say. A stopped firewall service is said so.
+TEST_P(NsisPlugin, WhySaysTheLastCallsReasonAndStateTheFirewalls) {
+  const std::string why_file = result_ + ".why";
+  const ScopedEnvironmentVariable why_variable("CORVANE_NSIS_WHY", why_file);
+  const auto run = [&](const std::string& call) {
+    DeleteFileA(why_file.c_str());
+    const std::string result = RunCall(call);
+    return std::make_pair(result, InstallerFile(why_file));
+  };
+  const std::string kStatusFour = "status=4\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\n";
+  const std::string kStopped =
+      ": the firewall service, Windows Defender Firewall (mpssvc), is not running";
+
+  EXPECT_EQ(run("program-add"),
+            std::make_pair(std::string(kDone), std::string("why=done\nwhytext=status 0: done\n"
+                                                           "state=||\n")));
+  EXPECT_EQ(run("profile-all"),
+            std::make_pair(std::string(kRefused),
+                           std::string("why=refused\nwhytext=status 1: settings refused, nothing "
+                                       "run\nstate=||\n")));
+  netsh_.SetExitCodes("0,1");
+  EXPECT_EQ(run("program-add"),
+            std::make_pair(kStatusFour,
+                           std::string("why=netsh-failed\nwhytext=status 4: the firewall change "
+                                       "failed\nstate=||\n")));
+  // Wine's own firewall object cannot say.
+  EXPECT_EQ(run("state"),
+            std::make_pair(kStatusFour, std::string("why=state-unreadable\nwhytext=status 4: "
+                                                    "the firewall's state could not be read\n"
+                                                    "state=||\n")));
+
+  const FakeFirewallRegistration registration;
+  ASSERT_TRUE(registration.Registered());
+  TestFirewall firewall("nsis-why");
+  const ScopedEnvironmentVariable current(kFakeNetFwAnswerVariable, std::string("mask:2"));
+  firewall.Enabled(std::string("mask:7"));
+  firewall.ModifyState(std::string("1"));
+  EXPECT_EQ(run("state"), std::make_pair(std::string(kDone),
+                                         std::string("why=done\nwhytext=status 0: done\n"
+                                                     "state=domain,private,public|private|1\n")));
+  firewall.Enabled(std::string("mask:5"));
+  firewall.ModifyState(std::string("2"));
+  EXPECT_EQ(run("state").second,
+            "why=done\nwhytext=status 0: done\nstate=domain,public|private|0\n");
+  firewall.FailOn(std::string("get_FirewallEnabled:2:0x800706D9"));
+  EXPECT_EQ(run("state"),
+            std::make_pair(kStatusFour,
+                           "why=service-stopped\nwhytext=status 4: the firewall's state could "
+                           "not be read" +
+                               kStopped +
+                               "; start the service (as an administrator: sc start mpssvc), then "
+                               "run the setup again\nstate=||\n"));
+  firewall.Seed(OtherProgramsRules(20));
+  firewall.FailOn(std::string("Add:1:0x800706BA"));
+  EXPECT_EQ(run("api-program-add"),
+            std::make_pair(kStatusFour,
+                           "why=service-stopped\nwhytext=status 4: the firewall change failed" +
+                               kStopped +
+                               "; nothing was changed; start the service (as an administrator: "
+                               "sc start mpssvc), then run the setup again\nstate=||\n"));
+  EXPECT_TRUE(firewall.Rules() == OtherProgramsRules(20));
+}
+
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.
 TEST_P(NsisPlugin, AValueUtf8CannotCarryIsRefused) {
   if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
@@ -421,6 +489,7 @@ TEST_P(NsisPlugin, TheDetailsListShowsProgressTheReportAndMistakes) {
           "\" dir=in action=allow program=\"" + program + "\" enable=yes profile=any remoteip=any",
       "Corvane: exit 0 after <M> ms",
       "Corvane: status 0: done",
+      "Corvane: reason: done",
       "Corvane: refused: Corvane::Remove: /PROTOCOL \"ftp\" is not tcp, udp or both; nothing "
       "run",
       "Configure Firewall: 0%",
@@ -496,7 +565,7 @@ std::string PluginFolder() {
 // its version resource.
 class NsisPluginImage : public testing::TestWithParam<std::string> {};
 
-TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) {
+TEST_P(NsisPluginImage, ExportsItsFunctionsAloneImportsSystemDllsAndStaysSmall) {
   const std::string path = PluginFolder() + "\\" + GetParam() + "\\Corvane.dll";
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
@@ -518,8 +587,8 @@ TEST_P(NsisPluginImage, ExportsAddAndRemoveAloneImportsSystemDllsAndStaysSmall) 
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     named.push_back(reinterpret_cast<const char*>(base + names[i]));
   }
-  EXPECT_EQ(named, (std::vector<std::string>{"Add", "Remove"}));
-  EXPECT_EQ(exports->NumberOfFunctions, 2u);
+  EXPECT_EQ(named, (std::vector<std::string>{"Add", "Remove", "State", "Why", "WhyText"}));
+  EXPECT_EQ(exports->NumberOfFunctions, 5u);
   EXPECT_EQ(GetProcAddress(module, "RunTimeExecute"), nullptr);
 
   const IMAGE_DATA_DIRECTORY& import_entry =

@@ -92,6 +92,8 @@ skip 'corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS   # run: ca
   'the usage synopsis'
 skip 'corvane-host --preview [--utf8] [--variables TEXT] SETTINGS      # explain, run nothing' \
   'the usage synopsis'
+skip 'corvane-host --state [--utf8]                                     # is the firewall on: ask it, change nothing' \
+  'the usage synopsis'
 skip 'corvane-host --help' 'the usage synopsis'
 skip 'scripts/fuzz 3600                     # an hour per target' 'a long fuzz campaign'
 skip 'scripts/fuzz 600 executing_call       # one target' 'a long fuzz campaign'
@@ -118,6 +120,12 @@ run 1 'build/native/bin/corvane-host --preview '\''0,Tool,0,C:\Acme\tool.exe,,,0
 run 0 'build/native/bin/corvane-host --preview --utf8 --variables '\''ПАПКА,C:\Программы\李明'\'' '\''0,"Ελληνικά 规则",0,$папка$\app.exe,,,1,,3,1'\''' \
   'netsh.exe advfirewall firewall delete rule name="Ελληνικά 规则" dir=in program="C:\Программы\李明\app.exe"' \
   'netsh.exe advfirewall firewall add rule name="Ελληνικά 规则" dir=in action=allow program="C:\Программы\李明\app.exe" enable=yes profile=any remoteip=localsubnet'
+run 4 'build/native/bin/corvane-host --state' \
+  "Status 4: the firewall's state could not be read" \
+  'Corvane: reason: state-unreadable'
+run 4 'scripts/wine-run build/win32/bin/corvane-host.exe --state' \
+  "Corvane: state: read the firewall's state: get_FirewallEnabled failed: 0x80004001" \
+  'Corvane: reason: state-unreadable'
 run 0 'cmake --preset win32 && cmake --build --preset win32'
 run 0 'makensis -NOCD -DCORVANE_PLUGINS=build/win32/nsis -DOUTFILE=build/acme-server-setup.exe nsis/example.nsi' \
   --makes build/acme-server-setup.exe

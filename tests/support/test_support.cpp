@@ -76,6 +76,11 @@ bool CallRecorder::ProcessRuns(std::uint32_t process_id) noexcept {
   return std::find(running_.begin(), running_.end(), process_id) != running_.end();
 }
 
+FirewallStateReading CallRecorder::FirewallState() {
+  log_.push_back("firewall state");
+  return firewall_state_;
+}
+
 void CallRecorder::SetActiveProfiles(std::optional<std::uint32_t> types) {
   active_profiles_ = {types};
   // EPT_S_NOT_REGISTERED, as a firewall service that is not running gives.

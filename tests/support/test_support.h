@@ -81,6 +81,9 @@ class CallRecorder final : public SystemCalls {
     random_ = random;
   }
   void SetRunningProcesses(std::vector<std::uint32_t> running) { running_ = std::move(running); }
+  // What reading the firewall's state gives (by default: it cannot say,
+  // as SystemCalls' own answer).
+  void SetFirewallState(FirewallStateReading reading) { firewall_state_ = std::move(reading); }
 
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Starts() const;  // the command lines started, in order
@@ -90,6 +93,8 @@ class CallRecorder final : public SystemCalls {
   ActiveProfilesReading ActiveProfiles() override;
   // Logs "open firewall".
   FirewallOpening OpenFirewall() override;
+  // Logs "firewall state".
+  FirewallStateReading FirewallState() override;
   UtcTime CallTime() noexcept override { return kCallTime; }
   std::uint32_t ProcessId() noexcept override { return process_id_; }
   std::uint32_t RandomPart() noexcept override { return random_; }
@@ -109,6 +114,7 @@ class CallRecorder final : public SystemCalls {
   std::size_t next_exit_ = 0;
   ActiveProfilesReading active_profiles_ = {kAllProfiles};
   std::optional<MemoryFirewall> firewall_;
+  FirewallStateReading firewall_state_ = SystemCalls::FirewallState();
   FailedCall opening_failure_ = {"CoCreateInstance NetFwPolicy2", kNotImplementedResult,
                                  ErrorKind::kResult};
   std::vector<std::string> report_;

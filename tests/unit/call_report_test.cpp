@@ -67,6 +67,13 @@ ProcessExit Uncaptured() {
   return exit;
 }
 
+// What a status line adds when the firewall service is not running and the
+// call changed nothing.
+const std::string kServiceStoppedWords =
+    "the firewall service, Windows Defender Firewall (mpssvc), is not running; nothing was "
+    "changed; start the service (as an administrator: sc start mpssvc), then run the setup "
+    "again";
+
 const std::string kRunOldDelete =
     "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 profile = ALL";
 
@@ -92,44 +99,51 @@ TEST_P(CallReportOfAnExecutingCall, SaysWhatHappenedInOrder) {
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "SECRET,hunter2", row.settings,
                      CallRecorder::Progress(), &status, nullptr);
   EXPECT_EQ(recorder.Report(), row.report);
-  ASSERT_FALSE(recorder.Report().empty());
-  EXPECT_EQ(recorder.Report().back(),
-            "Corvane: status " + std::to_string(status) + ": " +
-                std::string(CallStatusMeaning(static_cast<CallStatus>(status))));
+  ASSERT_GE(recorder.Report().size(), 2u);
+  EXPECT_EQ(recorder.Report()[recorder.Report().size() - 2].rfind(
+                "Corvane: status " + std::to_string(status) + ": " +
+                    std::string(CallStatusMeaning(static_cast<CallStatus>(status))),
+                0),
+            0u);
+  EXPECT_EQ(recorder.Report().back().rfind("Corvane: reason: ", 0), 0u);
   for (const std::string& line : recorder.Report()) EXPECT_EQ(line.find("hunter2"), line.npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallReportOfAnExecutingCall,
     testing::Values(
-        ReportCase{"DeleteAndAddWithTheirOutputAndExitCodes",
-                   "0,Web,1,,80,0,0,,3,1",
-                   {Exited(1, 7, "\r\nNo rules match the specified criteria.\r\n\r\n"),
-                    Exited(0, 41, "Ok.\r\n\r\n")},
-                   kAllProfiles,
-                   {kCallAdv, kRunDel, "Corvane:   | No rules match the specified criteria.",
-                    "Corvane: exit 1 after 7 ms", kRunAdd + "any remoteip=any", "Corvane:   | Ok.",
-                    "Corvane: exit 0 after 41 ms", "Corvane: status 0: done"}},
+        ReportCase{
+            "DeleteAndAddWithTheirOutputAndExitCodes",
+            "0,Web,1,,80,0,0,,3,1",
+            {Exited(1, 7, "\r\nNo rules match the specified criteria.\r\n\r\n"),
+             Exited(0, 41, "Ok.\r\n\r\n")},
+            kAllProfiles,
+            {kCallAdv, kRunDel, "Corvane:   | No rules match the specified criteria.",
+             "Corvane: exit 1 after 7 ms", kRunAdd + "any remoteip=any", "Corvane:   | Ok.",
+             "Corvane: exit 0 after 41 ms", "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"AFailedAddEndsTheCall",
                    "0,Web,1,,80,0,0,,3,1",
                    {Exited(0, 5), Exited(1, 9, "The requested operation requires elevation.\n")},
                    kAllProfiles,
                    {kCallAdv, kRunDel, "Corvane: exit 0 after 5 ms", kRunAdd + "any remoteip=any",
                     "Corvane:   | The requested operation requires elevation.",
-                    "Corvane: exit 1 after 9 ms", "Corvane: status 4: the firewall change failed"}},
-        ReportCase{"ActiveProfilesAsReadAndUsed",
-                   "0,Web,1,,80,0,0,,0,1",
-                   {},
-                   0x5,
-                   {kCallAdv, "Corvane: profiles: 0x5 domain,public", kRunDel,
-                    "Corvane: exit 0 after 0 ms", kRunAdd + "domain,public remoteip=any",
-                    "Corvane: exit 0 after 0 ms", "Corvane: status 0: done"}},
+                    "Corvane: exit 1 after 9 ms", "Corvane: status 4: the firewall change failed",
+                    "Corvane: reason: netsh-failed"}},
+        ReportCase{
+            "ActiveProfilesAsReadAndUsed",
+            "0,Web,1,,80,0,0,,0,1",
+            {},
+            0x5,
+            {kCallAdv, "Corvane: profiles: 0x5 domain,public", kRunDel,
+             "Corvane: exit 0 after 0 ms", kRunAdd + "domain,public remoteip=any",
+             "Corvane: exit 0 after 0 ms", "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"NoActiveProfile",
                    "0,Web,1,,80,0,0,,0,1",
                    {},
                    0x0,
                    {kCallAdv, "Corvane: profiles: 0x0 none",
-                    "Corvane: status 4: the firewall change failed"}},
+                    "Corvane: status 4: the firewall change failed",
+                    "Corvane: reason: no-active-profile"}},
         ReportCase{"ProfilesThatCannotBeRead",
                    "0,Web,1,,80,0,0,,0,1",
                    {},
@@ -137,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {kCallAdv,
                     "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: " +
                         SystemWords(0x800706D9, ErrorKind::kResult),
-                    "Corvane: status 4: the firewall change failed"}},
+                    "Corvane: status 4: the firewall change failed: " + kServiceStoppedWords,
+                    "Corvane: reason: service-stopped"}},
         ReportCase{"AShellThatDoesNotStart",
                    "1,,1,,53,1,0,,3",
                    {NotStarted()},
@@ -146,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
                     "profile = ALL",
                     "Corvane: not started: error 2: " + SystemWords(2),
-                    "Corvane: status 2: network shell could not be started"}},
+                    "Corvane: status 2: network shell could not be started",
+                    "Corvane: reason: not-started"}},
         ReportCase{"AnExitCodeThatCannotBeRead",
                    "1,,1,,53,1,0,,3",
                    {Unreadable({"GetExitCodeProcess", 6})},
@@ -154,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kCallOld, kRunOldDelete,
                     "Corvane: exit unreadable: GetExitCodeProcess error 6: " + SystemWords(6) +
                         " after 12 ms",
-                    "Corvane: status 0: done"}},
+                    "Corvane: status 0: done", "Corvane: reason: done"}},
         // A wait that gave WAIT_ABANDONED has a result to show, not an error
         // code to look up.
         ReportCase{"AWaitThatGaveAnotherResult",
@@ -163,36 +179,38 @@ INSTANTIATE_TEST_SUITE_P(
                    kAllProfiles,
                    {kCallOld, kRunOldDelete,
                     "Corvane: exit unreadable: WaitForSingleObject returned 0x00000080 after 12 ms",
-                    "Corvane: status 0: done"}},
+                    "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"AProcessEndedBySignal",
                    "1,,1,,53,1,0,,3",
                    {Unreadable({"waitpid", 9, ErrorKind::kSignal})},
                    kAllProfiles,
                    {kCallOld, kRunOldDelete,
                     "Corvane: exit unreadable: waitpid error 9: ended by signal 9 after 12 ms",
-                    "Corvane: status 0: done"}},
+                    "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"AFailureWithoutWords",
                    "1,,1,,53,1,0,,3",
                    {Unreadable({nullptr, 0x20000001, ErrorKind::kResult})},
                    kAllProfiles,
                    {kCallOld, kRunOldDelete,
                     "Corvane: exit unreadable: wait error 536870913: unknown error after 12 ms",
-                    "Corvane: status 0: done"}},
-        ReportCase{"OutputThatCouldNotBeCaptured",
-                   "1,,1,,53,1,0,,3",
-                   {Uncaptured()},
-                   kAllProfiles,
-                   {kCallOld,
-                    "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
-                    "profile = ALL",
-                    "Corvane: output: not captured: GetProcAddress error 127",
-                    "Corvane: exit 0 after 3 ms", "Corvane: status 0: done"}},
-        ReportCase{"ARefusalAsThePreviewWordsIt",
-                   "0,Web,1,,80x,0,0,,3,1",
-                   {},
-                   kAllProfiles,
-                   {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
-                    "Corvane: status 1: settings refused, nothing run"}},
+                    "Corvane: status 0: done", "Corvane: reason: done"}},
+        ReportCase{
+            "OutputThatCouldNotBeCaptured",
+            "1,,1,,53,1,0,,3",
+            {Uncaptured()},
+            kAllProfiles,
+            {kCallOld,
+             "Corvane: run: netsh.exe firewall delete portopening protocol = UDP port = 53 "
+             "profile = ALL",
+             "Corvane: output: not captured: GetProcAddress error 127",
+             "Corvane: exit 0 after 3 ms", "Corvane: status 0: done", "Corvane: reason: done"}},
+        ReportCase{
+            "ARefusalAsThePreviewWordsIt",
+            "0,Web,1,,80x,0,0,,3,1",
+            {},
+            kAllProfiles,
+            {kCallAdv, "Corvane: refused: Port \"80x\" is not a decimal port number",
+             "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}},
         ReportCase{
             "WarningsFollowTheCallLineAndPrecedeTheRuns",
             "0,Web,1,,80,0,2,,0,0,out",
@@ -207,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
              "empty field, such as a trailing comma, stays harmless)",
              "Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 "
              "name = \"Web\" profile = CURRENT",
-             "Corvane: exit 0 after 4 ms", "Corvane: status 0: done"}},
+             "Corvane: exit 0 after 4 ms", "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"WarningsPrecedeTheProfilesLine",
                    "0,Web,1,,80,0,0,,0,1,remoteport=443",
                    {},
@@ -219,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "add dir=out)",
                     "Corvane: profiles: 0x1 domain", kRunDel, "Corvane: exit 0 after 0 ms",
                     kRunAdd + "domain remoteip=any remoteport=443", "Corvane: exit 0 after 0 ms",
-                    "Corvane: status 0: done"}},
+                    "Corvane: status 0: done", "Corvane: reason: done"}},
         ReportCase{"AWarnedCallThatFailsStillWarns",
                    "0,Web,1,,80,0,0,,0,1,remoteport=443",
                    {},
@@ -231,20 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "add dir=out)",
                     "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706D9: " +
                         SystemWords(0x800706D9, ErrorKind::kResult),
-                    "Corvane: status 4: the firewall change failed"}},
+                    "Corvane: status 4: the firewall change failed: " + kServiceStoppedWords,
+                    "Corvane: reason: service-stopped"}},
         // The refusal is the message: what would warn is not said beside it.
-        ReportCase{"ARefusedCallHasNoWarnings",
-                   "0,Web,1,,0,443,0,0,,3,1",
-                   {},
-                   kAllProfiles,
-                   {kCallOld, "Corvane: refused: Port \"0\" is outside 1 to 65535",
-                    "Corvane: status 1: settings refused, nothing run"}},
-        ReportCase{"TooFewFields",
-                   "0,Web",
-                   {},
-                   kAllProfiles,
-                   {kCallOld, "Corvane: refused: the settings hold 2 fields; 9 are needed",
-                    "Corvane: status 1: settings refused, nothing run"}}),
+        ReportCase{
+            "ARefusedCallHasNoWarnings",
+            "0,Web,1,,0,443,0,0,,3,1",
+            {},
+            kAllProfiles,
+            {kCallOld, "Corvane: refused: Port \"0\" is outside 1 to 65535",
+             "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}},
+        ReportCase{
+            "TooFewFields",
+            "0,Web",
+            {},
+            kAllProfiles,
+            {kCallOld, "Corvane: refused: the settings hold 2 fields; 9 are needed",
+             "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}}),
     [](const testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
 
 // The block that the log and CorvaneReport get: every line so far with CRLF,
@@ -253,9 +274,10 @@ TEST(CallReport, GivesItsLinesAsOneBlock) {
   CallReport report(TextEncoding::kAnsi);
   EXPECT_EQ(report.Block(), "");
   report.Status(CallStatus::kDone);
-  EXPECT_EQ(report.Block(), "Corvane: status 0: done\r\n");
+  EXPECT_EQ(report.Block(), "Corvane: status 0: done\r\nCorvane: reason: done\r\n");
   report.Warning("a");
-  EXPECT_EQ(report.Block(), "Corvane: status 0: done\r\nCorvane: warning: a\r\n");
+  EXPECT_EQ(report.Block(),
+            "Corvane: status 0: done\r\nCorvane: reason: done\r\nCorvane: warning: a\r\n");
   EXPECT_EQ(report.Block(), ReportBlock(report.Lines()));
 }
 
@@ -265,14 +287,14 @@ TEST(CallReport, CutsALongValueInARefusal) {
   const std::string settings = "0," + name + "\"x,1,,80,0,0,,3,1";
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings.c_str(), nullptr, nullptr,
                      nullptr);
-  ASSERT_EQ(recorder.Report().size(), 3u);
+  ASSERT_EQ(recorder.Report().size(), 4u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: RuleName holds a double quote, which would end its quotes");
 
   // A value with a line end in it stays on its line.
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "",
                      "0,Web,1,,\"8\r\nCorvane: status 0: done\",0,0,,3", nullptr, nullptr, nullptr);
-  ASSERT_EQ(recorder.Report().size(), 3u);
+  ASSERT_EQ(recorder.Report().size(), 4u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"8??Corvane: status 0: done\" is not a decimal port number");
 
@@ -281,14 +303,14 @@ TEST(CallReport, CutsALongValueInARefusal) {
                      "0,Web,1,,\"8\x7f"
                      "9\",0,0,,3",
                      nullptr, nullptr, nullptr);
-  ASSERT_EQ(recorder.Report().size(), 3u);
+  ASSERT_EQ(recorder.Report().size(), 4u);
   EXPECT_EQ(recorder.Report()[1], "Corvane: refused: Port \"8?9\" is not a decimal port number");
 
   const std::string long_port(250, '9');
   const std::string port_settings = "0,Web,1,," + long_port + ",0,0,,3";
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", port_settings.c_str(), nullptr, nullptr,
                      nullptr);
-  ASSERT_EQ(recorder.Report().size(), 3u);
+  ASSERT_EQ(recorder.Report().size(), 4u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: refused: Port \"" + std::string(200, '9') + "...\" is outside 1 to 65535");
 }
@@ -316,9 +338,10 @@ TEST(CallReport, ShowsAnNsisCallMistakeAsARefusedCall) {
     report.NsisCall(UtcTime{2027, 1, 3, 4, 5, 6, 7});
     report.RefusedCall(row.mistake);
     report.Status(CallStatus::kSettingsRefused);
-    EXPECT_EQ(report.Lines(), (Lines{"Corvane: call nsis at 2027-01-03T04:05:06.007Z",
-                                     "Corvane: refused: " + row.shown,
-                                     "Corvane: status 1: settings refused, nothing run"}));
+    EXPECT_EQ(
+        report.Lines(),
+        (Lines{"Corvane: call nsis at 2027-01-03T04:05:06.007Z", "Corvane: refused: " + row.shown,
+               "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}));
   }
 }
 
@@ -349,7 +372,7 @@ TEST(CallReport, CutsAUtf8ValueAtACharactersStart) {
     CallRecorder recorder;
     const std::string settings = "0,Web,1,," + row.port + ",0,0,,3";
     RunTimeExecuteWith(recorder, row.encoding, "", settings.c_str(), nullptr, nullptr, nullptr);
-    ASSERT_EQ(recorder.Report().size(), 3u);
+    ASSERT_EQ(recorder.Report().size(), 4u);
     EXPECT_EQ(recorder.Report()[1],
               "Corvane: refused: Port \"" + row.shown + "...\" is not a decimal port number");
   }
@@ -360,7 +383,7 @@ TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
   const std::string settings = "0,Web,1,,80,0,0,,3,\"" + std::string(250, 'x') + "\r\ny\"";
   RunTimeExecuteWith(recorder, TextEncoding::kAnsi, "", settings.c_str(), nullptr, nullptr,
                      nullptr);
-  ASSERT_EQ(recorder.Report().size(), 5u);
+  ASSERT_EQ(recorder.Report().size(), 6u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: warning: Interface \"" + std::string(200, 'x') +
                 "...\" is not an interface code; taken as netsh firewall "
@@ -370,7 +393,7 @@ TEST(CallReport, ShowsAWarningsValuesAsItShowsARefusals) {
                      "0,Web,1,,80,0,0,,3,0,\"a\tb\x7F\x01"
                      "c\"",
                      nullptr, nullptr, nullptr);
-  ASSERT_EQ(recorder.Report().size(), 5u);
+  ASSERT_EQ(recorder.Report().size(), 6u);
   EXPECT_EQ(recorder.Report()[1],
             "Corvane: warning: field 10 \"a\tb??c\" is ignored: fields after the tenth are "
             "options, read only with Interface 1 or 2 (write Interface 1 or 2 to use them; an "
@@ -424,7 +447,7 @@ TEST(CallReport, GivesNetshsOutputInTheCallsEncoding) {
     recorder.SetExits({Exited(0, 5, written + "\r\n")});
     RunTimeExecuteWith(recorder, row.encoding, "", "1,,1,,53,1,0,,3", nullptr, nullptr, nullptr);
     const Lines& report = recorder.Report();
-    ASSERT_EQ(report.size(), 5u);
+    ASSERT_EQ(report.size(), 6u);
     EXPECT_EQ(report[2], row.line);
   }
 }
@@ -439,7 +462,7 @@ TEST(CallReport, KeepsTheFirstBytesOfLongOutputAndCountsTheRest) {
                      nullptr);
   const Lines& report = recorder.Report();
   // 4,096 bytes are 40 whole lines and 96 bytes of the 41st.
-  ASSERT_EQ(report.size(), 2u + 41u + 1u + 2u);
+  ASSERT_EQ(report.size(), 2u + 41u + 1u + 3u);
   EXPECT_EQ(report[2], "Corvane:   | " + line);
   EXPECT_EQ(report[42], "Corvane:   | " + std::string(96, 'x'));
   EXPECT_EQ(report[43], "Corvane:   | ... " + std::to_string(output.size() - 4096) + " more bytes");
@@ -503,8 +526,9 @@ TEST(CallReport, ACallThatFailsInsideIsStillReported) {
   std::uint32_t status = 0;
   RunTimeExecuteWith(system, TextEncoding::kAnsi, "", "1,,1,,53,1,0,,3", nullptr, &status, nullptr);
   EXPECT_EQ(status, 3u);
-  EXPECT_EQ(system.Report(), (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
-                                    "Corvane: status 3: internal failure"}));
+  EXPECT_EQ(system.Report(),
+            (Lines{"Corvane: call firewall at 1970-01-01T00:00:00.000Z",
+                   "Corvane: status 3: internal failure", "Corvane: reason: internal"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ using test::NewDnsRule;
 using test::Renamed;
 using test::SameRules;
 
+// HRESULTs a step may fail with: E_FAIL, and what the firewall's API gives
+// while its service is stopped (EPT_S_NOT_REGISTERED,
+// RPC_S_SERVER_UNAVAILABLE).
+constexpr std::uint32_t kUnspecifiedFailure = 0x80004005;
+constexpr std::uint32_t kServiceNotRegistered = 0x800706D9;
+constexpr std::uint32_t kServiceUnavailable = 0x800706BA;
+
+// An HRESULT as the report writes it: 0x800706D9.
+std::string Hex(std::uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(code));
+  return text;
+}
+
 TEST_F(FirewallApiCall, ReplacesEveryOldMatchAndLeavesTheOthersAlone) {
   for (const std::size_t old_count : {0u, 1u, 2u}) {
     SCOPED_TRACE(std::to_string(old_count) + " old matches");
@@ -47,7 +62,7 @@ TEST_F(FirewallApiCall, ReplacesEveryOldMatchAndLeavesTheOthersAlone) {
         Reports("Corvane: api: delete rule name=\"Acme Server\" dir=in "
                 "program=\"C:\\Acme\\server.exe\": " +
                 std::to_string(old_count) + (old_count == 1 ? " rule\n" : " rules\n")));
-    EXPECT_EQ(recorder_.Report().back(), "Corvane: status 0: done");
+    EXPECT_EQ(recorder_.Report().back(), "Corvane: reason: done");
   }
 }
 
@@ -86,6 +101,7 @@ TEST_F(FirewallApiCall, ReportsEveryStep) {
       "Corvane: api: remove the old rule name=\"Acme Server\" dir=in "
       "program=\"C:\\Acme\\server.exe\": done after 0 ms",
       "Corvane: status 0: done",
+      "Corvane: reason: done",
   };
   EXPECT_EQ(recorder_.Report(), expected);
   ASSERT_EQ(firewall_.Rules().size(), 1u);
@@ -97,6 +113,7 @@ struct FailureRow {
   const char* settings;
   std::vector<std::pair<const char*, int>> failing;  // step, nth call
   const char* report;                                // a piece of the report
+  const char* reason;  // the reason word, for a failure no HRESULT explains
   // What the store holds after, in its order and under these names; null:
   // exactly what it held before.
   const std::vector<FirewallRule>* after = nullptr;
@@ -126,66 +143,104 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
   const char* const kNothingChanged =
       "api: nothing was changed: the firewall holds the rules it held before the call";
   const FailureRow rows[] = {
-      {"reading", kAddServer, {{"ReadRules", 1}}, "api: nothing was changed: the firewall's rules"},
-      {"the first set-aside", kAddServer, {{"RenameStored", 1}}, kNothingChanged},
-      {"the second set-aside", kAddServer, {{"RenameStored", 2}}, kNothingChanged},
-      {"the add", kAddServer, {{"Add", 1}}, kNothingChanged},
-      {"the second protocol's add", kAddDns, {{"Add", 2}}, kNothingChanged},
+      {"reading",
+       kAddServer,
+       {{"ReadRules", 1}},
+       "api: nothing was changed: the firewall's rules",
+       "cannot-list"},
+      {"the first set-aside", kAddServer, {{"RenameStored", 1}}, kNothingChanged, "add-undone"},
+      {"the second set-aside", kAddServer, {{"RenameStored", 2}}, kNothingChanged, "add-undone"},
+      {"the add", kAddServer, {{"Add", 1}}, kNothingChanged, "add-undone"},
+      {"the second protocol's add", kAddDns, {{"Add", 2}}, kNothingChanged, "add-undone"},
       {"reading again for the undo",
        kAddDns,
        {{"Add", 2}, {"ReadRules", 2}},
        "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53",
+       "not-undone",
        &new_dns_kept},
       {"setting the added rule aside",
        kAddDns,
        {{"Add", 2}, {"RenameStored", 2}},
        "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53",
+       "not-undone",
        &new_dns_kept},
       {"taking out the added rule",
        kAddDns,
        {{"Add", 2}, {"Remove", 1}},
        "api: not undone: the added rule name=\"DNS\" dir=in protocol=TCP localport=53 is "
        "named \"Corvane replacing",
+       "not-undone",
        &new_dns_aside},
       {"naming an old rule back",
        kAddServer,
        {{"Add", 1}, {"RenameNamed", 1}},
        "api: not undone: the old rule name=\"Acme Server\" dir=in "
        "program=\"C:\\Acme\\server.exe\" is named \"Corvane replacing",
+       "not-undone",
        &second_old_aside},
       {"removing an old rule",
        kAddServer,
        {{"Remove", 2}},
        "api: nothing was lost, but a duplicate remains beside the new rule: the old rule "
        "name=\"Acme Server\" dir=in program=\"C:\\Acme\\server.exe\"",
+       "duplicate-left",
        &replaced_but_one},
       {"removing a rule to delete",
        kDeleteServer,
        {{"Remove", 1}},
        "api: remains: the rule name=\"Acme Server\" dir=in program=\"C:\\Acme\\server.exe\"",
+       "not-removed",
        &first_old_kept},
       {"setting a rule to delete aside",
        kDeleteServer,
        {{"RenameStored", 2}},
        "api: remains: the rule name=\"Acme Server\" dir=in program=\"C:\\Acme\\server.exe\"",
+       "not-removed",
        &second_old_kept},
   };
+  // The same failures with an HRESULT that says nothing more, with access
+  // denied, and with the firewall service stopped: the reason follows the
+  // HRESULT where it tells what to do, and the status line says so.
+  const struct {
+    std::uint32_t result;
+    const char* reason;  // null: the row's own
+  } kResults[] = {{kUnspecifiedFailure, nullptr},
+                  {test::kAccessDenied, "access-denied"},
+                  {kServiceNotRegistered, "service-stopped"},
+                  {kServiceUnavailable, "service-stopped"}};
   for (const bool only_one : {false, true}) {
     for (const FailureRow& row : rows) {
-      SCOPED_TRACE(std::string(row.what) + (only_one ? ", Remove taking one rule" : ""));
-      firewall_ = MemoryFirewall(before);
-      firewall_.RemoveOnlyOne(only_one);
-      for (const auto& [step, nth] : row.failing) firewall_.FailStep(step, nth);
-      EXPECT_EQ(CallAgain(row.settings), 4u) << ReportText();
-      EXPECT_TRUE(Reports(row.report)) << ReportText();
-      EXPECT_TRUE(Reports("0x80070005 " + ResultWords(test::kAccessDenied) +
-                          " (the firewall's rules change only for an administrator: run the "
-                          "setup elevated)"))
-          << ReportText();
-      EXPECT_EQ(recorder_.Report().back(), "Corvane: status 4: the firewall change failed");
-      EXPECT_TRUE(SameRules(firewall_.Rules(), row.after == nullptr ? before : *row.after));
-      EXPECT_FALSE(TouchedByRealName("Acme Server"));
-      EXPECT_FALSE(TouchedByRealName("DNS"));
+      for (const auto& result : kResults) {
+        SCOPED_TRACE(std::string(row.what) + (only_one ? ", Remove taking one rule" : "") +
+                     " with " + ResultWords(result.result));
+        firewall_ = MemoryFirewall(before);
+        firewall_.RemoveOnlyOne(only_one);
+        for (const auto& [step, nth] : row.failing) firewall_.FailStep(step, nth, result.result);
+        EXPECT_EQ(CallAgain(row.settings), 4u) << ReportText();
+        EXPECT_TRUE(Reports(row.report)) << ReportText();
+        EXPECT_EQ(Reports(" (the firewall's rules change only for an administrator: run the "
+                          "setup elevated)"),
+                  result.result == test::kAccessDenied)
+            << ReportText();
+        const std::string reason = result.reason != nullptr ? result.reason : row.reason;
+        EXPECT_EQ(recorder_.Report().back(), "Corvane: reason: " + reason);
+        const bool nothing_changed =
+            std::string(row.reason) == "add-undone" || std::string(row.reason) == "cannot-list";
+        const std::string status_line = recorder_.Report()[recorder_.Report().size() - 2];
+        if (reason == "service-stopped") {
+          EXPECT_EQ(status_line,
+                    "Corvane: status 4: the firewall change failed: the firewall service, "
+                    "Windows Defender Firewall (mpssvc), is not running" +
+                        std::string(nothing_changed ? "; nothing was changed" : "") +
+                        "; start the service (as an administrator: sc start mpssvc), then run "
+                        "the setup again");
+        } else {
+          EXPECT_EQ(status_line, "Corvane: status 4: the firewall change failed");
+        }
+        EXPECT_TRUE(SameRules(firewall_.Rules(), row.after == nullptr ? before : *row.after));
+        EXPECT_FALSE(TouchedByRealName("Acme Server"));
+        EXPECT_FALSE(TouchedByRealName("DNS"));
+      }
     }
   }
 }
@@ -318,17 +373,42 @@ TEST_F(FirewallApiCall, WarnsWhenTheAddedRuleTakesNoEffect) {
 }
 
 TEST_F(FirewallApiCall, EndsWithStatusTwoWhenTheApiCannotBeReached) {
-  recorder_.FailOpening({"CoCreateInstance NetFwPolicy2", 0x80040154, ErrorKind::kResult});
-  Call("", kAddServer);
-  EXPECT_EQ(status_, 2u);
-  EXPECT_TRUE(recorder_.Starts().empty());
-  EXPECT_EQ(recorder_.Report(),
-            (std::vector<std::string>{
-                "Corvane: call api at 2026-12-23T07:05:09.042Z",
-                "Corvane: api: open the firewall's rules: CoCreateInstance NetFwPolicy2 failed: "
-                "0x80040154 " +
-                    ResultWords(0x80040154),
-                "Corvane: status 2: the firewall's API could not be reached, nothing changed"}));
+  const std::string kStatus =
+      "Corvane: status 2: the firewall's API could not be reached, nothing changed";
+  const std::string kStopped =
+      ": the firewall service, Windows Defender Firewall (mpssvc), is not running; start the "
+      "service (as an administrator: sc start mpssvc), then run the setup again";
+  const struct {
+    const char* step;
+    std::uint32_t result;
+    std::string status_line;
+    const char* reason;
+  } rows[] = {
+      {"CoCreateInstance NetFwPolicy2", 0x80040154, kStatus, "api-unreachable"},
+      {"CoInitializeEx", kUnspecifiedFailure, kStatus, "api-unreachable"},
+      {"CoCreateInstance NetFwPolicy2", kServiceNotRegistered, kStatus + kStopped,
+       "service-stopped"},
+      {"get_Rules", kServiceNotRegistered, kStatus + kStopped, "service-stopped"},
+      {"get_Rules", kServiceUnavailable, kStatus + kStopped, "service-stopped"},
+      {"get_Rules", test::kAccessDenied, kStatus, "access-denied"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.step) + " " + ResultWords(row.result));
+    recorder_.FailOpening({row.step, row.result, ErrorKind::kResult});
+    Call("", kAddServer);
+    EXPECT_EQ(status_, 2u);
+    EXPECT_TRUE(recorder_.Starts().empty());
+    EXPECT_EQ(
+        recorder_.Report(),
+        (std::vector<std::string>{
+            "Corvane: call api at 2026-12-23T07:05:09.042Z",
+            "Corvane: api: open the firewall's rules: " + std::string(row.step) +
+                " failed: " + Hex(row.result) + " " + ResultWords(row.result) +
+                (row.result == test::kAccessDenied ? " (the firewall's rules change only for an "
+                                                     "administrator: run the setup elevated)"
+                                                   : ""),
+            row.status_line, std::string("Corvane: reason: ") + row.reason}));
+  }
 }
 
 // Wine's firewall object answers _NewEnum with E_NOTIMPL: nothing changes,
@@ -344,6 +424,7 @@ TEST_F(FirewallApiCall, EndsWithStatusFourWhereTheRulesCannotBeListed) {
               "the rules to replace or delete cannot be found (this firewall cannot list "
               "its rules, as Wine's cannot)\n"))
       << ReportText();
+  EXPECT_EQ(recorder_.Report().back(), "Corvane: reason: cannot-list");
 }
 
 TEST_F(FirewallApiCall, TakesTheActiveProfilesForProfileZero) {
@@ -359,6 +440,7 @@ TEST_F(FirewallApiCall, TakesTheActiveProfilesForProfileZero) {
   recorder_.Clear();
   EXPECT_EQ(CallAgain("0,Web,1,,80,0,0,,0,2"), 4u);
   EXPECT_EQ(std::count(recorder_.Log().begin(), recorder_.Log().end(), "open firewall"), 0);
+  EXPECT_EQ(recorder_.Report().back(), "Corvane: reason: service-stopped");
 }
 
 TEST_F(FirewallApiCall, RefusesAsInterfaceOneDoesAndOpensNothing) {

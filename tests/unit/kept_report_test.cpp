@@ -62,7 +62,7 @@ TEST(KeptReport, IsTheLastExecutingCallsReportAsTheLogFileGetsIt) {
       {"0,Web,1,,80,0,0,,3", "\r\nCorvane: run: netsh.exe firewall add portopening"},
       {"0,\"x\"\"\",1,,80,0,0,,3", "\r\nCorvane: refused: "},
       {"1,,1,,53", "\r\nCorvane: status 1: "},
-      {"1,DNS,1,,53,2,,,,1", "\r\nCorvane: status 0: done\r\n"},
+      {"1,DNS,1,,53,2,,,,1", "\r\nCorvane: status 0: done\r\nCorvane: reason: done\r\n"},
   };
   CallRecorder recorder;
   for (const Row& row : rows) {

@@ -19,6 +19,7 @@ using test::kProgress0;
 using test::kProgress100;
 const std::string kCallOld = "Corvane: call firewall at 2026-12-23T07:05:09.042Z";
 const std::string kRefusedStatus = "Corvane: status 1: settings refused, nothing run";
+const std::string kRefusedReason = "Corvane: reason: refused";
 
 class Utf8Call : public test::EngineCallTest {
  protected:
@@ -115,7 +116,7 @@ TEST_F(Utf8Call, ChecksExpandedValuesByCharacter) {
     recorder_.Clear();
     Call(row.variables, row.settings);
     EXPECT_EQ(status_, 1u);
-    EXPECT_EQ(recorder_.Report(), (Lines{kCallOld, row.refusal, kRefusedStatus}));
+    EXPECT_EQ(recorder_.Report(), (Lines{kCallOld, row.refusal, kRefusedStatus, kRefusedReason}));
   }
 }
 
@@ -156,7 +157,7 @@ TEST_F(Utf8Call, RefusesVariablesThatAreNotUtf8AndHandsThemBackAsTheyCame) {
     EXPECT_EQ(recorder_.Report(), (Lines{kCallOld,
                                          "Corvane: refused: the variables are not UTF-8: at byte " +
                                              std::to_string(row.offset + 1) + ", " + row.problem,
-                                         kRefusedStatus}));
+                                         kRefusedStatus, kRefusedReason}));
   }
 }
 
@@ -173,7 +174,7 @@ TEST_F(Utf8Call, RefusesSettingsThatAreNotUtf8BeforeReadingThem) {
     EXPECT_EQ(recorder_.Report(), (Lines{kCallOld,
                                          "Corvane: refused: the settings are not UTF-8: at byte " +
                                              std::to_string(row.offset + 16) + ", " + row.problem,
-                                         kRefusedStatus}));
+                                         kRefusedStatus, kRefusedReason}));
   }
 }
 
@@ -184,7 +185,7 @@ TEST_F(Utf8Call, NamesTheVariablesWhenBothTextsAreNotUtf8) {
             (Lines{kCallOld,
                    "Corvane: refused: the variables are not UTF-8: at byte 2, byte 0xFF, which "
                    "UTF-8 never uses",
-                   kRefusedStatus}));
+                   kRefusedStatus, kRefusedReason}));
 }
 
 TEST_F(Utf8Call, TheSameBytesPassAnAnsiCall) {

@@ -158,14 +158,19 @@ TEST_F(ActiveProfiles, NoneActiveOrAFailedReadRunsNothing) {
   struct Row {
     const char* answer;
     std::string report_line;
+    const char* reason;
   };
   const Row rows[] = {
-      {"mask:0", "Corvane: profiles: 0x0 none"},
+      {"mask:0", "Corvane: profiles: 0x0 none", "no-active-profile"},
       // Bits the advanced firewall does not name give no profile either.
-      {"mask:8", "Corvane: profiles: 0x8 none"},
+      {"mask:8", "Corvane: profiles: 0x8 none", "no-active-profile"},
+      {"hresult:0x80004001",
+       "Corvane: profiles: get_CurrentProfileTypes failed: 0x80004001: ", "profiles-unreadable"},
       {"hresult:0x80070005",
-       "Corvane: profiles: get_CurrentProfileTypes failed: 0x80070005: Access denied."},
-      {"hresult:0x800706BA", "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706BA: "},
+       "Corvane: profiles: get_CurrentProfileTypes failed: 0x80070005: Access denied.",
+       "access-denied"},
+      {"hresult:0x800706BA",
+       "Corvane: profiles: get_CurrentProfileTypes failed: 0x800706BA: ", "service-stopped"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answer);
@@ -174,8 +179,16 @@ TEST_F(ActiveProfiles, NoneActiveOrAFailedReadRunsNothing) {
     EXPECT_EQ(netsh_->Log(), "");
     const std::string line = ReportLine(Report(), "Corvane: profiles: ");
     EXPECT_EQ(line.substr(0, row.report_line.size()), row.report_line);
-    EXPECT_NE(Report().find("\r\nCorvane: status 4: the firewall change failed\r\n"),
-              std::string::npos);
+    const std::string stopped =
+        std::string(row.reason) == "service-stopped"
+            ? ": the firewall service, Windows Defender Firewall (mpssvc), is not running; "
+              "nothing was changed; start the service (as an administrator: sc start mpssvc), "
+              "then run the setup again"
+            : "";
+    EXPECT_NE(Report().find("\r\nCorvane: status 4: the firewall change failed" + stopped +
+                            "\r\nCorvane: reason: " + row.reason + "\r\n"),
+              std::string::npos)
+        << Report();
   }
   EXPECT_EQ(State().objects_alive, 0);
 }

@@ -667,6 +667,53 @@ TEST_P(ApiCall, StatusTwoWhenTheApiCannotBeReached) {
   }
 }
 
+// Each way a failure ends the call, with the reason the report's last line
+// gives; a stopped firewall service is said in the status line, and so is
+// that nothing was changed when that is so. The store is always as it was.
+TEST_P(ApiCall, EndsForTheReasonItsFailureGives) {
+  const std::string kStopped =
+      ": the firewall service, Windows Defender Firewall (mpssvc), is not running";
+  const std::string kWhatToDo =
+      "; start the service (as an administrator: sc start mpssvc), then run the setup again";
+  const struct {
+    const char* plan;
+    std::uint32_t status;
+    std::string status_line;
+    const char* reason;
+  } rows[] = {
+      {"NetFwPolicy2:1:0x80040154", 2,
+       "status 2: the firewall's API could not be reached, nothing changed", "api-unreachable"},
+      {"get_Rules:1:0x80070005", 2,
+       "status 2: the firewall's API could not be reached, nothing changed", "access-denied"},
+      {"NetFwPolicy2:1:0x800706BA", 2,
+       "status 2: the firewall's API could not be reached, nothing changed" + kStopped + kWhatToDo,
+       "service-stopped"},
+      {"get_Rules:1:0x800706D9", 2,
+       "status 2: the firewall's API could not be reached, nothing changed" + kStopped + kWhatToDo,
+       "service-stopped"},
+      {"Add:1:0x80004005", 4, "status 4: the firewall change failed", "add-undone"},
+      {"Add:1:0x800706BA", 4,
+       "status 4: the firewall change failed" + kStopped + "; nothing was changed" + kWhatToDo,
+       "service-stopped"},
+      {"_NewEnum:1:0x800706D9", 4,
+       "status 4: the firewall change failed" + kStopped + "; nothing was changed" + kWhatToDo,
+       "service-stopped"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.plan);
+    firewall_.Seed(others_);
+    firewall_.FailOn(std::string(row.plan));
+    EXPECT_EQ(Call("0,Web,1,,80,0,0,,3,2"), row.status);
+    firewall_.FailOn(std::nullopt);
+    EXPECT_TRUE(SameRules(firewall_.Rules(), others_));
+    const std::string ending =
+        "Corvane: " + row.status_line + "\r\nCorvane: reason: " + row.reason + "\r\n";
+    const std::string report = Report();
+    ASSERT_GE(report.size(), ending.size()) << report;
+    EXPECT_EQ(report.substr(report.size() - ending.size()), ending) << report;
+  }
+}
+
 // The call's texts reach the firewall as their characters, and a stored
 // name the ANSI code page cannot hold matches no ANSI name.
 TEST_P(ApiCall, NamesReachTheFirewallAsTheirCharacters) {
@@ -709,6 +756,7 @@ TEST_P(WinesFirewallApiCall, EndsWithStatusFourAndSaysTheRulesCannotBeRead) {
     const std::string report = Report();
     EXPECT_NE(report.find("cannot be read"), std::string::npos) << report;
     EXPECT_NE(report.find("0x80004001"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nCorvane: reason: cannot-list\r\n"), std::string::npos) << report;
   }
 }
 

@@ -129,7 +129,7 @@ TEST_F(DllCallReport, GivesEachCommandWithItsOutputAndItsExitCode) {
             (Lines{"Corvane: call advfirewall at <time>", kDelete, "Corvane:   | Ok.",
                    "Corvane:   | warning: one", "Corvane: exit 1 after <M> ms", kAdd,
                    "Corvane:   | Ok.", "Corvane:   | warning: one", "Corvane: exit 0 after <M> ms",
-                   "Corvane: status 0: done"}));
+                   "Corvane: status 0: done", "Corvane: reason: done"}));
 }
 
 TEST_F(DllCallReport, KeepsTheStartOfLongOutputAsWrittenAndCountsTheRest) {
@@ -153,6 +153,7 @@ TEST_F(DllCallReport, KeepsTheStartOfLongOutputAsWrittenAndCountsTheRest) {
                      " more bytes");
   expected.push_back("Corvane: exit 5 after <M> ms");
   expected.push_back("Corvane: status 0: done");
+  expected.push_back("Corvane: reason: done");
   EXPECT_EQ(Shapes(Report()), expected);
 }
 
@@ -168,12 +169,12 @@ TEST_F(DllCallReport, SaysWhyNothingRanOrTheChangeFailed) {
        4,
        {"Corvane: call advfirewall at <time>",
         "Corvane: profiles: get_CurrentProfileTypes failed: 0x80004001: Not implemented.",
-        "Corvane: status 4: the firewall change failed"}},
+        "Corvane: status 4: the firewall change failed", "Corvane: reason: profiles-unreadable"}},
       {"0,W\"eb,1,,80,0,0,,3,1",
        1,
        {"Corvane: call advfirewall at <time>",
         "Corvane: refused: RuleName holds a double quote, which would end its quotes",
-        "Corvane: status 1: settings refused, nothing run"}},
+        "Corvane: status 1: settings refused, nothing run", "Corvane: reason: refused"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.settings);
@@ -200,7 +201,8 @@ TEST_F(DllCallReport, WarnsAfterTheCallLineAndRunsAsItWould) {
         "read only with Interface 1 or 2 (write Interface 1 or 2 to use them; an empty field, such "
         "as a "
         "trailing comma, stays harmless)",
-        kOldDelete, "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"}},
+        kOldDelete, "Corvane: exit 0 after <M> ms", "Corvane: status 0: done",
+        "Corvane: reason: done"}},
       {"0,Web,1,,80,0,0,,0,1,remoteport=443",
        4,
        {"Corvane: call advfirewall at <time>",
@@ -208,7 +210,7 @@ TEST_F(DllCallReport, WarnsAfterTheCallLineAndRunsAsItWould) {
         "client's port, which is usually random; taken as written (the port this rule opens goes "
         "in Port; for a rule that reaches a server's port, add dir=out)",
         "Corvane: profiles: get_CurrentProfileTypes failed: 0x80004001: Not implemented.",
-        "Corvane: status 4: the firewall change failed"}},
+        "Corvane: status 4: the firewall change failed", "Corvane: reason: profiles-unreadable"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.settings);
@@ -223,11 +225,12 @@ TEST_F(DllCallReport, SaysWhyTheShellDidNotStart) {
   ASSERT_TRUE(DeleteFileA(corvane::test::SystemNetshPath().c_str()));
   EXPECT_EQ(Call("", "1,,1,,53,1,0,,3").status, 2u);
   const Lines lines = Shapes(Report());
-  ASSERT_EQ(lines.size(), 4u) << Report();
+  ASSERT_EQ(lines.size(), 5u) << Report();
   EXPECT_EQ(lines[1], kOldDelete);
   EXPECT_EQ(lines[2].rfind("Corvane: not started: error 2: ", 0), 0u) << lines[2];
   EXPECT_GT(lines[2].size(), std::string("Corvane: not started: error 2: ").size());
   EXPECT_EQ(lines[3], "Corvane: status 2: network shell could not be started");
+  EXPECT_EQ(lines[4], "Corvane: reason: not-started");
 }
 
 TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
@@ -239,7 +242,8 @@ TEST_F(DllCallReport, AppendsOneBlockPerCallAndLeavesUnusedVariablesOut) {
   // Compared by their lines' shapes: the milliseconds' width varies with the
   // machine's load, and so does a block's length.
   const Lines block = {"Corvane: call firewall at <time>", kOldDelete,
-                       "Corvane: exit 0 after <M> ms", "Corvane: status 0: done"};
+                       "Corvane: exit 0 after <M> ms", "Corvane: status 0: done",
+                       "Corvane: reason: done"};
   EXPECT_EQ(Shapes(first), block);
   Lines two_blocks = block;
   two_blocks.insert(two_blocks.end(), block.begin(), block.end());
@@ -312,7 +316,7 @@ TEST_F(DllCallReport, GoesToTheDebuggerLineByLine) {
     joined += line.text.substr(0, line.text.size() - 1) + "\r\n";
   }
   EXPECT_EQ(joined, Report());
-  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent.size(), 6u);
 }
 
 // A UTF-8 call's lines go through OutputDebugStringW, so that a debugger

@@ -13,6 +13,7 @@ constexpr std::string_view kBeforeFields =
 Usage:
   corvane-host [--utf8] [--variables TEXT] [--dll PATH] SETTINGS
   corvane-host --preview [--utf8] [--variables TEXT] SETTINGS
+  corvane-host --state [--utf8]
   corvane-host --help
 
 Run mode (the default) loads the plug-in (Corvane.dll, or libCorvane.so,
@@ -27,10 +28,19 @@ code is the status, so 0 only when the commands ran and every add succeeded.
 --preview runs nothing and loads no plug-in: from the plug-in's own code it
 shows how the settings were read and expanded, what each code means, and
 every command line that would run, in order, with whose exit codes count, or
-why the settings would be refused; then, under "Warnings:", settings that are
+why the settings would be refused; the reason words such a call may end
+for ("Reasons it may end for:"); then, under "Warnings:", settings that are
 accepted but probably not what was meant (an unknown code, an unknown $NAME$,
 ...), as the call's report gives them in "Corvane: warning:" lines. Exit code
 0 when commands would run, 1 when refused.
+
+--state asks the firewall, in this tool's own process through its API
+(INetFwPolicy2), as the NSIS plug-in's Corvane::State does, and changes
+nothing: it prints "Firewall on:" with the profiles whose firewall is on,
+"Active profiles:" with the active ones (domain, private, public, in that
+order, or none), and "Group policy overrides local rules:" 1 or 0; then the
+status, and the reading's report. Exit code 0, or 4 when the firewall cannot
+say (as Wine's cannot), the report naming the step and its HRESULT.
 
 --utf8 makes every text UTF-8, whatever the system's code page, as a
 Unicode installer has it: on Windows the arguments are read from the wide
@@ -130,12 +140,15 @@ The report: after its own lines, run mode prints what the call did and why,
 each line starting with "Corvane: ": the call and its time, a refusal's
 reason, the active profiles read (or the step that failed and its HRESULT),
 each command run with netsh's own output ("Corvane:   | ..."), its exit code
-and time, a command that could not start and why, and the status:
+and time, a command that could not start and why, the status (with what to
+do when the firewall service is not running), and last the reason, a word a
+script can compare (done, refused, netsh-failed, service-stopped, ...):
   Corvane: call firewall at 2026-12-23T07:05:09.042Z
   Corvane: run: netsh.exe firewall add portopening protocol = TCP port = 80 name = "Web" scope = ALL profile = ALL
   Corvane:   | The requested operation requires elevation.
   Corvane: exit 1 after 41 ms
   Corvane: status 4: the firewall change failed
+  Corvane: reason: netsh-failed
 The plug-in writes the same lines for any setup: to the debugger's output,
 and appended to the file that the environment variable CORVANE_LOG names
 (an absolute path with a drive letter, C:\..., never a \\ path). This tool

@@ -27,6 +27,8 @@ bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       return true;
     } else if (argument == "--preview") {
       options.mode = HostMode::kPreview;
+    } else if (argument == "--state") {
+      options.mode = HostMode::kState;
     } else if (argument == "--utf8") {
       options.utf8 = true;
     } else if (argument == "--variables" || argument == "--dll") {
@@ -51,6 +53,11 @@ bool ParseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       options.settings = argument;
       have_settings = true;
     }
+  }
+  if (options.mode == HostMode::kState) {
+    if (!have_settings) return true;
+    error = "--state takes no settings";
+    return false;
   }
   if (!have_settings) {
     error = "the settings text is missing";

@@ -5,7 +5,7 @@
 
 namespace corvane::host {
 
-enum class HostMode { kRun, kPreview, kHelp };
+enum class HostMode { kRun, kPreview, kState, kHelp };
 
 struct HostOptions {
   HostMode mode = HostMode::kRun;
@@ -16,7 +16,8 @@ struct HostOptions {
 };
 
 // Exit codes of the tool: 0 to 4 are the plug-in's status in run mode (in
-// preview: 0 commands would run, 1 refused); these are the tool's own.
+// preview: 0 commands would run, 1 refused; with --state: 0, or 4 when the
+// firewall cannot say); these are the tool's own.
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitPluginNotLoaded = 65;
 inline constexpr int kExitNoUtf8Export = 66;  // --utf8 with a plug-in from before that export

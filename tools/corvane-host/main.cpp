@@ -12,6 +12,7 @@
 #include "plugin_report.h"
 #include "preview.h"
 #include "run_plugin.h"
+#include "state_report.h"
 #include "utf8_arguments.h"
 #include "utf8_console_output.h"
 
@@ -41,6 +42,7 @@ int Main(const std::vector<std::string>& ansi_arguments,
       options.utf8 ? corvane::TextEncoding::kUtf8 : corvane::TextEncoding::kAnsi;
   switch (options.mode) {
     case HostMode::kHelp: std::fputs(HelpText().c_str(), stdout); return 0;
+    case HostMode::kState: return PrintFirewallState(encoding, stdout);
     case HostMode::kPreview: {
       std::string out;
       const int exit_code = Preview(options.settings, options.variables, encoding, out);

@@ -8,6 +8,7 @@
 #include "commands/compose_firewall_commands.h"
 #include "commands/firewall_api_changes.h"
 #include "lists/comma_text.h"
+#include "report/reason_words.h"
 #include "report/refusal_words.h"
 #include "report/warning_words.h"
 #include "run_time_execute.h"
@@ -275,6 +276,34 @@ void DescribeApiChanges(const StringList& settings, const CheckedFields& fields,
       "is undone); an API that cannot be reached gives status 2, nothing changed\n";
 }
 
+// The reasons a call of these settings may end for, as its report's last
+// line and Corvane::Why give them (a refusal's is "refused", shown above).
+void DescribeReasons(const StringList& settings, std::string& out) {
+  using enum CallReason;
+  std::vector<CallReason> reasons = {kDone};
+  const bool api = UsesFirewallApi(settings);
+  if (NeedsActiveProfiles(settings)) {
+    reasons.insert(reasons.end(), {kProfilesUnreadable, kNoActiveProfile});
+  }
+  if (!api) {
+    reasons.insert(reasons.end(), {kNotStarted, kNetshFailed});
+  } else if (IsAdd(settings)) {
+    reasons.insert(reasons.end(),
+                   {kApiUnreachable, kCannotList, kAddUndone, kNotUndone, kDuplicateLeft});
+  } else {
+    reasons.insert(reasons.end(), {kApiUnreachable, kCannotList, kNotRemoved});
+  }
+  if (api || NeedsActiveProfiles(settings)) {
+    reasons.insert(reasons.end(), {kServiceStopped, kAccessDenied});
+  }
+  reasons.push_back(kInternal);
+  out += "Reasons it may end for:";
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    out += (i == 0 ? " " : ", ") + std::string(ReasonWord(reasons[i]));
+  }
+  out += "\n";
+}
+
 }  // namespace
 
 int Preview(const std::string& settings_text, const std::string& variables_text,
@@ -315,6 +344,7 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
            "; the call reads the profiles active when it runs (status 4 when they cannot be"
            " read, and then nothing runs)\n";
   }
+  DescribeReasons(settings, out);
   AppendWarnings(FindSettingsWarnings(settings, fields, index), out);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The tests' own firewall, an in-process server for NetFwPolicy2 and
 // NetFwRule: registered in the throwaway prefix in place of Wine's, it
-// answers get_CurrentProfileTypes and get_LocalPolicyModifyState as the test
+// answers get_CurrentProfileTypes, get_FirewallEnabled and
+// get_LocalPolicyModifyState as the test
 // asks, keeps its rules in the store CORVANE_FAKE_NETFW_STORE names, and
 // counts what COM did with it. Everything else is E_NOTIMPL.
 #include <windows.h>
@@ -93,8 +94,23 @@ class FakePolicy final : public INetFwPolicy2 {
                                    UINT*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_FirewallEnabled(NET_FW_PROFILE_TYPE2, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_FirewallEnabled(NET_FW_PROFILE_TYPE2 profile,
+                                                VARIANT_BOOL* enabled) override {
+    if (enabled == nullptr) return E_POINTER;
+    const HRESULT chosen = StepResult("get_FirewallEnabled");
+    if (FAILED(chosen)) return chosen;
+    char answer[64] = {};
+    if (GetEnvironmentVariableA(corvane::test::kFakeNetFwEnabledVariable, answer, sizeof(answer)) ==
+        0) {
+      return E_NOTIMPL;
+    }
+    if (std::strncmp(answer, "hresult:", 8) == 0) {
+      return static_cast<HRESULT>(std::strtoul(answer + 8, nullptr, 0));
+    }
+    if (std::strncmp(answer, "mask:", 5) != 0) return E_UNEXPECTED;
+    const long mask = std::strtol(answer + 5, nullptr, 0);
+    *enabled = (mask & profile) != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_FirewallEnabled(NET_FW_PROFILE_TYPE2, VARIANT_BOOL) override {
     return E_NOTIMPL;

@@ -56,7 +56,7 @@ inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // when it was written) fails with HRESULT. Steps: NetFwPolicy2, NetFwRule
 // (the objects' creation), get_Rules, get_Count, _NewEnum, Item, Add,
 // Remove, the enumeration's Next, Skip, Reset and Clone, INetFwRule2 (its
-// QueryInterface), and each get_ and put_ of a rule.
+// QueryInterface), each get_ and put_ of a rule, and get_FirewallEnabled.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
 // "one": Remove(name) takes only the first rule of the name; otherwise every
 // one. Microsoft documents neither, so a caller must work with both.
@@ -64,6 +64,11 @@ inline constexpr char kFakeNetFwRemoveVariable[] = "CORVANE_FAKE_NETFW_REMOVE";
 // get_LocalPolicyModifyState's answer: "0", "1", "2", or "hresult:0x...";
 // 0 when unset.
 inline constexpr char kFakeNetFwModifyStateVariable[] = "CORVANE_FAKE_NETFW_MODIFY_STATE";
+// get_FirewallEnabled's answer: "mask:5", the profile bits whose firewall is
+// on, or "hresult:0x..."; E_NOTIMPL when unset, as Wine's. (The current
+// profiles are kFakeNetFwAnswerVariable's.) The failure plan's
+// get_FirewallEnabled counts each profile's call.
+inline constexpr char kFakeNetFwEnabledVariable[] = "CORVANE_FAKE_NETFW_ENABLED";
 
 // The store at a path (UTF-8); false when it cannot be read or is not one.
 // A missing or empty file is an empty store, as a new firewall has none.

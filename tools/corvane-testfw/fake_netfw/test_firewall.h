@@ -37,6 +37,9 @@ class TestFirewall {
   void RemoveOnlyOne(bool only_one) {
     remove_.Set(only_one ? std::optional<std::string>("one") : std::nullopt);
   }
+  // get_FirewallEnabled's answer ("mask:5", "hresult:0x..."); nothing:
+  // unset.
+  void Enabled(const std::optional<std::string>& answer) { enabled_.Set(answer); }
   const std::string& StorePath() const { return path_; }
 
  private:
@@ -45,6 +48,7 @@ class TestFirewall {
   ScopedEnvironmentVariable fail_{kFakeNetFwFailVariable, std::nullopt};
   ScopedEnvironmentVariable modify_state_{kFakeNetFwModifyStateVariable, std::nullopt};
   ScopedEnvironmentVariable remove_{kFakeNetFwRemoveVariable, std::nullopt};
+  ScopedEnvironmentVariable enabled_{kFakeNetFwEnabledVariable, std::nullopt};
 };
 
 }  // namespace corvane::test
