@@ -131,6 +131,7 @@ class ApiCall {
 
   FirewallRules& Rules() { return rules_; }
   CallReport& Report() { return report_; }
+  const std::vector<StoredRule>& Stored() const { return stored_; }
   const FailedCall& ReadFailure() const { return read_failure_; }
 
  private:
@@ -327,33 +328,58 @@ CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
   }
 }
 
+// Sets each picked rule aside and removes it; one that cannot be removed
+// is named back. Says how many went, and warns when none matched.
+CallStatus DeletePicked(const std::vector<RuleToRemove>& picked, ApiCall& call) {
+  std::vector<std::string> left;
+  AddProgress progress;  // the rules set aside, named back after an exception
+  try {
+    progress.old.reserve(picked.size());
+    for (const RuleToRemove& rule : picked) {
+      std::optional<SetAside> set = call.PutAside(rule.index, kRule, rule.words);
+      if (set) {
+        progress.old.push_back(std::move(*set));
+      } else {
+        left.push_back(Joined({kRule, rule.words}));
+      }
+    }
+    std::size_t removed = 0;
+    for (const SetAside& rule : progress.old) {
+      if (call.Remove(rule, kRule)) {
+        ++removed;
+      } else {
+        left.push_back(Left(kRule, rule, call.NameBack(rule)));
+      }
+    }
+    call.Report().Api(Joined({"removed ", RuleCount(removed)}));
+  } catch (...) {
+    UndoAfterException(call, {}, progress);
+    throw;
+  }
+  if (picked.empty()) {
+    // An uninstall must not fail for a rule that someone removed already.
+    call.Report().Warning("no rule matched, so none was removed; the firewall is as it was");
+  }
+  if (left.empty()) return CallStatus::kDone;
+  return Failed(call.Report(), "remains: ", left);
+}
+
+CallStatus Delete(const RulePicker& pick, ApiCall& call) {
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
+  return DeletePicked(pick(call.Stored(), call.Report()), call);
+}
+
 CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
   if (!call.Read("read the firewall's rules")) {
     return Unreadable(call.Report(), call.ReadFailure());
   }
-  std::vector<std::string> left;
-  AddProgress progress;  // the rules set aside, named back after an exception
-  try {
-    const std::vector<Match> matches = ReportedMatches(call, changes);
-    progress.old.reserve(matches.size());
-    for (const Match& match : matches) {
-      const std::string_view words = RuleWords(changes[match.change]);
-      std::optional<SetAside> set = call.PutAside(match.index, kRule, words);
-      if (set) {
-        progress.old.push_back(std::move(*set));
-      } else {
-        left.push_back(Joined({kRule, words}));
-      }
-    }
-    for (const SetAside& rule : progress.old) {
-      if (!call.Remove(rule, kRule)) left.push_back(Left(kRule, rule, call.NameBack(rule)));
-    }
-  } catch (...) {
-    UndoAfterException(call, changes, progress);
-    throw;
+  std::vector<RuleToRemove> picked;
+  for (const Match& match : ReportedMatches(call, changes)) {
+    picked.push_back({match.index, std::string(RuleWords(changes[match.change]))});
   }
-  if (left.empty()) return CallStatus::kDone;
-  return Failed(call.Report(), "remains: ", left);
+  return DeletePicked(picked, call);
 }
 
 }  // namespace
@@ -364,6 +390,12 @@ CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, Firew
   ApiCall call(rules, report,
                Joined({add ? "Corvane replacing " : "Corvane removing ", IsoTime(called_at)}));
   return add ? Add(changes, call) : Delete(changes, call);
+}
+
+CallStatus DeleteThroughApi(const RulePicker& pick, FirewallRules& rules, const UtcTime& called_at,
+                            CallReport& report) {
+  ApiCall call(rules, report, Joined({"Corvane removing ", IsoTime(called_at)}));
+  return Delete(pick, call);
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "nsis/nsis_call_win32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -62,7 +63,14 @@ class InstallerSystem final : public SystemCalls {
 };
 
 std::string CallName(RuleAction action) {
-  return action == RuleAction::kAdd ? "Corvane::Add" : "Corvane::Remove";
+  switch (action) {
+    case RuleAction::kAdd: return "Corvane::Add";
+    case RuleAction::kRemove: break;
+    case RuleAction::kExists: return "Corvane::Exists";
+    case RuleAction::kEnableGroup: return "Corvane::EnableGroup";
+    case RuleAction::kDisableGroup: return "Corvane::DisableGroup";
+  }
+  return "Corvane::Remove";
 }
 
 // A call mistake where the report goes too (CORVANE_LOG, the debugger), as one
@@ -82,7 +90,9 @@ void PopItems(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) popstringn(buffer.data(), 0);
 }
 
-void Finish(std::uint32_t status, extra_parameters* extra) {
+// Exists pushes how many rules it found beneath the status.
+void Finish(RuleAction action, std::uint32_t status, std::size_t matched, extra_parameters* extra) {
+  if (action == RuleAction::kExists) pushint(static_cast<int>(matched));
   pushint(status);
   if (status != 0 && extra != nullptr && extra->exec_flags != nullptr) {
     extra->exec_flags->exec_error = 1;
@@ -120,20 +130,23 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
               .c_str());
       ReportCallMistake(CallName(action) + ": " + mistake);
       finished = true;
-      Finish(static_cast<std::uint32_t>(CallStatus::kSettingsRefused), extra);
+      Finish(action, static_cast<std::uint32_t>(CallStatus::kSettingsRefused), 0, extra);
       return;
     }
 
     InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
     g_progress_details = &details;
+    std::size_t matched = 0;
     const auto status = static_cast<std::uint32_t>(RunTimeExecuteFields(
-        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress));
+        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress, &matched));
     g_progress_details = nullptr;
     finished = true;
-    Finish(status, extra);
+    Finish(action, status, matched, extra);
   } catch (...) {
     g_progress_details = nullptr;
-    if (!finished) Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+    if (!finished) {
+      Finish(action, static_cast<std::uint32_t>(CallStatus::kInternalFailure), 0, extra);
+    }
   }
 }
 

@@ -147,9 +147,14 @@ FailedCall ReadStoredRule(INetFwRule* rule, TextEncoding encoding, StoredRule& s
       !Keep(failure, "get_Direction", rule->get_Direction(&direction)) ||
       !Keep(failure, "get_ApplicationName",
             GetText(rule, &INetFwRule::get_ApplicationName, encoding, stored.application_name)) ||
-      !Keep(failure, "get_Protocol", rule->get_Protocol(&protocol))) {
+      !Keep(failure, "get_Protocol", rule->get_Protocol(&protocol)) ||
+      !Keep(failure, "get_Grouping",
+            GetText(rule, &INetFwRule::get_Grouping, encoding, stored.grouping))) {
     return failure;
   }
+  LONG profiles = 0;
+  if (!Keep(failure, "get_Profiles", rule->get_Profiles(&profiles))) return failure;
+  stored.profiles = static_cast<std::int32_t>(profiles);
   stored.direction = static_cast<std::int32_t>(direction);
   stored.protocol = static_cast<std::int32_t>(protocol);
   stored.local_ports = std::string();
@@ -242,6 +247,29 @@ class ComFirewallRules final : public FirewallRules {
     NET_FW_MODIFY_STATE state = NET_FW_MODIFY_STATE_OK;
     if (FAILED(policy_->get_LocalPolicyModifyState(&state))) return std::nullopt;
     return static_cast<std::int32_t>(state);
+  }
+
+  FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                               bool enable) override {
+    const StepClock clock;
+    OwnedBstr name;
+    HRESULT result = MakeBstr(encoding_, group, name);
+    if (SUCCEEDED(result)) {
+      result = policy_->EnableRuleGroup(profiles, name.Get(), AsVariantBool(enable));
+    }
+    return clock.Done(FAILED(result) ? Failure("EnableRuleGroup", result) : FailedCall{});
+  }
+
+  FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                  bool& enabled) override {
+    const StepClock clock;
+    OwnedBstr name;
+    HRESULT result = MakeBstr(encoding_, group, name);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    if (SUCCEEDED(result)) result = policy_->IsRuleGroupEnabled(profiles, name.Get(), &answer);
+    if (FAILED(result)) return clock.Done(Failure("IsRuleGroupEnabled", result));
+    enabled = answer != VARIANT_FALSE;
+    return clock.Done();
   }
 
  private:

@@ -138,6 +138,7 @@ std::string_view CallStatusMeaning(CallStatus status) {
     case CallStatus::kShellNotStarted: return "network shell could not be started";
     case CallStatus::kInternalFailure: return "internal failure";
     case CallStatus::kChangeFailed: return "the firewall change failed";
+    case CallStatus::kNoSuchRule: return "no such rule";
   }
   return "unknown status";
 }

@@ -34,9 +34,14 @@ class MemoryFirewall final : public FirewallRules {
   FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) override;
   FirewallStep Remove(const std::string& name) override;
   std::optional<std::int32_t> LocalPolicyModifyState() override;
+  FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                               bool enable) override;
+  FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                  bool& enabled) override;
 
   // The `nth` call (1 the first) of the step ("ReadRules", "Add",
-  // "RenameStored", "RenameNamed", "Remove") fails with `result` and
+  // "RenameStored", "RenameNamed", "Remove", "EnableRuleGroup",
+  // "IsRuleGroupEnabled") fails with `result` and
   // changes nothing; the others go on.
   void FailStep(const std::string& step, int nth, std::uint32_t result = kAccessDenied);
   // The `nth` call of the step makes its change, and the step after it

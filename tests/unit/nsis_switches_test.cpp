@@ -481,7 +481,8 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
        "length past its family's (0 to 32 for IPv4, 0 to 128 for IPv6)" +
            kWriteAddresses},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
-      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"}, "/VIA \"com\" is not netsh or api"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"},
+       "/VIA \"com\" is not netsh, api or auto"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "Acme"},
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "netsh", "/GROUP", "Acme"},

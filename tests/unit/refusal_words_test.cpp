@@ -120,9 +120,36 @@ const WordingRow kEveryKind[] = {
      "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=)"},
     {WithNote(Of(kUnknownOption, 10, "owner=Acme"), "api"),
      "field 10 \"owner=Acme\" is not an option Corvane knows (dir=, description=, service=, "
-     "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=)"},
+     "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=, "
+     "fallback=)"},
     {Of(kGroupNeedsApi, 10, "group=Acme"),
      "field 10 \"group=Acme\": group needs Interface 2: netsh cannot set a rule's group"},
+    {Of(kFallbackNeedsApi, 10, "fallback=netsh"),
+     "field 10 \"fallback=netsh\": fallback needs Interface 2: it names what the firewall's API "
+     "falls back to"},
+    {Of(kFallbackWithGroup, 11, "fallback=netsh"),
+     "field 11 \"fallback=netsh\": a rule with a group cannot fall back to netsh, which cannot set "
+     "or find a group"},
+    {Of(kFallbackNotForAction, 10, "fallback=netsh", "2"),
+     "field 10 \"fallback=netsh\": Action \"2\" cannot fall back to netsh, which only adds and "
+     "deletes rules"},
+    {Of(kOptionNotForGroup, 11, "dir=out"),
+     "field 11 \"dir=out\": a call for a group takes group= alone (and no other option), as it "
+     "names no rule of its own"},
+    {Of(kGroupCallWithName, kRuleName, "Web", "3"),
+     "RuleName \"Web\" is given, but Action \"3\" acts on a group: leave RuleName empty and name "
+     "the group with group="},
+    {Of(kGroupCallWithField, kPort, "80"),
+     "Port \"80\" is given, but a call for a group names no program, port or protocol (leave it "
+     "empty)"},
+    {Of(kGroupMissing, kRuleName, ""),
+     "RuleName is empty, and no group= names a group; the advanced firewall needs a name for "
+     "every command, deletes included"},
+    {OfOption(kGroupBlank, OptionKey::kGroup, 10, "  "),
+     "Option group (field 10) \"  \" names no group; a call for a group needs its name"},
+    {OfOption(kGroupIndirect, OptionKey::kGroup, 10, "@FirewallAPI.dll,-28502"),
+     "Option group (field 10) \"@FirewallAPI.dll,-28502\" is one of Windows' own groups, shared "
+     "by many products, which a setup never removes (disable it with Action 4 instead)"},
     {OfOption(kOptionGivenTwice, OptionKey::kDir, 11, "DIR=in"),
      "field 11 \"DIR=in\" gives dir a second time"},
     {OfOption(kOptionValueNotTaken, OptionKey::kEdge, 10, "edge=maybe"),
@@ -267,6 +294,14 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
        "/REMOTEIP \"10.0.0.1,\" is not an address list: item 2 is empty" + kWriteAddresses},
       {OfOption(kGroupNeedsApi, OptionKey::kGroup, 10, "group=Acme"),
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
+      {Of(kFallbackWithGroup, 11, "fallback=netsh"),
+       "/VIA auto cannot fall back to netsh for a rule with /GROUP: netsh cannot set or find a "
+       "group"},
+      {OfOption(kGroupIndirect, OptionKey::kGroup, 10, "@FirewallAPI.dll,-28502"),
+       "/GROUP \"@FirewallAPI.dll,-28502\" is one of Windows' own groups, shared by many "
+       "products, which a setup never removes (Corvane::DisableGroup turns it off)"},
+      {Of(kGroupCallWithField, kProgramPath, "C:\\a.exe"),
+       "/PROGRAM is given, but a call for a /GROUP names no program or port"},
   };
   for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.text);
