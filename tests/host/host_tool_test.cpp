@@ -175,7 +175,10 @@ TEST(HostTool, HelpExamplesGiveWhatTheySay) {
         : example.commands.size() == 1 ? "Command:\n"
                                        : "Commands, run in this order:\n";
     for (const std::string& command : example.commands) expected += command + "\n";
-    expected += api ? "Old rules: " : "Exit codes: ";
+    // A call for a group names no rule: what it does with the group's.
+    const bool for_group = example.commands.front().find(" group=\"") != std::string::npos &&
+                           example.commands.front().find(" rule ") == std::string::npos;
+    expected += !api ? "Exit codes: " : for_group ? "Rules: " : "Old rules: ";
     Check({example.arguments, 0, {expected}});
   }
 }

@@ -55,7 +55,8 @@ inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // "STEP:N:HRESULT[;...]": the Nth call of STEP (counted in the store, from
 // when it was written) fails with HRESULT. Steps: NetFwPolicy2, NetFwRule
 // (the objects' creation), get_Rules, _NewEnum, Item, Add, Remove,
-// INetFwRule2 (its QueryInterface), and each put_ of a rule.
+// INetFwRule2 (its QueryInterface), each put_ of a rule, EnableRuleGroup and
+// IsRuleGroupEnabled.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
 // get_LocalPolicyModifyState's answer: "0", "1", "2", or "hresult:0x...";
 // 0 when unset.
