@@ -15,6 +15,15 @@ std::string Count(std::size_t count) {
   return Joined({std::to_string(count), count == 1 ? " rule" : " rules"});
 }
 
+// The firewall's own answer that it knows no such group, though rules of
+// that name were read: it compares as it stores them.
+CallStatus NoSuchGroup(CallReport& report) {
+  report.Api(
+      "the firewall knows no such group (S_FALSE): nothing was changed; a group is named as the "
+      "firewall stores it");
+  return CallStatus::kNoSuchRule;
+}
+
 }  // namespace
 
 CallStatus RemoveGroupThroughApi(const FirewallApiGroup& group, FirewallRules& rules,
@@ -58,10 +67,12 @@ CallStatus SwitchGroupThroughApi(const FirewallApiGroup& group, bool enable, Fir
   const FirewallStep switched = rules.EnableRuleGroup(group.profiles, group.group, enable);
   report.ApiStep(Joined({enable ? "EnableRuleGroup " : "DisableRuleGroup ", group.words}),
                  switched);
+  if (switched.failure.code == kNoSuchGroupResult) return NoSuchGroup(report);
   if (!switched.Succeeded()) return CallStatus::kChangeFailed;
   bool enabled = !enable;
   const FirewallStep asked = rules.IsRuleGroupEnabled(group.profiles, group.group, enabled);
   report.ApiStep(Joined({"IsRuleGroupEnabled ", group.words}), asked);
+  if (asked.failure.code == kNoSuchGroupResult) return NoSuchGroup(report);
   if (!asked.Succeeded()) return CallStatus::kChangeFailed;
   if (enabled != enable) {
     report.Api(enable ? "the firewall says the group is still not enabled on every rule"

@@ -72,6 +72,9 @@ struct FirewallStep {
   bool Succeeded() const { return failure.call == nullptr; }
 };
 
+// EnableRuleGroup's and IsRuleGroupEnabled's S_FALSE: no such group.
+inline constexpr std::uint32_t kNoSuchGroupResult = 1;
+
 // One call's open rule store. The object holds what opening it took (the
 // COM apartment where the call initialised it, the policy and its rules)
 // and gives it back when destroyed.
@@ -97,11 +100,12 @@ class FirewallRules {
   virtual std::optional<std::int32_t> LocalPolicyModifyState() = 0;
   // INetFwPolicy2::EnableRuleGroup: every rule of the group, named as
   // stored, whose profiles meet `profiles` (1 domain, 2 private, 4 public,
-  // OR-ed) enabled, or disabled.
+  // OR-ed) enabled, or disabled. The firewall's S_FALSE, "the requested
+  // group does not exist", is a failure with kNoSuchGroupResult.
   virtual FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
                                        bool enable) = 0;
   // INetFwPolicy2::IsRuleGroupEnabled: whether every such rule is enabled;
-  // `enabled` is set when the step succeeds.
+  // `enabled` is set when the step succeeds; S_FALSE as above.
   virtual FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
                                           bool& enabled) = 0;
 };

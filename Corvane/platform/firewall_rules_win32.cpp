@@ -257,7 +257,8 @@ class ComFirewallRules final : public FirewallRules {
     if (SUCCEEDED(result)) {
       result = policy_->EnableRuleGroup(profiles, name.Get(), AsVariantBool(enable));
     }
-    return clock.Done(FAILED(result) ? Failure("EnableRuleGroup", result) : FailedCall{});
+    // S_FALSE: the firewall knows no such group, and changed nothing.
+    return clock.Done(result != S_OK ? Failure("EnableRuleGroup", result) : FailedCall{});
   }
 
   FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
@@ -267,7 +268,7 @@ class ComFirewallRules final : public FirewallRules {
     HRESULT result = MakeBstr(encoding_, group, name);
     VARIANT_BOOL answer = VARIANT_FALSE;
     if (SUCCEEDED(result)) result = policy_->IsRuleGroupEnabled(profiles, name.Get(), &answer);
-    if (FAILED(result)) return clock.Done(Failure("IsRuleGroupEnabled", result));
+    if (result != S_OK) return clock.Done(Failure("IsRuleGroupEnabled", result));
     enabled = answer != VARIANT_FALSE;
     return clock.Done();
   }

@@ -164,6 +164,7 @@ FirewallStep MemoryFirewall::EnableRuleGroup(std::int32_t profiles, const std::s
                           std::to_string(profiles) + " " + group);
   FirewallStep outcome;
   if (Fails("EnableRuleGroup", outcome)) return outcome;
+  if (!HasGroup(group)) return Failed("EnableRuleGroup", kNoSuchGroupResult);
   for (Store::Held& held : store_->rules) {
     if (EqualsIgnoringAsciiCase(held.rule.grouping, group) &&
         (held.rule.profiles & profiles) != 0) {
@@ -179,12 +180,19 @@ FirewallStep MemoryFirewall::IsRuleGroupEnabled(std::int32_t profiles, const std
   store_->calls.push_back("IsRuleGroupEnabled " + std::to_string(profiles) + " " + group);
   FirewallStep outcome;
   if (Fails("IsRuleGroupEnabled", outcome)) return outcome;
+  if (!HasGroup(group)) return Failed("IsRuleGroupEnabled", kNoSuchGroupResult);
   enabled = std::all_of(store_->rules.begin(), store_->rules.end(), [&](const Store::Held& held) {
     return !EqualsIgnoringAsciiCase(held.rule.grouping, group) ||
            (held.rule.profiles & profiles) == 0 || held.rule.enabled;
   });
   ThrowIfAsked("IsRuleGroupEnabled");
   return {};
+}
+
+bool MemoryFirewall::HasGroup(const std::string& group) const {
+  return std::any_of(store_->rules.begin(), store_->rules.end(), [&](const Store::Held& held) {
+    return EqualsIgnoringAsciiCase(held.rule.grouping, group);
+  });
 }
 
 void MemoryFirewall::FailStep(const std::string& step, int nth, std::uint32_t result) {

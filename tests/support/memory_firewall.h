@@ -23,7 +23,11 @@ inline constexpr std::uint32_t kNoSuchRule = 0x80070002;
 // another. As the API: names are no keys; Remove(name) removes every rule
 // of the name, in any letter case (ASCII), and RenameNamed renames the first
 // one; ports are taken only on a TCP or UDP rule, ICMP types only on an ICMP
-// one (else the add fails with E_INVALIDARG).
+// one (else the add fails with E_INVALIDARG). A group's enabled state is its
+// rules' per profile: EnableRuleGroup switches every rule of the group (its
+// Grouping in any ASCII letter case) whose profiles meet the mask, and
+// IsRuleGroupEnabled says whether every such rule is enabled; both answer
+// S_FALSE (kNoSuchGroupResult) for a group no rule has.
 class MemoryFirewall final : public FirewallRules {
  public:
   explicit MemoryFirewall(std::vector<FirewallRule> rules = {});
@@ -63,6 +67,8 @@ class MemoryFirewall final : public FirewallRules {
  private:
   struct Store;
   bool Fails(const std::string& step, FirewallStep& outcome);
+  // Whether a rule has the group, as the firewall compares: S_FALSE if not.
+  bool HasGroup(const std::string& group) const;
   void ThrowIfAsked(const std::string& step) const;
 
   std::shared_ptr<Store> store_;

@@ -247,6 +247,20 @@ TEST_F(FirewallApiGroups, ASwitchThatFailsSaysWhere) {
   }
 }
 
+// The firewall's own S_FALSE, a group it does not know, though rules of
+// that name were read: no such rule, nothing changed.
+TEST_F(FirewallApiGroups, AGroupTheFirewallDoesNotKnowIsNoSuchRule) {
+  for (const char* step : {"EnableRuleGroup", "IsRuleGroupEnabled"}) {
+    SCOPED_TRACE(step);
+    firewall_ = MemoryFirewall(Store());
+    firewall_.FailStep(step, 1, kNoSuchGroupResult);
+    recorder_.SetFirewall(firewall_);
+    Call("", "3,,0,,,,,,3,2,\"group=@FirewallAPI.dll,-28502\"");
+    EXPECT_EQ(status_, 5u);
+    EXPECT_TRUE(Reports("the firewall knows no such group (S_FALSE)")) << ReportText();
+  }
+}
+
 TEST_F(FirewallApiGroups, ActiveProfilesGiveTheSwitchItsProfiles) {
   recorder_.SetActiveProfiles(0x4);
   EXPECT_EQ(CallWith(Store(), "3,,0,,,,,,0,2,\"group=@FirewallAPI.dll,-28502\""), 0u);

@@ -438,6 +438,12 @@ TEST_F(FirewallRulesTest, GroupsAreSwitchedOnTheProfilesGiven) {
               "IsRuleGroupEnabled 0x800706D9");
     firewall_.FailOn(std::nullopt);
     EXPECT_EQ(firewall_.Rules(), seeded);
+    // A group the firewall does not know: its S_FALSE.
+    EXPECT_EQ(StepText(opened.rules->EnableRuleGroup(7, "@FirewallAPI.dll,-1", true)),
+              "EnableRuleGroup 0x00000001");
+    EXPECT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, "@FirewallAPI.dll,-1", enabled)),
+              "IsRuleGroupEnabled 0x00000001");
+    EXPECT_EQ(firewall_.Rules(), seeded);
   }
 }
 

@@ -151,13 +151,15 @@ class FakePolicy final : public INetFwPolicy2 {
     if (!corvane::test::FakeStorePath()) return E_NOTIMPL;
     const std::string name = corvane::test::Utf8(group);
     return corvane::test::ChangeStore([&](corvane::test::FakeStore& store) {
+      HRESULT found = S_FALSE;  // the requested group does not exist
       for (corvane::test::StoredFakeRule& stored : store.rules) {
+        if (corvane::test::SameRuleName(stored.rule.grouping, name)) found = S_OK;
         if (corvane::test::SameRuleName(stored.rule.grouping, name) &&
             (stored.rule.profiles & profiles) != 0) {
           stored.rule.enabled = enable != VARIANT_FALSE;
         }
       }
-      return S_OK;
+      return found;
     });
   }
   HRESULT STDMETHODCALLTYPE IsRuleGroupEnabled(LONG profiles, BSTR group,
@@ -171,14 +173,16 @@ class FakePolicy final : public INetFwPolicy2 {
     if (FAILED(read)) return read;
     const std::string name = corvane::test::Utf8(group);
     bool all = true;
+    bool found = false;
     for (const corvane::test::StoredFakeRule& stored : store.rules) {
+      found = found || corvane::test::SameRuleName(stored.rule.grouping, name);
       if (corvane::test::SameRuleName(stored.rule.grouping, name) &&
           (stored.rule.profiles & profiles) != 0 && !stored.rule.enabled) {
         all = false;
       }
     }
     *enabled = all ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return found ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE RestoreLocalFirewallDefaults() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_DefaultInboundAction(NET_FW_PROFILE_TYPE2,
