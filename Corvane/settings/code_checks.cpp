@@ -1,5 +1,6 @@
 #include "settings/code_checks.h"
 
+#include "settings/advanced_options.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
 #include "settings/group_call.h"
@@ -70,9 +71,15 @@ std::optional<Refusal> CodeProblem(const StringList& settings, std::size_t field
 std::optional<Refusal> GroupCallFieldProblem(const StringList& settings, std::size_t field) {
   switch (field) {
     case kRuleName:
-      if (settings[kRuleName].empty()) return std::nullopt;
-      return FieldRefusal(RefusalKind::kGroupCallWithName, kRuleName, settings[kRuleName],
-                          settings[kAction]);
+      if (!settings[kRuleName].empty()) {
+        return FieldRefusal(RefusalKind::kGroupCallWithName, kRuleName, settings[kRuleName],
+                            settings[kAction]);
+      }
+      // A delete whose name was forgotten is no call for a group.
+      if (FindOption(ReadAdvancedOptions(settings), OptionKey::kGroup) == nullptr) {
+        return FieldRefusal(RefusalKind::kGroupMissing, kRuleName, settings[kRuleName]);
+      }
+      return std::nullopt;
     case kProgramPath:
     case kPort:
     case kProtocol:

@@ -339,6 +339,7 @@ TEST(FirewallApiGroupSettings, RefuseWhatWouldActOnAnotherRule) {
       {"3,,1,,,,,,3,2,group=Acme,enable=no", "", RefusalKind::kOptionNotForGroup, 11},
       // Its group: given, not blank, and never one of Windows' own to remove.
       {"1,,1,,,,,,,2", "", RefusalKind::kGroupMissing, kRuleName},
+      {"1,,0,C:\\a.exe,,,,,,2", "", RefusalKind::kGroupMissing, kRuleName},
       {"3,,1,,,,,,3,2", "", RefusalKind::kGroupMissing, kRuleName},
       {"1,,1,,,,,,,2,group=", "", RefusalKind::kGroupBlank, 10},
       {"1,,1,,,,,,,2,\"group=   \"", "", RefusalKind::kGroupBlank, 10},
