@@ -16,6 +16,7 @@ enum class CallStatus : std::uint32_t {
   kShellNotStarted = CORVANE_STATUS_SHELL_NOT_STARTED,
   kInternalFailure = CORVANE_STATUS_INTERNAL_FAILURE,
   kChangeFailed = CORVANE_STATUS_CHANGE_FAILED,
+  kNoSuchRule = CORVANE_STATUS_NO_SUCH_RULE,
 };
 
 // Whether the plug-in stores this value: a host that reads a status word
@@ -26,7 +27,8 @@ constexpr bool IsKnownStatus(std::uint32_t status) {
     case CallStatus::kSettingsRefused:
     case CallStatus::kShellNotStarted:
     case CallStatus::kInternalFailure:
-    case CallStatus::kChangeFailed: return true;
+    case CallStatus::kChangeFailed:
+    case CallStatus::kNoSuchRule: return true;
   }
   return false;
 }

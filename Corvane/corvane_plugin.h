@@ -47,6 +47,10 @@
  * could not be read and nothing was run. Rules added by earlier commands of
  * the same call stay; a delete with the same settings removes them. */
 #define CORVANE_STATUS_CHANGE_FAILED 4u
+/* Interface 2: no rule is what the call asks about (Action 2 found no
+ * match) or acts on (Action 3 or 4, a group with no rules); nothing was
+ * changed. */
+#define CORVANE_STATUS_NO_SUCH_RULE 5u
 
 /* The environment variable that names the file each executing call appends
  * its report to (an absolute path with a drive letter, X:\...). */

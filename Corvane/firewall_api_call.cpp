@@ -158,6 +158,7 @@ class ApiCall {
 
   FirewallRules& Rules() { return rules_; }
   CallReport& Report() { return report_; }
+  const std::vector<StoredRule>& Stored() const { return stored_; }
   const FailedCall& ReadFailure() const { return read_failure_; }
 
  private:
@@ -180,8 +181,10 @@ class ApiCall {
   }
 
   // Whether a stored rule's name is one a change names, or a set-aside name
-  // that keeps one.
+  // that keeps one; every rule's, when no change names one (a call that
+  // picks rules by their group).
   bool Wanted(std::string_view name) const {
+    if (wanted_.empty()) return true;
     const auto named = [&](std::string_view text) {
       return std::find(wanted_.begin(), wanted_.end(), UpperCase(report_.Encoding(), text)) !=
              wanted_.end();
@@ -411,35 +414,62 @@ CallStatus Add(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
   }
 }
 
-CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
-  if (!call.Read("read the firewall's rules")) {
-    return Unreadable(call.Report(), call.ReadFailure());
-  }
+// Sets each picked rule aside and removes it; one that cannot be removed
+// is named back. Says how many went, and warns when none matched.
+CallStatus DeletePicked(const std::vector<RuleToRemove>& picked, ApiCall& call) {
   std::vector<std::string> left;
   Progress progress;  // the rules set aside, named back after an exception
   progress.removing = true;
   try {
-    const std::vector<Match> matches = ReportedMatches(call, changes);
-    progress.old.reserve(matches.size());
-    for (const Match& match : matches) {
-      const std::string_view words = RuleWords(changes[match.change]);
-      std::optional<SetAside> set = call.PutAside(match, kRule, words);
+    progress.old.reserve(picked.size());
+    for (const RuleToRemove& rule : picked) {
+      std::optional<SetAside> set =
+          call.PutAside({0, rule.index, rule.original}, kRule, rule.words);
       if (set) {
         progress.old.push_back(std::move(*set));
       } else {
-        left.push_back(Joined({kRule, words}));
+        left.push_back(Joined({kRule, rule.words}));
       }
     }
+    std::size_t removed = 0;
     for (const SetAside& rule : progress.old) {
-      if (!call.Remove(rule, kRule)) left.push_back(Left(kRule, rule, call.NameBack(rule)));
+      if (call.Remove(rule, kRule)) {
+        ++removed;
+      } else {
+        left.push_back(Left(kRule, rule, call.NameBack(rule)));
+      }
     }
+    call.Report().Api(Joined({"removed ", RuleCount(removed)}));
   } catch (...) {
-    UndoAfterException(call, changes, progress);
+    UndoAfterException(call, {}, progress);
     throw;
+  }
+  if (picked.empty()) {
+    // An uninstall must not fail for a rule that someone removed already.
+    call.Report().Warning("no rule matched, so none was removed; the firewall is as it was");
   }
   if (left.empty()) return CallStatus::kDone;
   call.Report().EndsFor(CallReason::kNotRemoved);
   return Failed(call.Report(), "remains: ", left);
+}
+
+CallStatus Delete(const RulePicker& pick, ApiCall& call) {
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
+  return DeletePicked(pick(call.Stored(), call.Report()), call);
+}
+
+CallStatus Delete(const std::vector<FirewallApiChange>& changes, ApiCall& call) {
+  if (!call.Read("read the firewall's rules")) {
+    return Unreadable(call.Report(), call.ReadFailure());
+  }
+  std::vector<RuleToRemove> picked;
+  for (Match& match : ReportedMatches(call, changes)) {
+    picked.push_back(
+        {match.index, std::string(RuleWords(changes[match.change])), std::move(match.original)});
+  }
+  return DeletePicked(picked, call);
 }
 
 }  // namespace
@@ -450,6 +480,15 @@ CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, Firew
   ApiCall call(rules, system, report, add ? SetAsideKind::kReplacing : SetAsideKind::kRemoving,
                {IsoTime(called_at), system.ProcessId(), system.RandomPart()}, changes);
   return add ? Add(changes, call) : Delete(changes, call);
+}
+
+CallStatus DeleteThroughApi(const RulePicker& pick, FirewallRules& rules, SystemCalls& system,
+                            const UtcTime& called_at, CallReport& report) {
+  // No change names the rules: every rule's properties are read, for the
+  // picker to choose from.
+  ApiCall call(rules, system, report, SetAsideKind::kRemoving,
+               {IsoTime(called_at), system.ProcessId(), system.RandomPart()}, {});
+  return Delete(pick, call);
 }
 
 }  // namespace corvane

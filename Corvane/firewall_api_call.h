@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "call_status.h"
@@ -33,5 +37,26 @@ namespace corvane {
 // Returns kDone, or kChangeFailed when a step failed.
 CallStatus ChangeThroughApi(const std::vector<FirewallApiChange>& changes, FirewallRules& rules,
                             SystemCalls& system, const UtcTime& called_at, CallReport& report);
+
+// A stored rule for a delete to remove, and the words that name it in the
+// report: name="Web" dir=in program="C:\Acme\web.exe".
+struct RuleToRemove {
+  std::size_t index;  // in the rules the picker was given
+  std::string words;
+  // The original name of a rule that an ended call left set aside, which
+  // its new set-aside name keeps; nothing for a rule under its own name.
+  std::optional<std::string> original = std::nullopt;
+};
+// Which of the rules as read a delete removes; it may add lines to the
+// report.
+using RulePicker =
+    std::function<std::vector<RuleToRemove>(const std::vector<StoredRule>&, CallReport&)>;
+
+// The delete of ChangeThroughApi for the rules `pick` chooses: the store
+// read, each rule set aside and removed, one that cannot be removed named
+// back; the number removed reported, and a warning when none was picked
+// (status 0 all the same). kDone, or kChangeFailed when a step failed.
+CallStatus DeleteThroughApi(const RulePicker& pick, FirewallRules& rules, SystemCalls& system,
+                            const UtcTime& called_at, CallReport& report);
 
 }  // namespace corvane

@@ -6,10 +6,15 @@
 
 #include "commands/compose_firewall_commands.h"
 #include "firewall_api_call.h"
+#include "firewall_api_groups.h"
+#include "firewall_api_query.h"
 #include "kept_report.h"
 #include "lists/comma_text.h"
 #include "report/call_report.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
+#include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 #include "settings/settings_warnings.h"
 #include "uSharedDLL/expand_variables.h"
 
@@ -64,25 +69,77 @@ void ReportWarnings(const StringList& settings, const CheckedFields& fields,
   }
 }
 
+// What the call through the firewall's API hands its host besides the
+// status: whether it fell back to netsh, and how many rules an existence
+// check found.
+struct ApiCallResult {
+  bool fell_back = false;
+  std::size_t matched = 0;
+};
+
+// Whether the rules' failure to be read (or the API's to be reached) is one
+// that fallback=netsh gives to netsh: before any change, always.
+bool FallsBack(const CheckedFields& fields) {
+  return fields.Option(OptionKey::kFallback) == fallback_word::kNetsh;
+}
+
+// Whether the store can be listed, for a call that may fall back: read once
+// before anything is asked of it; the failed step is reported.
+bool Lists(FirewallRules& rules, CallReport& report) {
+  std::vector<StoredRule> stored;
+  // The names alone: whether the enumeration goes through is all it asks.
+  const FirewallStep step =
+      rules.ReadRules(stored, [](std::string_view /*name*/) { return false; });
+  if (!step.Succeeded()) report.ApiStep("read the firewall's rules", step);
+  return step.Succeeded();
+}
+
 // Interface 2: the same rules through the firewall's API; no process starts.
 CallStatus ConfigureThroughApi(const StringList& settings, const CheckedFields& fields,
                                std::string_view profiles, SystemCalls& system,
-                               const UtcTime& called_at, CallReport& report) {
-  const std::vector<FirewallApiChange> changes = FirewallApiChanges(settings, fields, profiles);
+                               const UtcTime& called_at, CallReport& report,
+                               ApiCallResult& result) {
   FirewallOpening opening = system.OpenFirewall();
   if (!opening.rules) {
     report.ApiOpening(opening.failure);
+    if (FallsBack(fields)) {
+      report.Api("the firewall's API cannot be reached: falling back to netsh");
+      result.fell_back = true;
+      return CallStatus::kDone;
+    }
     report.EndsFor(CallReason::kApiUnreachable);
     return CallStatus::kShellNotStarted;
   }
-  return ChangeThroughApi(changes, *opening.rules, system, called_at, report);
+  FirewallRules& rules = *opening.rules;
+  if (FallsBack(fields) && !Lists(rules, report)) {
+    report.Api("the firewall cannot list its rules: falling back to netsh");
+    result.fell_back = true;
+    return CallStatus::kDone;
+  }
+  if (IsGroupCall(settings)) {
+    const FirewallApiGroup group = FirewallApiGroupOf(settings, fields, profiles);
+    if (SwitchesGroup(settings)) {
+      return SwitchGroupThroughApi(group, settings[kAction] == action_code::kEnableGroup, rules,
+                                   report);
+    }
+    if (settings[kAction] == action_code::kExists) {
+      return CountGroupThroughApi(group, rules, report, result.matched);
+    }
+    return RemoveGroupThroughApi(group, rules, system, called_at, report);
+  }
+  const std::vector<FirewallApiChange> changes = FirewallApiChanges(settings, fields, profiles);
+  if (settings[kAction] == action_code::kExists) {
+    return CountThroughApi(changes, rules, report, result.matched);
+  }
+  return ChangeThroughApi(changes, rules, system, called_at, report);
 }
 
 // Composes and checks every command before the first one starts, so a
 // refusal always means that nothing ran. With Interface 2 the commands are
 // composed and checked all the same: the API makes their rules.
 CallStatus ConfigureFirewall(const StringList& variables, const StringList& settings,
-                             SystemCalls& system, const UtcTime& called_at, CallReport& report) {
+                             SystemCalls& system, const UtcTime& called_at, CallReport& report,
+                             ApiCallResult& api) {
   const VariableIndex index(variables, report.Encoding());
   CheckedFields fields;
   FirewallCommands composed = ComposeFirewallCommands(settings, index, kAllActiveProfiles, &fields);
@@ -109,7 +166,9 @@ CallStatus ConfigureFirewall(const StringList& variables, const StringList& sett
     }
   }
   if (UsesFirewallApi(settings)) {
-    return ConfigureThroughApi(settings, fields, profiles, system, called_at, report);
+    const CallStatus status =
+        ConfigureThroughApi(settings, fields, profiles, system, called_at, report, api);
+    if (!api.fell_back) return status;
   }
   for (const FirewallCommand& command : composed.commands) {
     const ProcessExit exit = system.Start(command.command_line);
@@ -143,14 +202,19 @@ CallStatus RefuseUnreadable(const Refusal& problem, const UtcTime& called_at, Ca
 // The call line, then the call itself, for settings read as fields.
 CallStatus ExecuteFields(const StringList& variables, const StringList& settings,
                          SystemCalls& system, const UtcTime& called_at, CallReport& report,
-                         bool& through_api) {
+                         bool& through_api, std::size_t* matched) {
   through_api = settings.size() >= kRequiredFieldCount && UsesFirewallApi(settings);
   if (through_api) {
     report.CallThroughApi(called_at);
   } else {
     report.Call(CallsAdvancedFirewall(settings), called_at);
   }
-  return ConfigureFirewall(variables, settings, system, called_at, report);
+  ApiCallResult api;
+  const CallStatus status = ConfigureFirewall(variables, settings, system, called_at, report, api);
+  // After a fall back, netsh ran the commands: its status 2 is netsh's.
+  if (api.fell_back) through_api = false;
+  if (matched != nullptr) *matched = api.matched;
+  return status;
 }
 
 // The report's last line, then the report where it goes.
@@ -186,7 +250,7 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
       problem = Utf8Problem(encoding, "settings", settings);
       if (problem) return RefuseUnreadable(*problem, called_at, report);
       const StringList settings_list = ReadCommaText(settings, encoding);
-      return ExecuteFields(list, settings_list, system, called_at, report, through_api);
+      return ExecuteFields(list, settings_list, system, called_at, report, through_api, nullptr);
     }();
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
@@ -206,14 +270,15 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
 }
 
 CallStatus RunTimeExecuteFields(SystemCalls& system, const HostWords& words, TextEncoding encoding,
-                                const StringList& settings, ProgressProc progress) noexcept {
+                                const StringList& settings, ProgressProc progress,
+                                std::size_t* matched) noexcept {
   ReportProgress(progress, 0);
   CallReport report(encoding, words);
   const UtcTime called_at = system.CallTime();
   CallStatus outcome = CallStatus::kInternalFailure;
   bool through_api = false;
   try {
-    outcome = ExecuteFields({}, settings, system, called_at, report, through_api);
+    outcome = ExecuteFields({}, settings, system, called_at, report, through_api, matched);
   } catch (...) {
     outcome = CallStatus::kInternalFailure;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,9 +51,11 @@ std::uint32_t RunTimeExecuteWith(SystemCalls& system, TextEncoding encoding, con
 // in `words`, its host's. The fields are whole values (no comma text is read, so no
 // quotes are taken off) and are well-formed in `encoding`; expanded fields
 // are folded as the engine's are (two backslashes to one). Returns the
-// status.
+// status; `matched`, when given, gets the number of rules that an Action 2
+// call found (0 for any other call).
 CallStatus RunTimeExecuteFields(SystemCalls& system, const HostWords& words, TextEncoding encoding,
-                                const StringList& settings, ProgressProc progress) noexcept;
+                                const StringList& settings, ProgressProc progress,
+                                std::size_t* matched = nullptr) noexcept;
 
 // Why a UTF-8 call refuses `text` before reading it, or nothing when it reads
 // it (and for every ANSI call): worded "the settings are not UTF-8: at byte

@@ -1,6 +1,6 @@
 // Any variables and settings texts through the whole executing call, with
 // system calls that record instead of spawning and answer as the input
-// chooses: the status is one of 0 to 4 and says what happened to the
+// chooses: the status is one of 0 to 5 and says what happened to the
 // commands (none for 1; the last one not started for 2; the last one a
 // failed add, or none when the active profiles were unreadable, for 4);
 // every command started is well formed; the variables handed back read back
@@ -22,7 +22,11 @@
 // touched, a status 0 leaves exactly the new rules in place of the matched
 // ones, status 2 means that opening failed and nothing changed, and after
 // any failure of an add the firewall holds every rule it held before or
-// all of the call's new ones.
+// all of the call's new ones. Its own calls keep to what they name: an
+// existence check changes nothing, a group removal removes only the group's
+// rules, a group's switch changes only their Enabled; with fallback=netsh a
+// call whose rules cannot be read changes nothing in the firewall and runs
+// its commands as Interface 1 would.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -46,6 +50,7 @@
 #include "report/reason_words.h"
 #include "report/refusal_words.h"
 #include "run_time_execute.h"
+#include "settings/group_call.h"
 
 namespace {
 
@@ -216,7 +221,15 @@ bool TakesNoDefault(const corvane::StringList& settings) {
   }
   const bool add = settings[0] == "0";
   const bool program = settings[2] == "0";
-  if (!IsOneOf(settings[0], {"0", "1"}) || !IsOneOf(settings[2], {"0", "1"})) return false;
+  const bool api_action = settings[9] == "2" && IsOneOf(settings[0], {"2", "3", "4"});
+  if ((!IsOneOf(settings[0], {"0", "1"}) && !api_action) || !IsOneOf(settings[2], {"0", "1"})) {
+    return false;
+  }
+  if (settings[9] == "2" && IsOneOf(settings[0], {"3", "4"})) {
+    return IsOneOf(settings[8], {"0", "1", "2", "3"}) || IsProfileWordList(settings[8]);
+  }
+  // A call for a group names no port nor protocol.
+  if (settings[9] == "2" && settings[1].empty()) return true;
   const bool has_protocol = !icmp && (!program || !settings[4].empty() || !settings[5].empty());
   if (has_protocol && !IsOneOf(settings[5], {"0", "1", "2"})) return false;
   if (!add) return true;
@@ -251,14 +264,21 @@ std::vector<corvane::FirewallRule> SeedRules() {
   rules[6].protocol = 1;
   rules[6].icmp_types_and_codes = "8:*";
   rules[7].name = "Corvane replacing 0000-00-00T00:00:00.000Z 1";
+  // Groups for the calls that name one: Acme's, and Windows' own, off.
+  rules[2].grouping = "Acme";
+  rules[4].grouping = "acme";
+  rules[6].grouping = "@FirewallAPI.dll,-28502";
+  rules[6].profiles = 2;
+  rules[6].enabled = false;
   return rules;
 }
 
-// Three bits choose a step to fail: none, or one of the five, or (6)
+// Three bits choose a step to fail: none, or one of the six, or (6)
 // opening the firewall.
 const char* StepNamed(unsigned bits) {
-  static const char* const kSteps[] = {nullptr,       "ReadRules", "RenameStored", "Add",
-                                       "RenameNamed", "Remove",    nullptr,        nullptr};
+  static const char* const kSteps[] = {nullptr, "ReadRules",      "RenameStored",
+                                       "Add",   "RenameNamed",    "Remove",
+                                       nullptr, "EnableRuleGroup"};
   return kSteps[bits & 0x7];
 }
 
@@ -306,14 +326,72 @@ std::vector<corvane::FirewallApiChange> ApiChanges(const corvane::StringList& se
   return corvane::FirewallApiChanges(settings, fields, profiles);
 }
 
+// The group of accepted settings, as expanded and checked.
+std::string GroupOf(const corvane::StringList& settings, const std::string& variables,
+                    corvane::TextEncoding encoding) {
+  const corvane::StringList list = corvane::ReadCommaText(variables.c_str(), encoding);
+  const corvane::VariableIndex index(list, encoding);
+  const corvane::CheckedFields fields = corvane::ExpandAndCheckFields(settings, index);
+  if (fields.refusal) __builtin_trap();
+  return fields.Option(corvane::OptionKey::kGroup);
+}
+
+bool InGroup(const corvane::FirewallRule& rule, const std::string& group,
+             corvane::TextEncoding encoding) {
+  corvane::StoredRule stored;
+  stored.grouping = rule.grouping;
+  return corvane::InGroup(group, stored, encoding);
+}
+
+// What a call of Interface 2's own did: an existence check nothing, a
+// group's switch only the group's rules' Enabled, a group removal only the
+// group's rules.
+void CheckGroupCall(std::uint32_t status, const std::vector<corvane::FirewallRule>& after,
+                    const std::vector<corvane::FirewallRule>& before,
+                    const corvane::StringList& settings, const std::string& variables,
+                    corvane::TextEncoding encoding) {
+  const std::string& action = settings[0];
+  if (action == "2") {
+    if (after != before || (status != 0 && status != 4 && status != 5)) __builtin_trap();
+    return;
+  }
+  const std::string group = GroupOf(settings, variables, encoding);
+  if (action == "3" || action == "4") {
+    if (after.size() != before.size() || (status != 0 && status != 4 && status != 5)) {
+      __builtin_trap();
+    }
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      corvane::FirewallRule switched = before[i];
+      if (InGroup(before[i], group, encoding)) switched.enabled = after[i].enabled;
+      if (after[i] != switched) __builtin_trap();
+      if (status == 5 && after[i] != before[i]) __builtin_trap();
+    }
+    return;
+  }
+  std::vector<corvane::FirewallRule> others;
+  for (const corvane::FirewallRule& rule : before) {
+    if (!InGroup(rule, group, encoding)) others.push_back(rule);
+  }
+  if (!HeldAsBefore(after, others, false)) __builtin_trap();
+  if (status == 0 && after.size() != others.size()) __builtin_trap();
+}
+
 // What an Interface 2 call did to the firewall, against what it may do.
 void CheckFirewall(const RecordingSystem& system, std::uint32_t status,
                    const corvane::test::MemoryFirewall& firewall,
                    const std::vector<corvane::FirewallRule>& before,
                    const corvane::StringList& settings, const std::string& variables,
-                   std::string_view profiles, corvane::TextEncoding encoding) {
-  if (!system.started.empty()) __builtin_trap();
+                   std::string_view profiles, corvane::TextEncoding encoding, bool fell_back) {
   const std::vector<corvane::FirewallRule> after = firewall.Rules();
+  if (fell_back) {
+    // Before any change: the firewall as it was, netsh's commands run.
+    if (after != before) __builtin_trap();
+    for (const std::string& call : firewall.Calls()) {
+      if (call != "ReadRules") __builtin_trap();
+    }
+    return;
+  }
+  if (!system.started.empty()) __builtin_trap();
   for (const std::string& call : firewall.Calls()) {
     if (call.rfind("Remove ", 0) == 0 && call.rfind("Remove Corvane ", 0) != 0) __builtin_trap();
   }
@@ -331,6 +409,16 @@ void CheckFirewall(const RecordingSystem& system, std::uint32_t status,
     if (status != 4 || !system.profiles_read || after != before) __builtin_trap();
     return;
   }
+  const bool for_group = corvane::IsGroupCall(settings);
+  if (for_group || settings[0] == "2") {
+    CheckGroupCall(status, after, before, settings, variables, encoding);
+    if (!for_group) {
+      // An existence check counts a delete's matches; nothing changes.
+      ApiChanges(settings, variables, profiles, encoding);
+    }
+    return;
+  }
+  if (status == 5) __builtin_trap();
   const std::vector<corvane::FirewallApiChange> changes =
       ApiChanges(settings, variables, profiles, encoding);
   const bool add = settings[0] == "0";
@@ -391,16 +479,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t status = 0xFFFFFFFF;
   const std::uint32_t length = corvane::RunTimeExecuteWith(
       system, encoding, variables.c_str(), settings.c_str(), &CountProgress, &status, nullptr);
-  if (status > 4 || progress_calls != 2) __builtin_trap();
+  if (status > 5 || progress_calls != 2) __builtin_trap();
   const corvane::StringList settings_list = corvane::ReadCommaText(settings.c_str(), encoding);
-  const bool api = settings_list.size() > 9 && settings_list[9] == "2";
-  if (!api && system.opened) __builtin_trap();
-  if (api &&
+  const bool api_settings = settings_list.size() > 9 && settings_list[9] == "2";
+  if (!api_settings && system.opened) __builtin_trap();
+  bool fell_back = false;
+  for (const std::string& line : system.lines) {
+    fell_back = fell_back ||
+                line == "Corvane: api: the firewall cannot list its rules: falling back to netsh" ||
+                line == "Corvane: api: the firewall's API cannot be reached: falling back to netsh";
+  }
+  if (fell_back && !api_settings) __builtin_trap();
+  // After a fall back the call is netsh's.
+  const bool api = api_settings && !fell_back;
+  if (status == 5 && !api) __builtin_trap();
+  if (api_settings &&
       !(utf8 && (corvane::FindInvalidUtf8(variables) || corvane::FindInvalidUtf8(settings)))) {
     // The profiles the call read, for Profile 0.
     const std::string read =
         active_profiles ? corvane::ActiveProfileList(*active_profiles) : std::string();
-    CheckFirewall(system, status, firewall, before, settings_list, variables, read, encoding);
+    CheckFirewall(system, status, firewall, before, settings_list, variables, read, encoding,
+                  fell_back);
   }
   for (const StartRecord& start : started) {
     if (!corvane::shape::IsWellFormedCommand(start.command_line)) __builtin_trap();
@@ -477,7 +576,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status == 1 && first_other != 1) __builtin_trap();
   // The refusal comes straight before the status line.
   if (status == 1 && !IsAWordedRefusal(lines[lines.size() - 3])) __builtin_trap();
-  if ((status == 0 || status == 2 || status == 4) && !refusal &&
+  if ((status == 0 || status == 2 || status == 4 || status == 5) && !refusal &&
       !TakesNoDefault(corvane::ReadCommaText(settings.c_str(), encoding))) {
     __builtin_trap();
   }
@@ -485,7 +584,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A warning anywhere but straight after the call line, or, with
     // Interface 2, after the adds: the firewall's policy state.
     if (lines[i].rfind("Corvane: warning: ", 0) == 0 &&
-        (!api || lines[i].find("takes no effect on the active profiles") == std::string::npos)) {
+        (!api || (lines[i].find("takes no effect on the active profiles") == std::string::npos &&
+                  lines[i].find("no rule matched, so none was removed") == std::string::npos))) {
       __builtin_trap();
     }
   }

@@ -1,15 +1,20 @@
 // The NSIS plug-in's path with any stack: the switch reader, the settings
 // it builds and the executing call, with a system that records its starts.
 // The input's first byte picks the encoding (fuzz_encoding.h); its second
-// holds flags: bit 0 pushes "/END" after the items, bit 1 reads the call as
-// Corvane::Remove. The rest are the stack's items, top first: zero-separated
+// holds flags: bit 0 pushes "/END" after the items, bits 1 to 3 choose the
+// call (0 Corvane::Add, 1 Remove, 2 Exists, 3 EnableGroup, 4 DisableGroup,
+// others Add), bit 4 makes the firewall in memory unable to list its rules.
+// The rest are the stack's items, top first: zero-separated
 // bytes for an ANSI or a well-formed UTF-8 call, or UTF-16LE units separated
 // by a zero unit for a UTF-8 call that keeps faults (a Unicode installer's
 // strings, unpaired surrogates included). Checks: the reader takes the
 // call's items through its /END or none at all; a call mistake or a refusal
 // runs nothing; an accepted add runs commands whose name= and program= are
 // the switches' values exactly, and the remove with the same switches runs
-// the add's deletes, in order, and nothing else.
+// the add's deletes, in order, and nothing else. Through the firewall's API
+// (/VIA api, and the calls that go through it alone) nothing starts and the
+// status is 0 or 5 (or 4 when the rules cannot be listed); /VIA auto whose
+// rules cannot be listed runs what /VIA netsh would, byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,11 +22,13 @@
 #include <vector>
 
 #include "fuzz_encoding.h"
+#include "memory_firewall.h"
 #include "nsis/nsis_item.h"
 #include "nsis/rule_settings.h"
 #include "nsis/switch_list.h"
 #include "run_time_execute.h"
 #include "settings/ascii_case.h"
+#include "settings/firewall_settings.h"
 
 namespace {
 
@@ -38,7 +45,20 @@ class RecordingSystem final : public corvane::SystemCalls {
     return {true, 0u};
   }
   corvane::ActiveProfilesReading ActiveProfiles() override { return {0x7u}; }
+  // A few rules, one of a group; unable to list them when asked.
+  corvane::FirewallOpening OpenFirewall() override {
+    std::vector<corvane::FirewallRule> rules(3);
+    rules[0].name = "a";
+    rules[0].grouping = "g";
+    rules[1].name = "b";
+    rules[1].grouping = "@FirewallAPI.dll,-28502";
+    rules[2].name = "c";
+    corvane::test::MemoryFirewall firewall(rules);
+    if (unlisted) firewall.FailStep("ReadRules", 1, 0x80004001);
+    return {firewall.Share(), {}};
+  }
 
+  bool unlisted = false;
   std::vector<std::string> started;
 };
 
@@ -82,8 +102,10 @@ struct Run {
   std::vector<std::string> started;
 };
 
-Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding) {
+Run Execute(const corvane::StringList& fields, corvane::TextEncoding encoding,
+            bool unlisted = false) {
   RecordingSystem system;
+  system.unlisted = unlisted;
   Run run;
   run.status = static_cast<std::uint32_t>(corvane::RunTimeExecuteFields(
       system, corvane::NsisWords(), encoding, fields, &IgnoreProgress));
@@ -122,7 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const corvane::fuzz::Choice choice = corvane::fuzz::ChooseEncoding(data[0]);
   const bool end = (data[1] & 1) != 0;
-  const RuleAction action = (data[1] & 2) != 0 ? RuleAction::kRemove : RuleAction::kAdd;
+  constexpr RuleAction kActions[] = {
+      RuleAction::kAdd,          RuleAction::kRemove, RuleAction::kExists, RuleAction::kEnableGroup,
+      RuleAction::kDisableGroup, RuleAction::kAdd,    RuleAction::kAdd,    RuleAction::kAdd};
+  const RuleAction action = kActions[(data[1] >> 1) & 0x7];
+  const bool unlisted = (data[1] & 0x10) != 0;
   std::vector<NsisItem> items = ReadItems(data + 2, size - 2, choice);
   const std::size_t call_items = items.size() + (end ? 1 : 0);
   if (end) items.push_back({"/END", std::nullopt});
@@ -146,8 +172,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       corvane::nsis::BuildRuleSettings(action, switches, choice.encoding);
   if (built.mistake.has_value() != built.fields.empty()) __builtin_trap();
   if (built.mistake) return 0;
-  const Run run = Execute(built.fields, choice.encoding);
-  if (run.status > 4) __builtin_trap();
+  const Run run = Execute(built.fields, choice.encoding, unlisted);
+  if (run.status > 5) __builtin_trap();
+  const bool auto_via = corvane::EqualsIgnoringAsciiCase(
+      switches.Value(Switch::kVia) ? switches.Value(Switch::kVia)->text : "", "auto");
+  const bool api_alone = action != RuleAction::kAdd && action != RuleAction::kRemove;
+  const bool api = api_alone || built.fields[corvane::kInterface] == "2";
+  if (api && !(auto_via && unlisted)) {
+    if (!run.started.empty()) __builtin_trap();
+    if (run.status == 1) return 0;
+    if (unlisted ? run.status != 4 : run.status != 0 && run.status != 5) __builtin_trap();
+    return 0;
+  }
+  if (auto_via) {
+    // The fall back: what /VIA netsh runs, byte for byte.
+    corvane::StringList netsh = built.fields;
+    netsh[corvane::kInterface] = "1";
+    netsh.erase(netsh.begin() + corvane::kInterface + 1);
+    if (Execute(netsh, choice.encoding).started != run.started) __builtin_trap();
+    return 0;
+  }
   if (run.status != 0 && run.status != 1) __builtin_trap();  // every start exits 0
   if (run.status == 1) {
     if (!run.started.empty()) __builtin_trap();

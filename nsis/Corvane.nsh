@@ -1,5 +1,6 @@
 ; Corvane.nsh: the Corvane plug-in's status codes, for Corvane::Add,
-; Corvane::Remove and Corvane::State, and the reason words Corvane::Why
+; Corvane::Remove, Corvane::Exists, Corvane::EnableGroup,
+; Corvane::DisableGroup and Corvane::State, and the reason words Corvane::Why
 ; pushes. The plug-in itself needs no include; this names what it pushes:
 ;
 ;   Corvane::Add /NAME "Acme Server" /PROGRAM "$INSTDIR\server.exe" /END
@@ -27,6 +28,9 @@
 !define CORVANE_STATUS_INTERNAL 3
 ; The firewall change failed (is the installer running as an administrator?).
 !define CORVANE_STATUS_CHANGE_FAILED 4
+; No such rule: Corvane::Exists found none, or Corvane::EnableGroup or
+; Corvane::DisableGroup named a group with no rules; nothing changed.
+!define CORVANE_STATUS_NO_SUCH_RULE 5
 
 ; The last call's reason, as Corvane::Why pushes it (docs/report.md, "The
 ; reason", says when each is given).

@@ -8,6 +8,7 @@
 #include "lists/text_encoding.h"
 #include "settings/checked_fields.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
 
 namespace corvane {
 namespace {
@@ -48,7 +49,9 @@ FirewallCommands ComposeFirewallCommands(const StringList& settings, const Varia
   if (fields.refusal) return Refused(std::move(*fields.refusal));
 
   FirewallCommands composed;
-  if (UsesAdvancedFirewall(settings)) {
+  if (IsGroupCall(settings)) {
+    // Only the firewall's API knows groups: no command of netsh's.
+  } else if (UsesAdvancedFirewall(settings)) {
     composed.commands = AdvancedFirewallCommands(settings, fields, active_profiles);
   } else {
     composed.commands.push_back(NetshFirewallCommand(settings, fields));

@@ -4,8 +4,10 @@
 #include "lists/joined_text.h"
 #include "settings/address_forms.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
 #include "settings/port_ranges.h"
 #include "settings/profile_list.h"
+#include "settings/quoted.h"
 #include "settings/setting_codes.h"
 #include "settings/setting_table.h"
 
@@ -185,6 +187,32 @@ bool MatchesRule(const RuleMatch& match, const StoredRule& stored, TextEncoding 
 std::string_view RuleWords(const FirewallApiChange& change) {
   std::string_view words = change.delete_words;
   if (words.rfind(kDeleteRule, 0) == 0) words.remove_prefix(kDeleteRule.size());
+  return words;
+}
+
+FirewallApiGroup FirewallApiGroupOf(const StringList& settings, const CheckedFields& fields,
+                                    std::string_view active_profiles) {
+  FirewallApiGroup group;
+  group.group = fields.Option(OptionKey::kGroup);
+  group.words = Joined({"group=", Quoted(group.group)});
+  if (!SwitchesGroup(settings)) return group;
+  const std::string fixed = AdvancedProfileValue(settings[kProfile]);
+  const std::string_view list = fixed.empty() ? active_profiles : std::string_view(fixed);
+  group.profiles = ProfileBits(list);
+  group.words += Joined({" profile=", list});
+  return group;
+}
+
+bool InGroup(const std::string& group, const StoredRule& stored, TextEncoding encoding) {
+  return SameText(stored.grouping, group, encoding, true);
+}
+
+std::string StoredRuleWords(const StoredRule& stored) {
+  std::string words = Joined(
+      {"name=", Quoted(stored.name.value_or("?")), stored.direction == 2 ? " dir=out" : " dir=in"});
+  if (!stored.application_name || !stored.application_name->empty()) {
+    words += Joined({" program=", Quoted(stored.application_name.value_or("?"))});
+  }
   return words;
 }
 

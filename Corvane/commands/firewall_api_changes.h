@@ -63,4 +63,35 @@ bool MatchesRule(const RuleMatch& match, const StoredRule& stored, TextEncoding 
 // "delete rule ": name="Web" dir=in protocol=TCP localport=80
 std::string_view RuleWords(const FirewallApiChange& change);
 
+// A call for a group (see settings/group_call.h): the group, named as the
+// firewall stores it, and for Action 3 and 4 the profiles it is switched on.
+struct FirewallApiGroup {
+  std::string group;
+  std::int32_t profiles = 0;  // 1 domain, 2 private, 4 public, OR-ed
+  // group="Acme", and for a switch profile=private after it.
+  std::string words;
+
+  bool operator==(const FirewallApiGroup&) const = default;
+};
+
+// From accepted settings of a call for a group and their checked fields;
+// `active_profiles` as FirewallApiChanges takes it.
+FirewallApiGroup FirewallApiGroupOf(const StringList& settings, const CheckedFields& fields,
+                                    std::string_view active_profiles);
+
+// Whether the stored rule is of the group: its Grouping equal to `group`
+// ignoring case, as stored (Windows' own groups have an indirect name that
+// is compared as that text, never as what it stands for).
+bool InGroup(const std::string& group, const StoredRule& stored, TextEncoding encoding);
+
+// Whether the group's rule applies to a profile of `profiles`.
+inline bool MeetsProfiles(const StoredRule& stored, std::int32_t profiles) {
+  return (stored.profiles & profiles) != 0;
+}
+
+// A stored rule in the report, by what a stored rule says of itself:
+// name="Web" dir=in program="C:\Acme\web.exe" (the program left out
+// when it has none; a text the call's encoding cannot hold shown as "?").
+std::string StoredRuleWords(const StoredRule& stored);
+
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "nsis/nsis_call_win32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -71,7 +72,14 @@ class InstallerSystem final : public SystemCalls {
 };
 
 std::string CallName(RuleAction action) {
-  return action == RuleAction::kAdd ? "Corvane::Add" : "Corvane::Remove";
+  switch (action) {
+    case RuleAction::kAdd: return "Corvane::Add";
+    case RuleAction::kRemove: break;
+    case RuleAction::kExists: return "Corvane::Exists";
+    case RuleAction::kEnableGroup: return "Corvane::EnableGroup";
+    case RuleAction::kDisableGroup: return "Corvane::DisableGroup";
+  }
+  return "Corvane::Remove";
 }
 
 // A call mistake where the report goes too (CORVANE_LOG, the debugger), as one
@@ -97,6 +105,12 @@ void Finish(std::uint32_t status, extra_parameters* extra) {
   if (status != 0 && extra != nullptr && extra->exec_flags != nullptr) {
     extra->exec_flags->exec_error = 1;
   }
+}
+
+// Exists pushes how many rules it found beneath the status.
+void Finish(RuleAction action, std::uint32_t status, std::size_t matched, extra_parameters* extra) {
+  if (action == RuleAction::kExists) pushint(static_cast<int>(matched));
+  Finish(status, extra);
 }
 
 void PushText(const std::string& text) { pushstring(InstallerStringFrom(text).c_str()); }
@@ -132,22 +146,23 @@ void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* ext
       details.Add(InstallerStringFrom("Corvane: refused: " + mistake + "; nothing run").c_str());
       ReportCallMistake(mistake);
       finished = true;
-      Finish(static_cast<std::uint32_t>(CallStatus::kSettingsRefused), extra);
+      Finish(action, static_cast<std::uint32_t>(CallStatus::kSettingsRefused), 0, extra);
       return;
     }
 
     InstallerSystem system(InstallerEncoding(), switches.quiet ? nullptr : &details);
     g_progress_details = &details;
+    std::size_t matched = 0;
     const auto status = static_cast<std::uint32_t>(RunTimeExecuteFields(
-        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress));
+        system, NsisWords(), InstallerEncoding(), built.fields, &ShowProgress, &matched));
     g_progress_details = nullptr;
     finished = true;
-    Finish(status, extra);
+    Finish(action, status, matched, extra);
   } catch (...) {
     g_progress_details = nullptr;
     if (!finished) {
       KeepInternalFailure();
-      Finish(static_cast<std::uint32_t>(CallStatus::kInternalFailure), extra);
+      Finish(action, static_cast<std::uint32_t>(CallStatus::kInternalFailure), 0, extra);
     }
   }
 }

@@ -8,13 +8,13 @@
 
 namespace corvane::nsis {
 
-// One Corvane::Add or Corvane::Remove: reads the switches from the stack
+// One Corvane::Add, Remove, Exists, EnableGroup or DisableGroup: reads the switches from the stack
 // (taking off exactly the call's own items, through /END), makes the
 // executing call with the settings they give and the real system, and
-// pushes the status; the error flag is set when it is not 0. A mistake in
-// the call itself is status 1 with a details line that names it, the same
-// words in a report block of its own where reports go, and nothing run.
-// The stack functions must have been set up (EXDLL_INIT).
+// pushes the status (Exists the number of rules found first, beneath it); the error flag is set
+// when it is not 0. A mistake in the call itself is status 1 with a details line that names it, the
+// same words in a report block of its own where reports go, and nothing run. The stack functions
+// must have been set up (EXDLL_INIT).
 void RunNsisCall(RuleAction action, HWND installer_window, extra_parameters* extra) noexcept;
 
 // Corvane::State: takes nothing off the stack; pushes the profiles whose

@@ -105,9 +105,31 @@ class Builder {
 
 constexpr Word kProtocols[] = {
     {"tcp", protocol_code::kTcp}, {"udp", protocol_code::kUdp}, {"both", protocol_code::kBoth}};
-// The Interface field: netsh's advanced firewall, or the firewall's API.
+// The Interface field: netsh's advanced firewall, or the firewall's API,
+// also for auto (which adds fallback=netsh).
 constexpr Word kVias[] = {{"netsh", interface_code::kAdvancedFirewall},
-                          {"api", interface_code::kFirewallApi}};
+                          {"api", interface_code::kFirewallApi},
+                          {"auto", interface_code::kFirewallApi}};
+
+// Whether the call always goes through the firewall's API.
+bool ApiAlone(RuleAction action) {
+  return action == RuleAction::kExists || action == RuleAction::kEnableGroup ||
+         action == RuleAction::kDisableGroup;
+}
+
+bool SwitchesGroup(RuleAction action) {
+  return action == RuleAction::kEnableGroup || action == RuleAction::kDisableGroup;
+}
+
+// A call for a whole group: a group's switch, or /GROUP without /NAME.
+bool ForGroup(RuleAction action, const Builder& builder) {
+  return SwitchesGroup(action) ||
+         (action != RuleAction::kAdd && builder.Has(Switch::kGroup) && !builder.Has(Switch::kName));
+}
+
+bool Via(const Builder& builder, std::string_view word) {
+  return EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), word);
+}
 constexpr Word kProfileCodes[] = {{"any", profile_code::kAll},
                                   {"current", profile_code::kCurrent},
                                   {"domain", profile_code::kDomain},
@@ -129,7 +151,14 @@ std::string ProfileField(Builder& builder) {
 }
 
 // What the rule is for, and whether the protocol goes with it.
-void CheckRuleKind(Builder& builder) {
+void CheckRuleKind(RuleAction action, Builder& builder) {
+  // A /VIA that is none of its words is that switch's own mistake, named
+  // later.
+  const bool via_netsh = !builder.Has(Switch::kVia) || Via(builder, "netsh");
+  if (builder.Has(Switch::kGroup) && !ApiAlone(action) && via_netsh) {
+    builder.Note(CallMistakeKind::kGroupNeedsApi);
+  }
+  if (ForGroup(action, builder)) return;  // the call's own checks say what it names
   const bool program = builder.Has(Switch::kProgram);
   const bool port = builder.Has(Switch::kPort);
   const bool icmp = builder.Has(Switch::kIcmp);
@@ -142,10 +171,6 @@ void CheckRuleKind(Builder& builder) {
   } else if (port && !builder.Has(Switch::kProtocol)) {
     builder.Note(CallMistakeKind::kPortNeedsProtocol);
   }
-  // A /VIA that is neither word is that switch's own mistake, named later.
-  const bool via_netsh =
-      !builder.Has(Switch::kVia) || EqualsIgnoringAsciiCase(builder.Text(Switch::kVia), "netsh");
-  if (builder.Has(Switch::kGroup) && via_netsh) builder.Note(CallMistakeKind::kGroupNeedsApi);
 }
 
 // An address list as the executing call checks Addresses and localip, so
@@ -175,7 +200,7 @@ void CheckAddressList(Builder& builder, Switch which) {
 // What the switches get wrong on their own, before any field is made:
 // values the call's encoding cannot carry first, as nothing else about them
 // is said right.
-void CheckSwitches(Builder& builder) {
+void CheckSwitches(RuleAction action, Builder& builder) {
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
     const std::optional<NsisItem>& value = builder.Value(which);
@@ -187,8 +212,16 @@ void CheckSwitches(Builder& builder) {
       }
     }
   }
-  if (!builder.Has(Switch::kName)) builder.Note(CallMistakeKind::kNameMissing);
-  CheckRuleKind(builder);
+  if (ApiAlone(action) && builder.Has(Switch::kVia) && !Via(builder, "api")) {
+    builder.Note(CallMistakeKind::kViaNotApi, "/VIA", builder.Text(Switch::kVia));
+  }
+  if (SwitchesGroup(action)) {
+    if (builder.Has(Switch::kName)) builder.Note(CallMistakeKind::kNameWithGroupSwitch);
+    if (!builder.Has(Switch::kGroup)) builder.Note(CallMistakeKind::kGroupMissing);
+  } else if (!builder.Has(Switch::kName) && !ForGroup(action, builder)) {
+    builder.Note(CallMistakeKind::kNameMissing);
+  }
+  CheckRuleKind(action, builder);
   for (std::size_t i = 0; i < kSwitchCount; ++i) {
     const auto which = static_cast<Switch>(i);
     if (which != Switch::kDescription && builder.Has(which) && builder.Text(which).empty()) {
@@ -205,10 +238,22 @@ void CheckSwitches(Builder& builder) {
 
 // The ten fields, Action to Interface. A remove leaves out what a delete
 // does not use.
+// The Action field of each call.
+const char* ActionCode(RuleAction action) {
+  switch (action) {
+    case RuleAction::kAdd: return action_code::kAdd;
+    case RuleAction::kRemove: break;
+    case RuleAction::kExists: return action_code::kExists;
+    case RuleAction::kEnableGroup: return action_code::kEnableGroup;
+    case RuleAction::kDisableGroup: return action_code::kDisableGroup;
+  }
+  return action_code::kDelete;
+}
+
 StringList RuleFields(RuleAction action, Builder& builder) {
   const bool add = action == RuleAction::kAdd;
   const bool program = builder.Has(Switch::kProgram);
-  StringList fields = {add ? action_code::kAdd : action_code::kDelete, builder.Text(Switch::kName),
+  StringList fields = {ActionCode(action), builder.Text(Switch::kName),
                        program ? rule_kind_code::kProgram : rule_kind_code::kPort,
                        builder.Text(Switch::kProgram), builder.Text(Switch::kPort)};
   fields.push_back(builder.Has(Switch::kProtocol) ? builder.WordField(Switch::kProtocol, kProtocols)
@@ -230,9 +275,17 @@ StringList RuleFields(RuleAction action, Builder& builder) {
   const std::string profile = ProfileField(builder);
   fields.push_back(add ? std::string(scope) : std::string());
   fields.push_back(add ? addresses : std::string());
-  fields.push_back(add ? profile : std::string());
-  fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias)
-                                             : interface_code::kAdvancedFirewall);
+  fields.push_back(add || SwitchesGroup(action) ? profile : std::string());
+  if (ApiAlone(action)) {
+    fields.push_back(interface_code::kFirewallApi);
+  } else {
+    fields.push_back(builder.Has(Switch::kVia) ? builder.WordField(Switch::kVia, kVias)
+                                               : interface_code::kAdvancedFirewall);
+  }
+  // /VIA auto: the API, or netsh when it cannot list the rules.
+  if (!ApiAlone(action) && Via(builder, "auto")) {
+    fields.push_back(std::string(Option(OptionKey::kFallback).name) + "=" + fallback_word::kNetsh);
+  }
   return fields;
 }
 
@@ -262,8 +315,10 @@ void AppendOptionFields(RuleAction action, Builder& builder, StringList& fields)
     const OptionRow& row = Option(option.key);
     const std::string value = row.words.empty() ? builder.Text(option.which)
                                                 : builder.OptionWord(option.which, row.words);
-    // A remove carries what a delete uses: the options that shape deletes.
-    if (action == RuleAction::kAdd || row.shapes_deletes) {
+    // A remove carries what a delete uses: the options that shape deletes;
+    // a call for a group its group.
+    if (action == RuleAction::kAdd || row.shapes_deletes ||
+        (option.key == OptionKey::kGroup && ForGroup(action, builder))) {
       fields.push_back(std::string(row.name) + "=" + value);
     }
   }
@@ -283,7 +338,7 @@ void Unfold(StringList& fields, TextEncoding encoding) {
 RuleSettings BuildRuleSettings(RuleAction action, const SwitchList& switches,
                                TextEncoding encoding) {
   Builder builder(switches);
-  CheckSwitches(builder);
+  CheckSwitches(action, builder);
   if (builder.Mistake()) return {{}, builder.Mistake()};
   StringList fields = RuleFields(action, builder);
   AppendOptionFields(action, builder, fields);

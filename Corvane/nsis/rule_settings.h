@@ -10,7 +10,10 @@
 
 namespace corvane::nsis {
 
-enum class RuleAction { kAdd, kRemove };
+// Add and Remove; Exists (through the firewall's API, as a Remove's switches
+// say, /GROUP alone counting a group); EnableGroup and DisableGroup (a
+// /GROUP as Windows stores it, on /PROFILE).
+enum class RuleAction { kAdd, kRemove, kExists, kEnableGroup, kDisableGroup };
 
 // The settings for the executing call, as its fields, or why the switches
 // cannot make them.
@@ -20,7 +23,9 @@ struct RuleSettings {
 };
 
 // Builds the advanced firewall's settings (Interface 1, or 2 with /VIA api,
-// which alone takes /GROUP) from the switches, as fields for
+// which alone takes /GROUP, or 2 and fallback=netsh with /VIA auto) from
+// the switches; a Remove or Exists with /GROUP and no /NAME acts on every
+// rule of the group, as fields for
 // RunTimeExecuteFields: each value one field, whatever commas or quotes it
 // holds. Exactly one of /PROGRAM, /PORT or /ICMP says
 // what the rule is for (a program may also have /PORT and /PROTOCOL); words

@@ -68,6 +68,11 @@ struct StoredRule {
   std::int32_t protocol = 256;
   std::optional<std::string> local_ports;
   std::optional<std::string> icmp_types_and_codes;
+  // For the calls that act on a group: its name as stored (Windows' own as
+  // "@FirewallAPI.dll,-28502"), empty when the rule has none; and the
+  // profiles it applies to.
+  std::optional<std::string> grouping;
+  std::int32_t profiles = 0;
   bool properties_read = false;
 
   bool operator==(const StoredRule&) const = default;
@@ -86,6 +91,9 @@ struct FirewallStep {
 // Whether a stored rule's properties are wanted, asked with its name in the
 // call's encoding (never of a name the encoding cannot hold).
 using RuleNameFilter = std::function<bool(std::string_view name)>;
+
+// EnableRuleGroup's and IsRuleGroupEnabled's S_FALSE: no such group.
+inline constexpr std::uint32_t kNoSuchGroupResult = 1;
 
 // One call's open rule store. The object holds what opening it took (the
 // policy and its rules) and gives it back when destroyed; the apartment it
@@ -116,6 +124,16 @@ class FirewallRules {
   // policy overrides local rules, 2 inbound connections blocked; nothing
   // when it cannot be read.
   virtual std::optional<std::int32_t> LocalPolicyModifyState() = 0;
+  // INetFwPolicy2::EnableRuleGroup: every rule of the group, named as
+  // stored, whose profiles meet `profiles` (1 domain, 2 private, 4 public,
+  // OR-ed) enabled, or disabled. The firewall's S_FALSE, "the requested
+  // group does not exist", is a failure with kNoSuchGroupResult.
+  virtual FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                                       bool enable) = 0;
+  // INetFwPolicy2::IsRuleGroupEnabled: whether every such rule is enabled;
+  // `enabled` is set when the step succeeds; S_FALSE as above.
+  virtual FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                          bool& enabled) = 0;
 };
 
 // Opening the store: the rules, or the step that failed (CoInitializeEx,

@@ -149,6 +149,13 @@ FailedCall ReadProperties(INetFwRule* rule, TextEncoding encoding, StoredRule& s
     return failure;
   }
   if (!Keep(failure, "get_Protocol", rule->get_Protocol(&protocol))) return failure;
+  if (!Keep(failure, "get_Grouping",
+            GetText(rule, &INetFwRule::get_Grouping, encoding, stored.grouping))) {
+    return failure;
+  }
+  LONG profiles = 0;
+  if (!Keep(failure, "get_Profiles", rule->get_Profiles(&profiles))) return failure;
+  stored.profiles = static_cast<std::int32_t>(profiles);
   stored.direction = static_cast<std::int32_t>(direction);
   stored.protocol = static_cast<std::int32_t>(protocol);
   stored.local_ports = std::string();
@@ -284,6 +291,30 @@ class ComFirewallRules final : public FirewallRules {
     NET_FW_MODIFY_STATE state = NET_FW_MODIFY_STATE_OK;
     if (FAILED(policy_->get_LocalPolicyModifyState(&state))) return std::nullopt;
     return static_cast<std::int32_t>(state);
+  }
+
+  FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                               bool enable) override {
+    const StepClock clock;
+    OwnedBstr name;
+    HRESULT result = MakeBstr(encoding_, group, name);
+    if (SUCCEEDED(result)) {
+      result = policy_->EnableRuleGroup(profiles, name.Get(), AsVariantBool(enable));
+    }
+    // S_FALSE: the firewall knows no such group, and changed nothing.
+    return clock.Done(result != S_OK ? Failure("EnableRuleGroup", result) : FailedCall{});
+  }
+
+  FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                  bool& enabled) override {
+    const StepClock clock;
+    OwnedBstr name;
+    HRESULT result = MakeBstr(encoding_, group, name);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    if (SUCCEEDED(result)) result = policy_->IsRuleGroupEnabled(profiles, name.Get(), &answer);
+    if (result != S_OK) return clock.Done(Failure("IsRuleGroupEnabled", result));
+    enabled = answer != VARIANT_FALSE;
+    return clock.Done();
   }
 
  private:

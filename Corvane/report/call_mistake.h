@@ -31,10 +31,13 @@ enum class CallMistakeKind : std::uint8_t {
   kNotOneOf,                      // value; words: the switch's words
   kProfileNotOneOf,               // value
   kAddressList,                   // refusal: the address list's, named for the switch
+  kViaNotApi,                     // value: /VIA's; the call goes through the API alone
+  kGroupMissing,                  // a call that acts on a group names none
+  kNameWithGroupSwitch,           // /NAME beside EnableGroup or DisableGroup
 };
 
 inline constexpr std::size_t kCallMistakeKindCount =
-    static_cast<std::size_t>(CallMistakeKind::kAddressList) + 1;
+    static_cast<std::size_t>(CallMistakeKind::kNameWithGroupSwitch) + 1;
 
 struct CallMistake {
   CallMistakeKind kind = CallMistakeKind::kNoEnd;

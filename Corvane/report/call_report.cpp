@@ -139,6 +139,7 @@ std::string_view CallStatusMeaning(CallStatus status) {
     case CallStatus::kShellNotStarted: return "network shell could not be started";
     case CallStatus::kInternalFailure: return "internal failure";
     case CallStatus::kChangeFailed: return "the firewall change failed";
+    case CallStatus::kNoSuchRule: return "no such rule";
   }
   return "unknown status";
 }
@@ -412,6 +413,7 @@ CallReason EndingReason(CallStatus status, std::optional<CallReason> said,
     case CallStatus::kDone: return CallReason::kDone;
     case CallStatus::kSettingsRefused: return CallReason::kRefused;
     case CallStatus::kInternalFailure: return CallReason::kInternal;
+    case CallStatus::kNoSuchRule: return CallReason::kNoSuchRule;
     default: break;
   }
   if (ServiceStopped(first_failure)) return CallReason::kServiceStopped;

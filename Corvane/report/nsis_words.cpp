@@ -50,6 +50,20 @@ constexpr RefusalWording kNsisWordings[] = {
      "{name} {value} is not a local address list: item {note}, {qpart}, is a keyword of remote "
      "addresses, which /REMOTEIP takes and /LOCALIP does not{forms}"},
     {kGroupNeedsApi, "{name} needs /VIA api: netsh cannot set a rule's group"},
+    {kFallbackNeedsApi, "{name} needs /VIA api"},
+    {kFallbackWithGroup,
+     "/VIA auto cannot fall back to netsh for a rule with /GROUP: netsh cannot set or find a "
+     "group"},
+    {kFallbackNotForAction, "/VIA auto is for Corvane::Add and Corvane::Remove alone"},
+    {kOptionNotForGroup,
+     "{name} is not taken by a call for a /GROUP, which names no rule of its own"},
+    {kGroupCallWithName, "{name} is given, but the call acts on a /GROUP: leave /NAME out"},
+    {kGroupCallWithField, "{name} is given, but a call for a /GROUP names no program or port"},
+    {kGroupMissing, "/NAME or /GROUP is needed"},
+    {kGroupCallNoGroup, "{name} {value} names no group"},
+    {kGroupIndirect,
+     "{name} {value} is one of Windows' own groups, shared by many products, which a setup never "
+     "removes (Corvane::DisableGroup turns it off)"},
 };
 
 // The NSIS switches of the fields, in field order, and of the options, in
@@ -59,7 +73,7 @@ constexpr std::array<std::string_view, kKnownFieldCount> kFieldSwitches = {
     "/PROTOCOL", "/REMOTEIP", "/REMOTEIP", "/PROFILE", "/VIA"};
 constexpr std::array<std::string_view, kOptionKeyCount> kOptionSwitches = {
     "/DIR",     "/DESCRIPTION",   "/SERVICE", "/REMOTEPORT", "/ACTION", "/EDGE",
-    "/LOCALIP", "/INTERFACETYPE", "/ENABLE",  "/ICMP",       "/GROUP"};
+    "/LOCALIP", "/INTERFACETYPE", "/ENABLE",  "/ICMP",       "/GROUP",  "/VIA"};
 
 // The option a refusal is about: its record's, or for a fault of the
 // option's field as a whole the one its KEY= names.
@@ -161,6 +175,12 @@ constexpr std::array<MistakeWording, kCallMistakeKindCount> kMistakeWordings = {
      "/PROFILE {value} is not any, current, domain, private, public or a comma list of domain, "
      "private and public"},
     {CallMistakeKind::kAddressList, "{refusal}"},
+    {CallMistakeKind::kViaNotApi,
+     "/VIA {value}: this call goes through the firewall's API alone (leave /VIA out or write "
+     "/VIA api)"},
+    {CallMistakeKind::kGroupMissing, "/GROUP is missing: the call acts on a group"},
+    {CallMistakeKind::kNameWithGroupSwitch,
+     "/NAME cannot go with a group's switch: the call acts on every rule of the /GROUP"},
 }};
 
 constexpr bool MistakesInKindOrder() {

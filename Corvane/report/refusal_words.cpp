@@ -128,6 +128,28 @@ constexpr std::array<RefusalWording, kRefusalKindCount> kWordings = {{
      "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
      "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {kGroupNeedsApi, "{field}: group needs Interface 2: netsh cannot set a rule's group"},
+    {kFallbackNeedsApi,
+     "{field}: fallback needs Interface 2: it names what the firewall's API falls back to"},
+    {kFallbackWithGroup,
+     "{field}: a rule with a group cannot fall back to netsh, which cannot set or find a group"},
+    {kFallbackNotForAction,
+     "{field}: Action {qpart} cannot fall back to netsh, which only adds and deletes rules"},
+    {kOptionNotForGroup,
+     "{field}: a call for a group takes group= alone (and no other option), as it names no rule "
+     "of its own"},
+    {kGroupCallWithName,
+     "{name} {value} is given, but Action {qpart} acts on a group: leave RuleName empty and name "
+     "the group with group="},
+    {kGroupCallWithField,
+     "{name} {value} is given, but a call for a group names no program, port or protocol (leave "
+     "it empty)"},
+    {kGroupMissing,
+     "{name} is empty, and no group= names a group; the advanced firewall needs a name for every "
+     "command, deletes included"},
+    {kGroupCallNoGroup, "{name} {value} names no group; a call for a group needs its name"},
+    {kGroupIndirect,
+     "{name} {value} is one of Windows' own groups, shared by many products, which a setup never "
+     "removes (disable it with Action 4 instead)"},
 }};
 
 constexpr bool InKindOrder() {

@@ -5,7 +5,9 @@
 
 #include "settings/ascii_case.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
 #include "settings/option_keywords.h"
+#include "settings/setting_codes.h"
 #include "settings/setting_table.h"
 
 namespace corvane {
@@ -63,8 +65,23 @@ std::optional<Refusal> CombinedProblem(const OptionRecord& record, const StringL
   const auto refused = [&](RefusalKind kind) {
     return std::optional<Refusal>(OptionFieldRefusal(kind, record, settings));
   };
-  if (OptionNeedsFirewallApi(*record.key) && !UsesFirewallApi(settings)) {
-    return refused(RefusalKind::kGroupNeedsApi);
+  if (const std::optional<RefusalKind> need = FirewallApiNeed(*record.key);
+      need && !UsesFirewallApi(settings)) {
+    return refused(*need);
+  }
+  if (*record.key == OptionKey::kFallback) {
+    // netsh can neither set a group nor find one, and only adds and deletes.
+    if (FindOption(records, OptionKey::kGroup) != nullptr || IsGroupCall(settings)) {
+      return refused(RefusalKind::kFallbackWithGroup);
+    }
+    if (settings[kAction] != action_code::kAdd && settings[kAction] != action_code::kDelete) {
+      Refusal refusal = OptionFieldRefusal(RefusalKind::kFallbackNotForAction, record, settings);
+      refusal.part = settings[kAction];
+      return refusal;
+    }
+  }
+  if (IsGroupCall(settings) && *record.key != OptionKey::kGroup) {
+    return refused(RefusalKind::kOptionNotForGroup);
   }
   if (*record.key == OptionKey::kEdge && IsAdd(settings)) {
     if (GivenAs(records, OptionKey::kDir, dir_word::kOut))

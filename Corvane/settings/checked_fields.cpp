@@ -9,6 +9,7 @@
 #include "settings/backslash_folding.h"
 #include "settings/code_checks.h"
 #include "settings/field_checks.h"
+#include "settings/group_call.h"
 #include "settings/option_keywords.h"
 #include "settings/setting_table.h"
 
@@ -37,7 +38,11 @@ void TakeOptions(const StringList& settings, const std::vector<OptionRecord>& re
       fields.outbound = EqualsIgnoringAsciiCase(record.value, dir_word::kOut);
       continue;
     }
-    if (key != OptionKey::kIcmp && !IsAdd(settings)) continue;
+    // A delete carries what shapes deletes; a call for a group its group.
+    if (!Option(key).shapes_deletes && !IsAdd(settings) &&
+        !(key == OptionKey::kGroup && IsGroupCall(settings))) {
+      continue;
+    }
     if (!OptionIsExpanded(key)) {
       fields.option[index] = KeywordOptionValue(key, record.value).value_or(std::string());
       continue;
@@ -120,6 +125,13 @@ CheckedFields ExpandAndCheckFields(const StringList& settings, const VariableInd
 
   fields.refusal = FirstOptionProblem(records);
   if (!fields.refusal) TakeOptions(settings, records, expander, encoding, fields);
+  if (!fields.refusal && IsGroupCall(settings)) {
+    const OptionRecord* group = FindOption(records, OptionKey::kGroup);
+    fields.refusal =
+        group == nullptr
+            ? FieldRefusal(RefusalKind::kGroupMissing, kRuleName, settings[kRuleName])
+            : GroupNameProblem(settings, group->field, fields.Option(OptionKey::kGroup));
+  }
   return fields;
 }
 

@@ -1,8 +1,10 @@
 #include "settings/code_checks.h"
 
+#include "settings/advanced_options.h"
 #include "settings/ascii_case.h"
 #include "settings/code_words.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"
 #include "settings/setting_table.h"
@@ -60,15 +62,42 @@ std::optional<Refusal> AddressesProblem(const StringList& settings) {
 }
 
 std::optional<Refusal> CodeProblem(const StringList& settings, std::size_t field) {
-  const CodeTable& table = *CodeTableOf(field, true);
+  const CodeTable& table = *CodeTableOf(field, true, UsesFirewallApi(settings));
   if (IsDocumentedCode(table, settings[field])) return std::nullopt;
   return CodeRefusal(settings[field].empty() ? RefusalKind::kCodeEmpty : RefusalKind::kNotACode,
                      settings, field);
 }
 
+// A call for a group names no rule of its own: what would name one is
+// refused rather than ignored, and Profile is read where a group is switched.
+std::optional<Refusal> GroupCallFieldProblem(const StringList& settings, std::size_t field) {
+  switch (field) {
+    case kRuleName:
+      if (!settings[kRuleName].empty()) {
+        return FieldRefusal(RefusalKind::kGroupCallWithName, kRuleName, settings[kRuleName],
+                            settings[kAction]);
+      }
+      // A delete whose name was forgotten is no call for a group.
+      if (FindOption(ReadAdvancedOptions(settings), OptionKey::kGroup) == nullptr) {
+        return FieldRefusal(RefusalKind::kGroupMissing, kRuleName, settings[kRuleName]);
+      }
+      return std::nullopt;
+    case kProgramPath:
+    case kPort:
+    case kProtocol:
+      if (settings[field].empty()) return std::nullopt;
+      return FieldRefusal(RefusalKind::kGroupCallWithField, field, settings[field]);
+    case kProfile: return SwitchesGroup(settings) ? ProfileProblem(settings) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<Refusal> AdvancedFieldProblem(const StringList& settings, std::size_t field) {
+  if (field != kAction && field != kRuleKind && IsGroupCall(settings)) {
+    return GroupCallFieldProblem(settings, field);
+  }
   switch (field) {
     case kAction:
     case kRuleKind: return CodeProblem(settings, field);

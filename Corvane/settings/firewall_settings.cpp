@@ -1,5 +1,6 @@
 #include "settings/firewall_settings.h"
 
+#include "settings/group_call.h"
 #include "settings/profile_list.h"
 #include "settings/setting_codes.h"
 #include "settings/setting_table.h"
@@ -62,6 +63,12 @@ ScopeClause ScopeOf(const StringList& settings) {
 
 bool FieldIsUsed(const StringList& settings, std::size_t field) {
   const bool advanced = UsesAdvancedFirewall(settings);
+  // A call for a group names no rule: its Profile only says where a group
+  // is switched.
+  if (IsGroupCall(settings)) {
+    return field == kAction || field == kRuleKind || field == kInterface ||
+           (field == kProfile && SwitchesGroup(settings));
+  }
   switch (field) {
     case kAction:
     case kRuleKind: return true;
@@ -87,7 +94,7 @@ bool FieldIsExpanded(std::size_t field) {
 }
 
 bool NeedsActiveProfiles(const StringList& settings) {
-  return UsesAdvancedFirewall(settings) && IsAdd(settings) &&
+  return UsesAdvancedFirewall(settings) && (IsAdd(settings) || SwitchesGroup(settings)) &&
          settings[kProfile] == profile_code::kCurrent;
 }
 

@@ -16,9 +16,10 @@ enum class OptionKey {
   kInterfaceType,
   kEnable,
   kIcmp,
-  kGroup,  // Interface 2 alone: netsh cannot set a rule's group
+  kGroup,     // Interface 2 alone: netsh cannot set a rule's group
+  kFallback,  // Interface 2 alone: netsh when the API cannot list the rules
 };
 
-inline constexpr std::size_t kOptionKeyCount = 11;
+inline constexpr std::size_t kOptionKeyCount = 12;
 
 }  // namespace corvane

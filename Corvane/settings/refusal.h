@@ -81,13 +81,24 @@ enum class RefusalKind : std::uint8_t {
   kAddressListRangeReversed,
   kAddressListRangeMixed,
   kAddressListRemoteKeyword,  // a keyword in a list of local addresses
-  kGroupBlank,
-  kGroupNotIndirect,  // a group that starts with "@" but is no @FILE,-ID
-  kGroupNeedsApi,     // value: the option's whole field
+  kGroupBlank,                // option group of blanks alone, on any call
+  kGroupNotIndirect,          // a group that starts with "@" but is no @FILE,-ID
+  kGroupNeedsApi,             // value: the option's whole field
+  // Interface 2's own calls. value: the option's whole field.
+  kFallbackNeedsApi,
+  kFallbackWithGroup,     // netsh cannot set or find a group
+  kFallbackNotForAction,  // part: the Action; netsh only adds and deletes
+  kOptionNotForGroup,     // a call for a group names no rule of its own
+  // Of the field itself. part: the Action.
+  kGroupCallWithName,   // RuleName given beside Action 3 or 4
+  kGroupCallWithField,  // ProgramPath, Port or Protocol given on a call for a group
+  kGroupMissing,        // on RuleName: empty, and no group= names a group
+  kGroupCallNoGroup,    // option group: empty or blanks alone; value: as expanded
+  kGroupIndirect,       // option group: Windows' own, shared; value: as expanded
 };
 
 inline constexpr std::size_t kRefusalKindCount =
-    static_cast<std::size_t>(RefusalKind::kGroupNeedsApi) + 1;
+    static_cast<std::size_t>(RefusalKind::kGroupIndirect) + 1;
 
 struct Refusal {
   RefusalKind kind = RefusalKind::kTooFewFields;

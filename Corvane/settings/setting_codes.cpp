@@ -4,8 +4,9 @@
 
 namespace corvane {
 
-const CodeTable* CodeTableOf(std::size_t field, bool advanced_firewall) {
+const CodeTable* CodeTableOf(std::size_t field, bool advanced_firewall, bool through_api) {
   if (field >= Fields().size()) return nullptr;
+  if (through_api && field == kAction) return &kApiActionTable;
   const FieldRow& row = Fields()[field];
   return advanced_firewall ? row.advanced_codes : row.codes;
 }

@@ -17,6 +17,10 @@ namespace corvane {
 namespace action_code {
 inline constexpr const char* kAdd = "0";
 inline constexpr const char* kDelete = "1";
+// Interface 2 alone: the firewall's API can ask, and turn groups on and off.
+inline constexpr const char* kExists = "2";
+inline constexpr const char* kEnableGroup = "3";
+inline constexpr const char* kDisableGroup = "4";
 }  // namespace action_code
 namespace rule_kind_code {
 inline constexpr const char* kProgram = "0";
@@ -58,7 +62,8 @@ struct CodeTable {
 
 // The table of a code field (Action, RuleKind, Protocol, Scope, Profile,
 // Interface) as the chosen interface reads it; null for other fields.
-const CodeTable* CodeTableOf(std::size_t field, bool advanced_firewall);
+// Through the firewall's API, Action has codes of its own.
+const CodeTable* CodeTableOf(std::size_t field, bool advanced_firewall, bool through_api = false);
 
 // The code's meaning in the table: a documented code's own, else `otherwise`.
 std::string_view CodeMeaning(const CodeTable& table, std::string_view code);

@@ -20,6 +20,14 @@ constexpr FieldCode kAdvancedInterface = {interface_code::kAdvancedFirewall, "ad
 
 constexpr std::array<FieldCode, 2> kActionCodes = {
     {{action_code::kAdd, "add"}, {action_code::kDelete, "delete"}}};
+// Through the firewall's API, what netsh cannot do: ask, and switch
+// Windows' own groups.
+constexpr std::array<FieldCode, 5> kApiActionCodes = {
+    {kActionCodes[0],
+     kActionCodes[1],
+     {action_code::kExists, "does the rule exist"},
+     {action_code::kEnableGroup, "enable a group"},
+     {action_code::kDisableGroup, "disable a group"}}};
 constexpr std::array<FieldCode, 2> kRuleKindCodes = {
     {{rule_kind_code::kProgram, "program exception"}, {rule_kind_code::kPort, "port exception"}}};
 constexpr std::array<FieldCode, 3> kProtocolCodes = {{kTcp, kUdp, {protocol_code::kBoth, "ALL"}}};
@@ -58,6 +66,15 @@ constexpr std::string_view MeaningOf(std::span<const FieldCode> codes, std::stri
 constexpr CodeTable kActionTable = {.noun = "action",
                                     .documented = kActionCodes,
                                     .otherwise = MeaningOf(kActionCodes, action_code::kDelete)};
+}  // namespace
+
+// Any other code is refused there, so the otherwise is never taken.
+constexpr CodeTable kApiActionTable = {.noun = "action",
+                                       .documented = kApiActionCodes,
+                                       .otherwise = MeaningOf(kActionCodes, action_code::kDelete)};
+
+namespace {
+
 constexpr CodeTable kRuleKindTable = {
     .noun = "rule kind",
     .documented = kRuleKindCodes,
@@ -90,7 +107,8 @@ constexpr FieldRow kFieldRows[kKnownFieldCount] = {
      .expanded = false,
      .codes = &kActionTable,
      .advanced_codes = &kActionTable,
-     .help = "0 add; 1 delete"},
+     .help = "0 add; 1 delete; with Interface 2 also 2 does the rule\nexist, 3 enable a group, 4 "
+             "disable a group"},
     {.index = kRuleName,
      .name = "RuleName",
      .expanded = true,
@@ -173,12 +191,15 @@ constexpr std::string_view kInterfaceTypeWords[] = {
     interface_type_word::kAny, interface_type_word::kWireless, interface_type_word::kLan,
     interface_type_word::kRas};
 constexpr std::string_view kEnableWords[] = {enable_word::kYes, enable_word::kNo};
+constexpr std::string_view kFallbackWords[] = {fallback_word::kNetsh};
 
 constexpr RefusalKind kRemotePortRefuses[] = {kRemotePortWithoutProtocol};
 constexpr RefusalKind kEdgeRefuses[] = {kEdgeOnOutbound, kEdgeDefersWithoutProgram};
 constexpr RefusalKind kIcmpRefuses[] = {kIcmpOnProgram, kIcmpWithPort, kIcmpWithProtocol,
                                         kIcmpWithRemotePort};
 constexpr RefusalKind kGroupRefuses[] = {kGroupNeedsApi};
+constexpr RefusalKind kFallbackRefuses[] = {kFallbackNeedsApi, kFallbackWithGroup,
+                                            kFallbackNotForAction};
 
 }  // namespace
 
@@ -293,7 +314,18 @@ constexpr OptionRow kOptionRows[kOptionKeyCount] = {
      .usage = "group=NAME",
      .help =
          "Interface 2 only (netsh cannot set it): the rules'\ngroup, as the firewall's list shows "
-         "it; expanded and\nchecked like description; each add carries it"},
+         "it; expanded and\nchecked like description; each add carries it, and a\ncall for a "
+         "group (empty RuleName) names it"},
+    {.key = OptionKey::kFallback,
+     .name = "fallback",
+     .expanded = false,
+     .shapes_deletes = true,
+     .words = kFallbackWords,
+     .choices = "netsh",
+     .refuses = kFallbackRefuses,
+     .usage = "fallback=netsh",
+     .help = "Interface 2 only: when the firewall's rules cannot be\nread before any change, the "
+             "same call's Interface 1\ncommands through netsh; not with group="},
 };
 
 namespace {

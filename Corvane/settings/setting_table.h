@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -31,6 +32,9 @@ struct FieldRow {
 // The ten fields, in index order; read inline, as the reader consults them for
 // every field of every call.
 extern const FieldRow kFieldRows[kKnownFieldCount];
+// Action as Interface 2 reads it: add and delete, and what only the
+// firewall's API can do.
+extern const CodeTable kApiActionTable;
 inline std::span<const FieldRow> Fields() { return kFieldRows; }
 
 // The keyword options' words, one name each, in lower case as the commands
@@ -55,6 +59,9 @@ inline constexpr const char* kWireless = "wireless";
 inline constexpr const char* kLan = "lan";
 inline constexpr const char* kRas = "ras";
 }  // namespace interface_type_word
+namespace fallback_word {
+inline constexpr const char* kNetsh = "netsh";
+}  // namespace fallback_word
 namespace enable_word {
 inline constexpr const char* kYes = "yes";
 inline constexpr const char* kNo = "no";
@@ -102,12 +109,16 @@ inline std::span<const OptionRow> Options() { return kOptionRows; }
 
 inline const OptionRow& Option(OptionKey key) { return kOptionRows[static_cast<std::size_t>(key)]; }
 
-// Whether the option can only be made through the firewall's API.
-inline bool OptionNeedsFirewallApi(OptionKey key) {
+// Why the option is refused without the firewall's API, or nothing when
+// netsh takes it too.
+inline std::optional<RefusalKind> FirewallApiNeed(OptionKey key) {
   for (const RefusalKind kind : Option(key).refuses) {
-    if (kind == RefusalKind::kGroupNeedsApi) return true;
+    if (kind == RefusalKind::kGroupNeedsApi || kind == RefusalKind::kFallbackNeedsApi) return kind;
   }
-  return false;
+  return std::nullopt;
 }
+
+// Whether the option can only be made through the firewall's API.
+inline bool OptionNeedsFirewallApi(OptionKey key) { return FirewallApiNeed(key).has_value(); }
 
 }  // namespace corvane

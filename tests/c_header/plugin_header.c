@@ -10,9 +10,12 @@ static int32_t CORVANE_STDCALL IgnoreProgress(int32_t progress, const char* capt
 CorvaneRunTimeExecuteFn CorvanePluginHeaderEntry(void);
 CorvaneRunTimeExecuteFn CorvanePluginHeaderEntry(void) {
   const CorvaneProgressProc progress = &IgnoreProgress;
-  const uint32_t statuses[] = {CORVANE_STATUS_DONE, CORVANE_STATUS_SETTINGS_REFUSED,
-                               CORVANE_STATUS_SHELL_NOT_STARTED, CORVANE_STATUS_INTERNAL_FAILURE,
-                               CORVANE_STATUS_CHANGE_FAILED};
+  const uint32_t statuses[] = {CORVANE_STATUS_DONE,
+                               CORVANE_STATUS_SETTINGS_REFUSED,
+                               CORVANE_STATUS_SHELL_NOT_STARTED,
+                               CORVANE_STATUS_INTERNAL_FAILURE,
+                               CORVANE_STATUS_CHANGE_FAILED,
+                               CORVANE_STATUS_NO_SUCH_RULE};
   (void)progress;
   (void)statuses;
   return &RunTimeExecute;

@@ -72,24 +72,29 @@ TEST(HostTool, ExplainsItself) {
 // The field and option tables, made from the settings' own table, in their
 // columns: a continued line under its meaning, a long usage on its own line.
 TEST(HostTool, ShowsTheFieldAndOptionTablesInColumns) {
-  Check(
-      {{"--help"},
-       0,
-       {"\n  #  Field        Meaning\n  0  Action       0 add; 1 delete\n"
-        "  1  RuleName     the exception's name (add; with Interface 1 every command;\n"
-        "                  expanded)\n",
-        "  9  Interface    1 the advanced firewall's rules (netsh advfirewall\n"
-        "                  firewall); 2 the same rules through the firewall's API,\n"
-        "                  in-process, no netsh (groups too); 0, or no tenth\n"
-        "                  field, netsh firewall\n\nWith Interface 1",
-        "read.\n  dir=in|out          inbound (the default) or outbound rules; every command\n",
-        "  edge=yes|no|deferapp|deferuser\n"
-        "                      edge traversal, inbound rules only; deferapp and\n"
-        "                      deferuser need a program exception without ports\n",
-        "                      CODE also any; every command, deletes included\n"
-        "  group=NAME          Interface 2 only (netsh cannot set it): the rules'\n",
-        "                      group, as the firewall's list shows it; expanded and\n"
-        "                      checked like description; each add carries it\nA delete carries"}});
+  Check({{"--help"},
+         0,
+         {"\n  #  Field        Meaning\n  0  Action       0 add; 1 delete; with Interface 2 also 2 "
+          "does the "
+          "rule\n                  exist, 3 enable a group, 4 disable a group\n"
+          "  1  RuleName     the exception's name (add; with Interface 1 every command;\n"
+          "                  expanded)\n",
+          "  9  Interface    1 the advanced firewall's rules (netsh advfirewall\n"
+          "                  firewall); 2 the same rules through the firewall's API,\n"
+          "                  in-process, no netsh (groups too); 0, or no tenth\n"
+          "                  field, netsh firewall\n\nWith Interface 1",
+          "read.\n  dir=in|out          inbound (the default) or outbound rules; every command\n",
+          "  edge=yes|no|deferapp|deferuser\n"
+          "                      edge traversal, inbound rules only; deferapp and\n"
+          "                      deferuser need a program exception without ports\n",
+          "                      CODE also any; every command, deletes included\n"
+          "  group=NAME          Interface 2 only (netsh cannot set it): the rules'\n",
+          "                      group, as the firewall's list shows it; expanded and\n"
+          "                      checked like description; each add carries it, and a\n"
+          "                      call for a group (empty RuleName) names it\n",
+          "  fallback=netsh      Interface 2 only: when the firewall's rules cannot be\n"
+          "                      read before any change, the same call's Interface 1\n"
+          "                      commands through netsh; not with group=\nA delete carries"}});
 }
 
 // The --help examples as a reader would type them: each
@@ -170,7 +175,10 @@ TEST(HostTool, HelpExamplesGiveWhatTheySay) {
         : example.commands.size() == 1 ? "Command:\n"
                                        : "Commands, run in this order:\n";
     for (const std::string& command : example.commands) expected += command + "\n";
-    expected += api ? "Old rules: " : "Exit codes: ";
+    // A call for a group names no rule: what it does with the group's.
+    const bool for_group = example.commands.front().find(" group=\"") != std::string::npos &&
+                           example.commands.front().find(" rule ") == std::string::npos;
+    expected += !api ? "Exit codes: " : for_group ? "Rules: " : "Old rules: ";
     Check({example.arguments, 0, {expected}});
   }
 }

@@ -56,6 +56,7 @@ Var whytext
 Var state_on
 Var state_active
 Var state_policy
+Var matches
 
 !macro TestFileWrite HANDLE TEXT
   !ifdef NSIS_UNICODE
@@ -121,6 +122,26 @@ Section
     ${Case} "api-port-add"
       Corvane::Add /VIA api /NAME "Acme Web" /PORT 8080-8090 /PROTOCOL tcp /REMOTEIP localsubnet \
           /PROFILE "domain,private" /END
+    ${Case} "exists-program"
+      Corvane::Exists /NAME $R1 /PROGRAM $R2 /END
+    ${Case} "exists-group"
+      Corvane::Exists /GROUP "Acme Group" /END
+    ${Case} "exists-via-netsh"
+      Corvane::Exists /VIA netsh /NAME $R1 /PROGRAM $R2 /END
+    ${Case} "group-remove"
+      Corvane::Remove /VIA api /GROUP "Acme Group" /END
+    ${Case} "group-remove-indirect"
+      Corvane::Remove /VIA api /GROUP "@FirewallAPI.dll,-28502" /END
+    ${Case} "group-enable"
+      Corvane::EnableGroup /GROUP "@FirewallAPI.dll,-28502" /PROFILE private /END
+    ${Case} "group-disable"
+      Corvane::DisableGroup /GROUP "@FirewallAPI.dll,-28502" /END
+    ${Case} "group-enable-named"
+      Corvane::EnableGroup /NAME $R1 /GROUP "@FirewallAPI.dll,-28502" /END
+    ${Case} "auto-program-add"
+      Corvane::Add /VIA auto /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" /END
+    ${Case} "auto-program-remove"
+      Corvane::Remove /VIA auto /NAME $R1 /PROGRAM $R2 /END
     ${Case} "netsh-program-add"
       Corvane::Add /VIA netsh /NAME $R1 /PROGRAM $R2 /PROFILE "private,public" /END
     ${Case} "group-without-api"
@@ -184,6 +205,14 @@ Section
     Pop $state_active
     Pop $state_on
   ${EndIf}
+  ; Corvane::Exists pushes the number of rules it found beneath it.
+  StrCpy $matches ""
+  ${If} $call == "exists-program"
+  ${OrIf} $call == "exists-group"
+  ${OrIf} $call == "exists-via-netsh"
+    Pop $matches
+    StrCpy $matches "matches=$matches$\n"
+  ${EndIf}
   ; Without /END the call's own items stay on the stack, above the sentinel.
   ${If} $call == "no-end"
     Pop $left
@@ -216,6 +245,7 @@ Section
   !insertmacro TestFileWrite $handle "stack=$stack$\n"
   !insertmacro TestFileWrite $handle "left=$left$\n"
   !insertmacro TestFileWrite $handle "registers=$registers$\n"
+  !insertmacro TestFileWrite $handle "$matches"
   FileClose $handle
   ReadEnvStr $result CORVANE_NSIS_WHY
   ${If} $result != ""

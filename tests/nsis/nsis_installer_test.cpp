@@ -454,6 +454,80 @@ TEST_P(NsisPlugin, WhySaysTheLastCallsReasonAndStateTheFirewalls) {
   EXPECT_TRUE(firewall.Rules() == OtherProgramsRules(20));
 }
 
+// Exists, a group's removal and Windows' own groups switched, against the
+// tests' firewall: nothing runs, and the store changes only where the call
+// says; Exists pushes its count beneath the status.
+TEST_P(NsisPlugin, GroupCallsAndExistsGoThroughTheApi) {
+  const FakeFirewallRegistration registration;
+  ASSERT_TRUE(registration.Registered());
+  TestFirewall firewall("nsis-groups");
+  std::vector<FakeRule> seeded = OtherProgramsRules(100);
+  FakeRule ours;
+  ours.name = Shown(name_text_);
+  ours.application_name = Shown(program_text_);
+  ours.grouping = "acme group";
+  ours.enabled = true;
+  FakeRule sharing;
+  sharing.name = "File and Printer Sharing (SMB-In)";
+  sharing.protocol = 6;
+  sharing.local_ports = "445";
+  sharing.grouping = "@FirewallAPI.dll,-28502";
+  sharing.profiles = 2;
+  seeded.push_back(ours);
+  seeded.push_back(sharing);
+  const std::string found = "status=0\nerrors=no\nstack=sentinel\nleft=\nregisters=kept\n";
+  struct Row {
+    const char* call;
+    std::string result;
+    std::vector<FakeRule> after;
+  };
+  std::vector<FakeRule> enabled = seeded;
+  enabled.back().enabled = true;
+  const std::vector<FakeRule> removed(seeded.begin(), seeded.end() - 2);
+  std::vector<FakeRule> without_ours = removed;
+  without_ours.push_back(sharing);
+  const Row rows[] = {
+      {"exists-program", found + "matches=1\n", seeded},
+      {"exists-group", found + "matches=1\n", seeded},
+      {"exists-via-netsh", std::string(kRefused) + "matches=0\n", seeded},
+      {"group-remove", kDone, without_ours},
+      {"group-remove-indirect", kRefused, seeded},
+      {"group-enable", kDone, enabled},
+      {"group-disable", kDone, seeded},
+      {"group-enable-named", kRefused, seeded},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    firewall.Seed(row.call == std::string("group-disable") ? enabled : seeded);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(RunCall(row.call), row.result);
+    EXPECT_EQ(ReadWholeFile(log_), "") << "no process is started";
+    EXPECT_TRUE(firewall.Rules() == row.after);
+  }
+  // None left: status 5, and the error flag.
+  firewall.Seed(removed);
+  EXPECT_EQ(RunCall("exists-program"),
+            "status=5\nerrors=yes\nstack=sentinel\nleft=\nregisters=kept\nmatches=0\n");
+}
+
+// /VIA auto: the firewall's API where it lists its rules; under Wine's own
+// firewall object, which cannot, netsh gets what /VIA netsh gives it.
+TEST_P(NsisPlugin, ViaAutoFallsBackToNetshUnderWinesFirewall) {
+  for (const char* call : {"auto-program-add", "auto-program-remove"}) {
+    SCOPED_TRACE(call);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(RunCall(call), kDone);
+    const std::vector<std::string> by_auto = RecordedCommands(ReadWholeFile(log_), "command=");
+    EXPECT_EQ(by_auto.size(), std::string(call) == "auto-program-add" ? 2u : 1u);
+    DeleteFileA(log_.c_str());
+    EXPECT_EQ(
+        RunCall(std::string(call) == "auto-program-add" ? "netsh-program-add" : "program-remove"),
+        kDone);
+    const std::vector<std::string> by_netsh = RecordedCommands(ReadWholeFile(log_), "command=");
+    EXPECT_EQ(by_auto, by_netsh);
+  }
+}
+
 // An unpaired surrogate, which UTF-8 cannot carry: refused, nothing run.
 TEST_P(NsisPlugin, AValueUtf8CannotCarryIsRefused) {
   if (!IsUnicode(GetParam())) GTEST_SKIP() << "an ANSI installer holds ANSI texts";
@@ -587,8 +661,9 @@ TEST_P(NsisPluginImage, ExportsItsFunctionsAloneImportsSystemDllsAndStaysSmall) 
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     named.push_back(reinterpret_cast<const char*>(base + names[i]));
   }
-  EXPECT_EQ(named, (std::vector<std::string>{"Add", "Remove", "State", "Why", "WhyText"}));
-  EXPECT_EQ(exports->NumberOfFunctions, 5u);
+  EXPECT_EQ(named, (std::vector<std::string>{"Add", "DisableGroup", "EnableGroup", "Exists",
+                                             "Remove", "State", "Why", "WhyText"}));
+  EXPECT_EQ(exports->NumberOfFunctions, 8u);
   EXPECT_EQ(GetProcAddress(module, "RunTimeExecute"), nullptr);
 
   const IMAGE_DATA_DIRECTORY& import_entry =

@@ -113,6 +113,14 @@ run 1 'build/native/bin/corvane-host --preview '\''0,Web,1,,"80, 443",0,0,,3,1'\
   'holds a blank; a port list takes none'
 run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,,,1,,3,2,group=Acme'\''' \
   'add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" enable=yes profile=any remoteip=localsubnet group="Acme"'
+run 0 'build/native/bin/corvane-host --preview '\''2,,0,,,,,,,2,group=Acme'\''' \
+  'api: count group="Acme"'
+run 0 'build/native/bin/corvane-host --preview '\''1,,0,,,,,,,2,group=Acme'\''' \
+  'api: delete group="Acme"'
+run 0 'build/native/bin/corvane-host --preview '\''3,,0,,,,,,2,2,"group=@FirewallAPI.dll,-28502"'\''' \
+  'api: enable group="@FirewallAPI.dll,-28502" profile=private'
+run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,,,1,,3,2,fallback=netsh'\''' \
+  'netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" enable=yes profile=any remoteip=localsubnet'
 run 0 'build/native/bin/corvane-host --preview '\''0,"Acme Server",0,C:\Acme\server.exe,8080,0,0,,"private,public",1'\''' \
   'netsh.exe advfirewall firewall add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" protocol=TCP localport=8080 enable=yes profile=private,public remoteip=any'
 run 1 'build/native/bin/corvane-host --preview '\''0,Tool,0,C:\Acme\tool.exe,,,0,,3,dir=out,action=block'\''' \

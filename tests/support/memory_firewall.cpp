@@ -92,6 +92,8 @@ StoredRule AsStored(const FirewallRule& rule) {
   stored.protocol = rule.protocol.value_or(256);
   stored.local_ports = rule.local_ports.empty() ? "*" : PortsAsKept(rule.local_ports);
   stored.icmp_types_and_codes = rule.icmp_types_and_codes;
+  stored.grouping = rule.grouping;
+  stored.profiles = rule.profiles;
   return stored;
 }
 
@@ -215,6 +217,43 @@ std::optional<std::int32_t> MemoryFirewall::LocalPolicyModifyState() {
     throw std::bad_alloc();
   }
   return store_->policy_state;
+}
+
+FirewallStep MemoryFirewall::EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                                             bool enable) {
+  store_->calls.push_back(std::string(enable ? "EnableRuleGroup " : "DisableRuleGroup ") +
+                          std::to_string(profiles) + " " + group);
+  FirewallStep outcome;
+  if (Fails("EnableRuleGroup", outcome)) return outcome;
+  if (!HasGroup(group)) return Failed("EnableRuleGroup", kNoSuchGroupResult);
+  for (Store::Held& held : store_->rules) {
+    if (EqualsIgnoringAsciiCase(held.rule.grouping, group) &&
+        (held.rule.profiles & profiles) != 0) {
+      held.rule.enabled = enable;
+    }
+  }
+  ThrowIfAsked("EnableRuleGroup");
+  return {};
+}
+
+FirewallStep MemoryFirewall::IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                                bool& enabled) {
+  store_->calls.push_back("IsRuleGroupEnabled " + std::to_string(profiles) + " " + group);
+  FirewallStep outcome;
+  if (Fails("IsRuleGroupEnabled", outcome)) return outcome;
+  if (!HasGroup(group)) return Failed("IsRuleGroupEnabled", kNoSuchGroupResult);
+  enabled = std::all_of(store_->rules.begin(), store_->rules.end(), [&](const Store::Held& held) {
+    return !EqualsIgnoringAsciiCase(held.rule.grouping, group) ||
+           (held.rule.profiles & profiles) == 0 || held.rule.enabled;
+  });
+  ThrowIfAsked("IsRuleGroupEnabled");
+  return {};
+}
+
+bool MemoryFirewall::HasGroup(const std::string& group) const {
+  return std::any_of(store_->rules.begin(), store_->rules.end(), [&](const Store::Held& held) {
+    return EqualsIgnoringAsciiCase(held.rule.grouping, group);
+  });
 }
 
 void MemoryFirewall::FailStep(const std::string& step, int nth, std::uint32_t result) {

@@ -26,7 +26,11 @@ inline constexpr std::uint32_t kNoSuchRule = 0x80070002;
 // RenameNamed renames the first one; ports are taken only on a TCP or UDP
 // rule, ICMP types only on an ICMP one (else the add fails with
 // E_INVALIDARG), and read back as the firewall keeps them (80 for 0080 or
-// 80-80).
+// 80-80). A group's enabled state is its rules' per profile: EnableRuleGroup
+// switches every rule of the group (its Grouping in any ASCII letter case)
+// whose profiles meet the mask, and IsRuleGroupEnabled says whether every
+// such rule is enabled; both answer S_FALSE (kNoSuchGroupResult) for a group
+// no rule has.
 class MemoryFirewall final : public FirewallRules {
  public:
   explicit MemoryFirewall(std::vector<FirewallRule> rules = {});
@@ -37,9 +41,14 @@ class MemoryFirewall final : public FirewallRules {
   FirewallStep RenameNamed(const std::string& unique_name, const std::string& new_name) override;
   FirewallStep Remove(const std::string& name) override;
   std::optional<std::int32_t> LocalPolicyModifyState() override;
+  FirewallStep EnableRuleGroup(std::int32_t profiles, const std::string& group,
+                               bool enable) override;
+  FirewallStep IsRuleGroupEnabled(std::int32_t profiles, const std::string& group,
+                                  bool& enabled) override;
 
   // The `nth` call (1 the first) of the step ("ReadRules", "Add",
-  // "RenameStored", "RenameNamed", "Remove") fails with `result` and
+  // "RenameStored", "RenameNamed", "Remove", "EnableRuleGroup",
+  // "IsRuleGroupEnabled") fails with `result` and
   // changes nothing; the others go on.
   void FailStep(const std::string& step, int nth, std::uint32_t result = kAccessDenied);
   // The `nth` call of the step makes its change, and the step after it
@@ -68,6 +77,8 @@ class MemoryFirewall final : public FirewallRules {
  private:
   struct Store;
   bool Fails(const std::string& step, FirewallStep& outcome);
+  // Whether a rule has the group, as the firewall compares: S_FALSE if not.
+  bool HasGroup(const std::string& group) const;
   // After a step's change: the throw or the end asked for it.
   void ThrowIfAsked(const std::string& step);
 

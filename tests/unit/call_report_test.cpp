@@ -499,7 +499,7 @@ TEST(CallReport, PutsAFailureIntoTheSystemsOwnWords) {
   }
 }
 
-TEST(CallStatus, OnlyTheFiveStoredValuesAreKnownAndEachHasItsMeaning) {
+TEST(CallStatus, OnlyTheSixStoredValuesAreKnownAndEachHasItsMeaning) {
   const struct {
     std::uint32_t status;
     bool known;
@@ -510,7 +510,8 @@ TEST(CallStatus, OnlyTheFiveStoredValuesAreKnownAndEachHasItsMeaning) {
       {2, true, "network shell could not be started"},
       {3, true, "internal failure"},
       {4, true, "the firewall change failed"},
-      {5, false, "unknown status"},
+      {5, true, "no such rule"},
+      {6, false, "unknown status"},
       {0x80000000u, false, "unknown status"},
       {0xFFFFFFFFu, false, "unknown status"},
   };

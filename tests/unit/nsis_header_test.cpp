@@ -37,6 +37,7 @@ TEST(NsisHeader, NamesEachStatusWithTheCHeadersValue) {
       {"CORVANE_STATUS_NOT_STARTED", CORVANE_STATUS_SHELL_NOT_STARTED},
       {"CORVANE_STATUS_INTERNAL", CORVANE_STATUS_INTERNAL_FAILURE},
       {"CORVANE_STATUS_CHANGE_FAILED", CORVANE_STATUS_CHANGE_FAILED},
+      {"CORVANE_STATUS_NO_SUCH_RULE", CORVANE_STATUS_NO_SUCH_RULE},
   };
   const std::map<std::string, std::string> defines = StatusDefines(include);
   EXPECT_EQ(defines.size(), expected.size());

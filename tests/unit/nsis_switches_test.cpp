@@ -525,7 +525,8 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
        "remote addresses, which /REMOTEIP takes and /LOCALIP does not" +
            kWriteLocalAddresses},
       {{"/NAME", "a", "/PROGRAM", ""}, "/PROGRAM is empty"},
-      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"}, "/VIA \"com\" is not netsh or api"},
+      {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "com"},
+       "/VIA \"com\" is not netsh, api or auto"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "Acme"},
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "netsh", "/GROUP", "Acme"},
@@ -533,7 +534,7 @@ TEST(NsisRuleSettings, NamesEachMistakeInTheCall) {
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "api", "/GROUP", ""}, "/GROUP is empty"},
       // A misspelt /VIA is its own mistake, not the group's.
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/VIA", "aip", "/GROUP", "x"},
-       "/VIA \"aip\" is not netsh or api"},
+       "/VIA \"aip\" is not netsh, api or auto"},
       {{"/NAME", "a", "/PROGRAM", "C:\\a.exe", "/GROUP", "x", "/VIA", "NETSH"},
        "/GROUP needs /VIA api: netsh cannot set a rule's group"},
   };

@@ -124,7 +124,8 @@ const WordingRow kEveryKind[] = {
      "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=)"},
     {WithNote(Of(kUnknownOption, 10, "owner=Acme"), "api"),
      "field 10 \"owner=Acme\" is not an option Corvane knows (dir=, description=, service=, "
-     "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=)"},
+     "remoteport=, action=, edge=, localip=, interfacetype=, enable=, icmp=, group=, "
+     "fallback=)"},
     {OfOption(kGroupBlank, OptionKey::kGroup, 10, "  "),
      "Option group (field 10) is blanks alone; a rule's group needs a name (or leave it out)"},
     {OfOption(kGroupNotIndirect, OptionKey::kGroup, 10, "@Acme"),
@@ -133,6 +134,32 @@ const WordingRow kEveryKind[] = {
      "e.g. \"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
     {Of(kGroupNeedsApi, 10, "group=Acme"),
      "field 10 \"group=Acme\": group needs Interface 2: netsh cannot set a rule's group"},
+    {Of(kFallbackNeedsApi, 10, "fallback=netsh"),
+     "field 10 \"fallback=netsh\": fallback needs Interface 2: it names what the firewall's API "
+     "falls back to"},
+    {Of(kFallbackWithGroup, 11, "fallback=netsh"),
+     "field 11 \"fallback=netsh\": a rule with a group cannot fall back to netsh, which cannot set "
+     "or find a group"},
+    {Of(kFallbackNotForAction, 10, "fallback=netsh", "2"),
+     "field 10 \"fallback=netsh\": Action \"2\" cannot fall back to netsh, which only adds and "
+     "deletes rules"},
+    {Of(kOptionNotForGroup, 11, "dir=out"),
+     "field 11 \"dir=out\": a call for a group takes group= alone (and no other option), as it "
+     "names no rule of its own"},
+    {Of(kGroupCallWithName, kRuleName, "Web", "3"),
+     "RuleName \"Web\" is given, but Action \"3\" acts on a group: leave RuleName empty and name "
+     "the group with group="},
+    {Of(kGroupCallWithField, kPort, "80"),
+     "Port \"80\" is given, but a call for a group names no program, port or protocol (leave it "
+     "empty)"},
+    {Of(kGroupMissing, kRuleName, ""),
+     "RuleName is empty, and no group= names a group; the advanced firewall needs a name for "
+     "every command, deletes included"},
+    {OfOption(kGroupCallNoGroup, OptionKey::kGroup, 10, "  "),
+     "Option group (field 10) \"  \" names no group; a call for a group needs its name"},
+    {OfOption(kGroupIndirect, OptionKey::kGroup, 10, "@FirewallAPI.dll,-28502"),
+     "Option group (field 10) \"@FirewallAPI.dll,-28502\" is one of Windows' own groups, shared "
+     "by many products, which a setup never removes (disable it with Action 4 instead)"},
     {OfOption(kOptionGivenTwice, OptionKey::kDir, 11, "DIR=in"),
      "field 11 \"DIR=in\" gives dir a second time"},
     {OfOption(kOptionValueNotTaken, OptionKey::kEdge, 10, "edge=maybe"),
@@ -296,6 +323,14 @@ TEST(RefusalWords, NameAnNsisCallsSwitchesNeverAField) {
        "/GROUP \"@Acme\" starts with @, which the firewall reads as an indirect string: write "
        "@FILE,-ID, a string resource ID from 1 to 65535 of a file on the target, e.g. "
        "\"@%ProgramFiles%\\Acme\\acme.dll,-101\", or start the group otherwise"},
+      {Of(kFallbackWithGroup, 11, "fallback=netsh"),
+       "/VIA auto cannot fall back to netsh for a rule with /GROUP: netsh cannot set or find a "
+       "group"},
+      {OfOption(kGroupIndirect, OptionKey::kGroup, 10, "@FirewallAPI.dll,-28502"),
+       "/GROUP \"@FirewallAPI.dll,-28502\" is one of Windows' own groups, shared by many "
+       "products, which a setup never removes (Corvane::DisableGroup turns it off)"},
+      {Of(kGroupCallWithField, kProgramPath, "C:\\a.exe"),
+       "/PROGRAM is given, but a call for a /GROUP names no program or port"},
   };
   for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.text);

@@ -62,6 +62,8 @@ StoredRule ReadOf(const FakeRule& rule) {
           static_cast<std::int32_t>(rule.protocol),
           ports ? rule.local_ports : "",
           icmp ? rule.icmp_types_and_codes : "",
+          rule.grouping,
+          static_cast<std::int32_t>(rule.profiles),
           true};
 }
 
@@ -512,6 +514,54 @@ TEST_F(FirewallRulesTest, OpeningFailsAtItsStep) {
       EXPECT_EQ(State().objects_alive, 0);
     }
     EXPECT_EQ(CurrentApartment(), -1) << "the apartment it made is ended";
+  }
+}
+
+// EnableRuleGroup and IsRuleGroupEnabled reach the group's rules on the
+// profiles given, in either encoding, and a failure carries its step.
+TEST_F(FirewallRulesTest, GroupsAreSwitchedOnTheProfilesGiven) {
+  FakeRule domain = Named("Sharing (SMB-In)", "");
+  domain.enabled = false;
+  domain.grouping = "@FirewallAPI.dll,-28502";
+  domain.profiles = 1;
+  FakeRule others = domain;
+  others.profiles = 6;
+  for (const TextEncoding encoding : kEncodings) {
+    SCOPED_TRACE(EncodingName(encoding));
+    std::vector<FakeRule> seeded = others_;
+    seeded.push_back(domain);
+    seeded.push_back(others);
+    firewall_.Seed(seeded);
+    FirewallOpening opened = OpenFirewallRules(encoding);
+    ASSERT_NE(opened.rules, nullptr);
+    bool enabled = true;
+    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(2, domain.grouping, enabled)), "done");
+    EXPECT_FALSE(enabled);
+    ASSERT_EQ(StepText(opened.rules->EnableRuleGroup(2, domain.grouping, true)), "done");
+    std::vector<FakeRule> expected = seeded;
+    expected.back().enabled = true;
+    EXPECT_EQ(firewall_.Rules(), expected);
+    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(6, domain.grouping, enabled)), "done");
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, domain.grouping, enabled)), "done");
+    EXPECT_FALSE(enabled);
+    ASSERT_EQ(StepText(opened.rules->EnableRuleGroup(4, domain.grouping, false)), "done");
+    EXPECT_EQ(firewall_.Rules(), seeded);
+
+    firewall_.FailOn(std::string("EnableRuleGroup:1:0x80070005"));
+    EXPECT_EQ(StepText(opened.rules->EnableRuleGroup(7, domain.grouping, true)),
+              "EnableRuleGroup 0x80070005");
+    firewall_.FailOn(std::string("IsRuleGroupEnabled:1:0x800706D9"));
+    EXPECT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, domain.grouping, enabled)),
+              "IsRuleGroupEnabled 0x800706D9");
+    firewall_.FailOn(std::nullopt);
+    EXPECT_EQ(firewall_.Rules(), seeded);
+    // A group the firewall does not know: its S_FALSE.
+    EXPECT_EQ(StepText(opened.rules->EnableRuleGroup(7, "@FirewallAPI.dll,-1", true)),
+              "EnableRuleGroup 0x00000001");
+    EXPECT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, "@FirewallAPI.dll,-1", enabled)),
+              "IsRuleGroupEnabled 0x00000001");
+    EXPECT_EQ(firewall_.Rules(), seeded);
   }
 }
 

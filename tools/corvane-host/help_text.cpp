@@ -88,7 +88,21 @@ deleted (name in any letter case, direction, program, protocol, ports,
 ICMP type), never a same-named rule of another program. Choose it for a
 setup that runs on Windows; choose Interface 1 for a setup that must
 also run under Wine, whose firewall object cannot list its rules, so there
-every Interface 2 call ends with status 4 and changes nothing.
+every Interface 2 call ends with status 4 and changes nothing, unless it
+gives fallback=netsh: then, when the rules cannot be read before any
+change, the call's Interface 1 commands run through netsh instead (not
+with group=, which netsh cannot set).
+
+Interface 2 also does what netsh cannot: Action 2 asks whether the rule a
+delete of the same fields would remove exists (status 0 when one does, 5
+when none does; nothing changes); an empty RuleName with group=NAME (and no
+ProgramPath, Port or Protocol) makes Action 1 remove every rule of the
+group and Action 2 count them; Action 3 and 4 enable and disable a group,
+named as Windows stores it (File and Printer Sharing is
+"@FirewallAPI.dll,-28502", Remote Desktop "@FirewallAPI.dll,-28752"), on
+the profiles of Profile, status 5 when it has no rule there. A removal
+refuses Windows' own "@..." groups. A delete says how many rules it removed,
+and warns when there were none (the status stays 0).
 
 Options (Interface 1 and 2): each field after the tenth is empty (ignored) or
 KEY=VALUE, the key in any letter case, nothing trimmed; anything else, or a
@@ -131,7 +145,8 @@ not be started; 3 internal failure; 4 the firewall change failed (an add
 exited non-zero, and nothing further ran, or the active profiles could not
 be read); a delete's exit code is not read. With Interface 2: 2 the
 firewall's API could not be reached, nothing changed; 4 a step failed, and
-its "api:" lines say what was undone and what remains. The tool's own errors exit with
+its "api:" lines say what was undone and what remains; 5 no such rule (an
+Action 2 found none, or a group to switch has no rule there). The tool's own errors exit with
 64 (bad command line), 65 (plug-in not loaded), 66 (--utf8, but the plug-in
 has no RunTimeExecuteUtf8) or 70 (a failure inside the tool itself, its
 message on standard error).
@@ -214,6 +229,16 @@ Examples:
   gives
     api: delete rule name="Acme Server" dir=in program="C:\Acme\server.exe"
     api: add rule name="Acme Server" dir=in action=allow program="C:\Acme\server.exe" enable=yes profile=any remoteip=localsubnet group="Acme"
+
+  Every rule of the group "Acme" removed, through the firewall's API:
+    corvane-host --preview '1,,0,,,,,,,2,group=Acme'
+  gives
+    api: delete group="Acme"
+
+  Windows' File and Printer Sharing enabled for private networks:
+    corvane-host --preview '3,,0,,,,,,2,2,"group=@FirewallAPI.dll,-28502"'
+  gives
+    api: enable group="@FirewallAPI.dll,-28502" profile=private
 
   A rule added disabled, for the user to turn on:
     corvane-host --preview '0,"Acme Remote",1,,5900,0,1,,2,1,enable=no'

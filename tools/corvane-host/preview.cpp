@@ -18,10 +18,12 @@
 #include "settings/checked_fields.h"
 #include "settings/code_checks.h"
 #include "settings/firewall_settings.h"
+#include "settings/group_call.h"
 #include "settings/option_keywords.h"
 #include "settings/profile_list.h"
 #include "settings/quoted.h"
 #include "settings/setting_codes.h"
+#include "settings/setting_table.h"
 #include "settings/settings_warnings.h"
 #include "uSharedDLL/expand_variables.h"
 
@@ -66,7 +68,12 @@ std::string ProtocolMeaning(const StringList& settings) {
 std::string CodeFieldMeaning(const StringList& settings, std::size_t field) {
   const std::string& code = settings[field];
   switch (field) {
-    case kAction: return code == action_code::kAdd ? "add" : "delete (only \"0\" adds)";
+    case kAction:
+      if (UsesFirewallApi(settings) && code != action_code::kAdd) {
+        return std::string(CodeMeaning(*CodeTableOf(kAction, true, true), code)) +
+               (IsGroupCall(settings) ? ", for a group" : "");
+      }
+      return code == action_code::kAdd ? "add" : "delete (only \"0\" adds)";
     case kRuleKind:
       return code == rule_kind_code::kProgram ? "program exception"
                                               : "port exception (\"0\" is program)";
@@ -164,6 +171,17 @@ std::string OptionMeaning(const StringList& settings, const OptionRecord& record
     return "protocol=" + KeywordOptionValue(key, record.value).value_or(std::string()) +
            " on every command, deletes too: one rule, no ports";
   }
+  if (key == OptionKey::kFallback) {
+    return "fallback=netsh: when the firewall's API cannot list the rules, before any change, "
+           "the same call through netsh";
+  }
+  if (key == OptionKey::kGroup && IsGroupCall(settings)) {
+    ExpansionStop stop = ExpansionStop::kNeverSettles;
+    const std::optional<std::string> expanded = ExpandVariables(record.value, variables, &stop);
+    if (!expanded) return StoppedExpansion(stop, record.field, record.value, key, name + " ");
+    return "group " + Quoted(FoldBackslashes(*expanded, variables.Encoding())) +
+           ": the call acts on its rules";
+  }
   if (!IsAdd(settings)) {
     return name + ": a delete ignores it" + (OptionIsExpanded(key) ? " (not expanded)" : "");
   }
@@ -258,22 +276,60 @@ void DescribeCommands(const FirewallCommands& composed, std::string& out) {
   out += "\n";
 }
 
+// Interface 2's calls for a group, and what each does.
+void DescribeApiGroup(const StringList& settings, const CheckedFields& fields, std::string& out) {
+  const FirewallApiGroup group = FirewallApiGroupOf(settings, fields, kAllActiveProfiles);
+  if (SwitchesGroup(settings)) {
+    const bool enable = settings[kAction] == action_code::kEnableGroup;
+    out += std::string("api: ") + (enable ? "enable " : "disable ") + group.words + "\n";
+    out +=
+        "Rules: every rule of the group, as the firewall stores its name, whose profiles meet "
+        "these (EnableRuleGroup, then IsRuleGroupEnabled to see it took); status 5 when the "
+        "group has none there\n";
+    return;
+  }
+  if (settings[kAction] == action_code::kExists) {
+    out += "api: count " + group.words + "\n";
+    out += "Rules: counted and named, nothing changed; status 0 for one at least, 5 for none\n";
+    return;
+  }
+  out += "api: delete " + group.words + "\n";
+  out +=
+      "Rules: every rule of the group (its name in any letter case), each set aside, then "
+      "removed; none is status 0 with a warning\n";
+}
+
 // Interface 2: the same rules' changes through the firewall's API, in the
 // words the call's report gives them.
 void DescribeApiChanges(const StringList& settings, const CheckedFields& fields, std::string& out) {
   out += "Through the firewall's API, in-process (no netsh, no process), each rule's words:\n";
-  const std::vector<FirewallApiChange> changes =
-      FirewallApiChanges(settings, fields, kAllActiveProfiles);
-  for (const FirewallApiChange& change : changes) {
-    out += "api: " + change.delete_words + "\n";
-    if (change.rule) out += "api: " + change.add_words + "\n";
+  if (IsGroupCall(settings)) {
+    DescribeApiGroup(settings, fields, out);
+  } else {
+    const std::vector<FirewallApiChange> changes =
+        FirewallApiChanges(settings, fields, kAllActiveProfiles);
+    for (const FirewallApiChange& change : changes) {
+      out += "api: " + change.delete_words + "\n";
+      if (change.rule) out += "api: " + change.add_words + "\n";
+    }
+    if (settings[kAction] == action_code::kExists) {
+      out +=
+          "Rules: those a delete matches, counted and named, nothing changed; status 0 for "
+          "one at least, 5 for none\n";
+    } else {
+      out += IsAdd(settings) ? "Old rules: those a delete matches are set aside, and removed once "
+                               "every add succeeded\n"
+                             : "Old rules: each one a delete matches is set aside, then removed\n";
+    }
   }
-  out += IsAdd(settings) ? "Old rules: those a delete matches are set aside, and removed once "
-                           "every add succeeded\n"
-                         : "Old rules: each one a delete matches is set aside, then removed\n";
   out +=
       "Steps: each is reported; a failed one gives status 4 and loses no rule (a failed add "
       "is undone); an API that cannot be reached gives status 2, nothing changed\n";
+  if (fields.Option(OptionKey::kFallback) == fallback_word::kNetsh) {
+    out +=
+        "Fallback: when the API cannot be reached or cannot list the rules, before any change, "
+        "these netsh commands run instead:\n";
+  }
 }
 
 // The reasons a call of these settings may end for, as its report's last
@@ -336,6 +392,9 @@ int Preview(const std::string& settings_text, const std::string& variables_text,
   }
   if (UsesFirewallApi(settings)) {
     DescribeApiChanges(settings, fields, out);
+    if (fields.Option(OptionKey::kFallback) == fallback_word::kNetsh) {
+      DescribeCommands(composed, out);
+    }
   } else {
     DescribeCommands(composed, out);
   }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fake_netfw_server.h"
 #include "fake_netfw_state.h"
@@ -158,9 +159,48 @@ class FakePolicy final : public INetFwPolicy2 {
   HRESULT STDMETHODCALLTYPE get_ServiceRestriction(INetFwServiceRestriction**) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE EnableRuleGroup(LONG, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE IsRuleGroupEnabled(LONG, BSTR, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  // As Windows documents them: every rule of the group (its Grouping as
+  // stored, in any letter case) whose profiles meet the mask. Without a
+  // store, E_NOTIMPL, as Wine's.
+  HRESULT STDMETHODCALLTYPE EnableRuleGroup(LONG profiles, BSTR group,
+                                            VARIANT_BOOL enable) override {
+    const HRESULT chosen = StepResult("EnableRuleGroup");
+    if (FAILED(chosen)) return chosen;
+    if (!corvane::test::FakeStorePath()) return E_NOTIMPL;
+    const std::string name = corvane::test::Utf8(group);
+    return corvane::test::ChangeStore([&](corvane::test::FakeStore& store) {
+      HRESULT found = S_FALSE;  // the requested group does not exist
+      for (corvane::test::StoredFakeRule& stored : store.rules) {
+        if (corvane::test::SameRuleName(stored.rule.grouping, name)) found = S_OK;
+        if (corvane::test::SameRuleName(stored.rule.grouping, name) &&
+            (stored.rule.profiles & profiles) != 0) {
+          stored.rule.enabled = enable != VARIANT_FALSE;
+        }
+      }
+      return found;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE IsRuleGroupEnabled(LONG profiles, BSTR group,
+                                               VARIANT_BOOL* enabled) override {
+    if (enabled == nullptr) return E_POINTER;
+    const HRESULT chosen = StepResult("IsRuleGroupEnabled");
+    if (FAILED(chosen)) return chosen;
+    if (!corvane::test::FakeStorePath()) return E_NOTIMPL;
+    corvane::test::FakeStore store;
+    const HRESULT read = corvane::test::ReadStore(store);
+    if (FAILED(read)) return read;
+    const std::string name = corvane::test::Utf8(group);
+    bool all = true;
+    bool found = false;
+    for (const corvane::test::StoredFakeRule& stored : store.rules) {
+      found = found || corvane::test::SameRuleName(stored.rule.grouping, name);
+      if (corvane::test::SameRuleName(stored.rule.grouping, name) &&
+          (stored.rule.profiles & profiles) != 0 && !stored.rule.enabled) {
+        all = false;
+      }
+    }
+    *enabled = all ? VARIANT_TRUE : VARIANT_FALSE;
+    return found ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE RestoreLocalFirewallDefaults() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_DefaultInboundAction(NET_FW_PROFILE_TYPE2,

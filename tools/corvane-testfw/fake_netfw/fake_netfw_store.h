@@ -56,7 +56,8 @@ inline constexpr char kFakeNetFwStoreVariable[] = "CORVANE_FAKE_NETFW_STORE";
 // when it was written) fails with HRESULT. Steps: NetFwPolicy2, NetFwRule
 // (the objects' creation), get_Rules, get_Count, _NewEnum, Item, Add,
 // Remove, the enumeration's Next, Skip, Reset and Clone, INetFwRule2 (its
-// QueryInterface), each get_ and put_ of a rule, and get_FirewallEnabled.
+// QueryInterface), each get_ and put_ of a rule, get_FirewallEnabled,
+// EnableRuleGroup and IsRuleGroupEnabled.
 inline constexpr char kFakeNetFwFailVariable[] = "CORVANE_FAKE_NETFW_FAIL";
 // "one": Remove(name) takes only the first rule of the name; otherwise every
 // one. Microsoft documents neither, so a caller must work with both.
