@@ -15,7 +15,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 
 version=$(sed -n 's/^project(Corvane VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-budget=$((320 * 1024))  # tests/support/test_support.h's kImageSizeBudget
+budget=$((384 * 1024))  # tests/support/test_support.h's kImageSizeBudget
 engine_description="Corvane Windows Firewall exception plug-in"
 
 # The exports each kind of DLL must have, "NAME ORDINAL" (ordinal "-" where

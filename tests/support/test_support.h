@@ -14,10 +14,12 @@
 namespace corvane::test {
 
 // What a shipped image (the engine's DLL, an NSIS plug-in) may weigh: the
-// libraries linked in statically, the firewall's API road and the address
-// grammar fit, with room for small changes; a change that grows an image past
-// it has to say why.
-inline constexpr unsigned kImageSizeBudget = 320u * 1024u;
+// libraries linked in statically, the firewall's API road, the address
+// grammar, and Interface 2's own calls (exists, groups, the firewall's state,
+// the reasons) fit, with room for small changes; a change that grows an image
+// past it has to say why. The 32-bit NSIS plug-ins are the heaviest, at
+// about 340 KB.
+inline constexpr unsigned kImageSizeBudget = 384u * 1024u;
 
 // The file's bytes, or empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

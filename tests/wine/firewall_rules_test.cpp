@@ -532,34 +532,34 @@ TEST_F(FirewallRulesTest, GroupsAreSwitchedOnTheProfilesGiven) {
     seeded.push_back(domain);
     seeded.push_back(others);
     firewall_.Seed(seeded);
-    FirewallOpening opened = OpenFirewallRules(encoding);
-    ASSERT_NE(opened.rules, nullptr);
+    OpenedRules opened(encoding);
+    ASSERT_NE(opened.Opening().rules, nullptr);
     bool enabled = true;
-    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(2, domain.grouping, enabled)), "done");
+    ASSERT_EQ(StepText(opened->IsRuleGroupEnabled(2, domain.grouping, enabled)), "done");
     EXPECT_FALSE(enabled);
-    ASSERT_EQ(StepText(opened.rules->EnableRuleGroup(2, domain.grouping, true)), "done");
+    ASSERT_EQ(StepText(opened->EnableRuleGroup(2, domain.grouping, true)), "done");
     std::vector<FakeRule> expected = seeded;
     expected.back().enabled = true;
     EXPECT_EQ(firewall_.Rules(), expected);
-    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(6, domain.grouping, enabled)), "done");
+    ASSERT_EQ(StepText(opened->IsRuleGroupEnabled(6, domain.grouping, enabled)), "done");
     EXPECT_TRUE(enabled);
-    ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, domain.grouping, enabled)), "done");
+    ASSERT_EQ(StepText(opened->IsRuleGroupEnabled(7, domain.grouping, enabled)), "done");
     EXPECT_FALSE(enabled);
-    ASSERT_EQ(StepText(opened.rules->EnableRuleGroup(4, domain.grouping, false)), "done");
+    ASSERT_EQ(StepText(opened->EnableRuleGroup(4, domain.grouping, false)), "done");
     EXPECT_EQ(firewall_.Rules(), seeded);
 
     firewall_.FailOn(std::string("EnableRuleGroup:1:0x80070005"));
-    EXPECT_EQ(StepText(opened.rules->EnableRuleGroup(7, domain.grouping, true)),
+    EXPECT_EQ(StepText(opened->EnableRuleGroup(7, domain.grouping, true)),
               "EnableRuleGroup 0x80070005");
     firewall_.FailOn(std::string("IsRuleGroupEnabled:1:0x800706D9"));
-    EXPECT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, domain.grouping, enabled)),
+    EXPECT_EQ(StepText(opened->IsRuleGroupEnabled(7, domain.grouping, enabled)),
               "IsRuleGroupEnabled 0x800706D9");
     firewall_.FailOn(std::nullopt);
     EXPECT_EQ(firewall_.Rules(), seeded);
     // A group the firewall does not know: its S_FALSE.
-    EXPECT_EQ(StepText(opened.rules->EnableRuleGroup(7, "@FirewallAPI.dll,-1", true)),
+    EXPECT_EQ(StepText(opened->EnableRuleGroup(7, "@FirewallAPI.dll,-1", true)),
               "EnableRuleGroup 0x00000001");
-    EXPECT_EQ(StepText(opened.rules->IsRuleGroupEnabled(7, "@FirewallAPI.dll,-1", enabled)),
+    EXPECT_EQ(StepText(opened->IsRuleGroupEnabled(7, "@FirewallAPI.dll,-1", enabled)),
               "IsRuleGroupEnabled 0x00000001");
     EXPECT_EQ(firewall_.Rules(), seeded);
   }
