@@ -173,12 +173,15 @@ TEST_F(FirewallRulesTest, ReadRulesGivesEveryNameAndTheWantedRulesProperties) {
       EXPECT_EQ(fake_.Calls("get_Name"), static_cast<long>(others_.size()));
       EXPECT_EQ(fake_.Calls("get_Direction"), wanted_rules);
       EXPECT_EQ(fake_.Calls("get_Protocol"), wanted_rules);
+      EXPECT_EQ(fake_.Calls("get_Grouping"), wanted_rules);
+      EXPECT_EQ(fake_.Calls("get_Profiles"), wanted_rules);
       // 300 rules: four batches of 64 and the last one, shorter.
       EXPECT_EQ(fake_.Calls("Next"), 5);
       EXPECT_EQ(fake_.Calls(),
                 1 + 5 + static_cast<long>(others_.size()) + fake_.Calls("get_Direction") +
                     fake_.Calls("get_ApplicationName") + fake_.Calls("get_Protocol") +
-                    fake_.Calls("get_LocalPorts") + fake_.Calls("get_IcmpTypesAndCodes"))
+                    fake_.Calls("get_LocalPorts") + fake_.Calls("get_IcmpTypesAndCodes") +
+                    fake_.Calls("get_Grouping") + fake_.Calls("get_Profiles"))
           << "_NewEnum, Next, get_Name and the wanted rules' properties, nothing else";
       // A rule read by its name alone cannot be renamed by its index.
       if (!rules.empty() && !rules[0].properties_read) {
