@@ -535,7 +535,8 @@ TEST_F(FirewallRulesTest, GroupsAreSwitchedOnTheProfilesGiven) {
     seeded.push_back(domain);
     seeded.push_back(others);
     firewall_.Seed(seeded);
-    FirewallOpening opened = OpenFirewallRules(encoding);
+    CallApartment apartment;
+    FirewallOpening opened = OpenFirewallRules(encoding, apartment);
     ASSERT_NE(opened.rules, nullptr);
     bool enabled = true;
     ASSERT_EQ(StepText(opened.rules->IsRuleGroupEnabled(2, domain.grouping, enabled)), "done");
