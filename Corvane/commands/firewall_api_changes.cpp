@@ -29,7 +29,7 @@ std::vector<RuleProtocol> Protocols(const StringList& settings) {
 // the API's "*" where netsh writes any, 80 for 0080 or 80-80.
 std::string Ports(const std::string& ports) { return CanonicalPortList(ports); }
 
-// "icmpv6" and "icmpv6:..." are ICMPv6; the checks let only icmpv4 otherwise.
+// "icmpv6..." is ICMPv6; the checks let only "icmpv4..." through besides.
 RuleProtocol IcmpProtocol(const std::string& icmp) {
   return icmp.rfind("icmpv6", 0) == 0 ? RuleProtocol::kIcmpV6 : RuleProtocol::kIcmpV4;
 }
