@@ -313,8 +313,9 @@ void WarnOfPolicy(FirewallRules& rules, const std::vector<FirewallApiChange>& ch
                   CallReport& report) {
   const std::optional<std::int32_t> state = rules.LocalPolicyModifyState();
   if (!state) return;
-  const bool inbound = std::any_of(changes.begin(), changes.end(),
-                                   [](const auto& change) { return change.match.direction == 1; });
+  const bool inbound = std::any_of(changes.begin(), changes.end(), [](const auto& change) {
+    return change.match.direction == RuleDirection::kIn;
+  });
   const char* why = nullptr;
   if (*state == kGroupPolicyOverrides) {
     why =

@@ -244,24 +244,24 @@ bool TakesNoDefault(const corvane::StringList& settings) {
 std::vector<corvane::FirewallRule> SeedRules() {
   std::vector<corvane::FirewallRule> rules(8);
   rules[0].name = "Web";
-  rules[0].protocol = 6;
+  rules[0].protocol = corvane::RuleProtocol::kTcp;
   rules[0].local_ports = "80";
   rules[1].name = "web";
-  rules[1].protocol = 17;
+  rules[1].protocol = corvane::RuleProtocol::kUdp;
   rules[1].local_ports = "80";
   rules[2].name = "Acme Server";
   rules[2].application_name = "C:\\Acme\\server.exe";
   rules[3].name = "ACME SERVER";
   rules[3].application_name = "C:\\Other\\server.exe";
   rules[4].name = "DNS";
-  rules[4].protocol = 6;
+  rules[4].protocol = corvane::RuleProtocol::kTcp;
   rules[4].local_ports = "53";
   rules[5].name = "DNS";
-  rules[5].protocol = 17;
+  rules[5].protocol = corvane::RuleProtocol::kUdp;
   rules[5].local_ports = "53";
-  rules[5].direction = 2;
+  rules[5].direction = corvane::RuleDirection::kOut;
   rules[6].name = "Ping";
-  rules[6].protocol = 1;
+  rules[6].protocol = corvane::RuleProtocol::kIcmpV4;
   rules[6].icmp_types_and_codes = "8:*";
   rules[7].name = "Corvane replacing 0000-00-00T00:00:00.000Z 1";
   // Groups for the calls that name one: Acme's, and Windows' own, off.
@@ -305,7 +305,7 @@ bool Matched(const corvane::FirewallRule& rule,
   stored.name = rule.name;
   stored.direction = rule.direction;
   stored.application_name = rule.application_name;
-  stored.protocol = rule.protocol.value_or(256);
+  stored.protocol = rule.protocol.value_or(corvane::RuleProtocol::kAny);
   stored.local_ports = rule.local_ports.empty() ? "*" : rule.local_ports;
   stored.icmp_types_and_codes = rule.icmp_types_and_codes;
   for (const corvane::FirewallApiChange& change : changes) {

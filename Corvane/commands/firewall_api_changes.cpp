@@ -17,26 +17,25 @@ namespace {
 constexpr std::string_view kNetshPrefix = "netsh.exe advfirewall firewall ";
 constexpr std::string_view kDeleteRule = "delete rule ";
 
-constexpr std::int32_t kTcp = 6;
-constexpr std::int32_t kUdp = 17;
-constexpr std::int32_t kIcmpV4 = 1;
-constexpr std::int32_t kIcmpV6 = 58;
-
 // As the Interface 1 commands: the checks let only documented codes through.
-std::vector<std::int32_t> Protocols(const StringList& settings) {
+std::vector<RuleProtocol> Protocols(const StringList& settings) {
   const std::string& code = settings[kProtocol];
-  if (code == protocol_code::kTcp) return {kTcp};
-  if (code == protocol_code::kUdp) return {kUdp};
-  return {kTcp, kUdp};
+  if (code == protocol_code::kTcp) return {RuleProtocol::kTcp};
+  if (code == protocol_code::kUdp) return {RuleProtocol::kUdp};
+  return {RuleProtocol::kTcp, RuleProtocol::kUdp};
 }
 
 // As the firewall stores them, so that a rule read back compares as made:
 // the API's "*" where netsh writes any, 80 for 0080 or 80-80.
 std::string Ports(const std::string& ports) { return CanonicalPortList(ports); }
 
-// "icmpv4:8,any" gives 1 and "8:*"; "icmpv6" 58 and no types.
-void TakeIcmp(const std::string& icmp, FirewallRule& rule) {
-  rule.protocol = icmp.rfind("icmpv6", 0) == 0 ? kIcmpV6 : kIcmpV4;
+// "icmpv6..." is ICMPv6; the checks let only "icmpv4..." through besides.
+RuleProtocol IcmpProtocol(const std::string& icmp) {
+  return icmp.rfind("icmpv6", 0) == 0 ? RuleProtocol::kIcmpV6 : RuleProtocol::kIcmpV4;
+}
+
+// "icmpv4:8,any" gives "8:*"; "icmpv6" no types.
+void TakeIcmpTypes(const std::string& icmp, FirewallRule& rule) {
   const std::size_t colon = icmp.find(':');
   if (colon == std::string::npos) return;
   // The checks let only TYPE,CODE through after the colon.
@@ -89,26 +88,28 @@ FirewallRule SharedRule(const StringList& settings, const CheckedFields& fields,
   rule.remote_ports = Ports(fields.Option(OptionKey::kRemotePort));
   rule.local_addresses = fields.Option(OptionKey::kLocalIp);
   rule.remote_addresses = RemoteAddresses(settings, fields.value[kAddresses]);
-  rule.direction = fields.outbound ? 2 : 1;
+  rule.direction = fields.outbound ? RuleDirection::kOut : RuleDirection::kIn;
   rule.interface_types = InterfaceTypes(fields.Option(OptionKey::kInterfaceType));
   rule.enabled = fields.Option(OptionKey::kEnable) != enable_word::kNo;
   rule.grouping = fields.Option(OptionKey::kGroup);
   const std::string fixed = AdvancedProfileValue(settings[kProfile]);
   rule.profiles = ProfileBits(fixed.empty() ? active_profiles : std::string_view(fixed));
   TakeEdge(fields.Option(OptionKey::kEdge), rule);
-  rule.action = fields.Option(OptionKey::kAction) == action_word::kBlock ? 0 : 1;
+  rule.action = fields.Option(OptionKey::kAction) == action_word::kBlock ? RuleVerdict::kBlock
+                                                                         : RuleVerdict::kAllow;
   return rule;
 }
 
 // The protocols of the call's rules, one rule each, as the Interface 1
-// commands have them: the ICMP protocol (0: its own, put by TakeIcmp); none
-// for the program alone (nullopt); or each protocol with the ports.
-std::vector<std::optional<std::int32_t>> RuleProtocols(const StringList& settings,
+// commands have them: the ICMP protocol; none for the program alone
+// (nullopt); or each protocol with the ports.
+std::vector<std::optional<RuleProtocol>> RuleProtocols(const StringList& settings,
                                                        const CheckedFields& fields) {
-  if (!fields.Option(OptionKey::kIcmp).empty()) return {0};
+  const std::string& icmp = fields.Option(OptionKey::kIcmp);
+  if (!icmp.empty()) return {IcmpProtocol(icmp)};
   if (IsProgramException(settings) && settings[kProtocol].empty()) return {std::nullopt};
-  std::vector<std::optional<std::int32_t>> protocols;
-  for (const std::int32_t protocol : Protocols(settings)) protocols.push_back(protocol);
+  std::vector<std::optional<RuleProtocol>> protocols;
+  for (const RuleProtocol protocol : Protocols(settings)) protocols.push_back(protocol);
   return protocols;
 }
 
@@ -147,13 +148,13 @@ std::vector<FirewallApiChange> FirewallApiChanges(const StringList& settings,
   const std::string& group = fields.Option(OptionKey::kGroup);
   std::vector<FirewallApiChange> changes;
   std::size_t command = 0;
-  for (const std::optional<std::int32_t> protocol : RuleProtocols(settings, fields)) {
+  for (const std::optional<RuleProtocol> protocol : RuleProtocols(settings, fields)) {
     FirewallApiChange& change = changes.emplace_back();
     FirewallRule& rule = change.rule.emplace(SharedRule(settings, fields, active_profiles));
-    if (protocol == 0) {
-      TakeIcmp(fields.Option(OptionKey::kIcmp), rule);
+    rule.protocol = protocol;
+    if (protocol && ProtocolHasIcmpTypes(*protocol)) {
+      TakeIcmpTypes(fields.Option(OptionKey::kIcmp), rule);
     } else if (protocol) {
-      rule.protocol = protocol;
       rule.local_ports = Ports(fields.value[kPort]);
     }
     change.match = MatchOf(rule, !rule.icmp_types_and_codes.empty());
@@ -208,8 +209,8 @@ bool InGroup(const std::string& group, const StoredRule& stored, TextEncoding en
 }
 
 std::string StoredRuleWords(const StoredRule& stored) {
-  std::string words = Joined(
-      {"name=", Quoted(stored.name.value_or("?")), stored.direction == 2 ? " dir=out" : " dir=in"});
+  std::string words = Joined({"name=", Quoted(stored.name.value_or("?")),
+                              stored.direction == RuleDirection::kOut ? " dir=out" : " dir=in"});
   if (!stored.application_name || !stored.application_name->empty()) {
     words += Joined({" program=", Quoted(stored.application_name.value_or("?"))});
   }

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "firewall_rule.h"
 #include "lists/string_list.h"
 #include "lists/text_encoding.h"
-#include "platform/firewall_rules.h"
 #include "settings/checked_fields.h"
 
 // Interface 2: the advanced firewall's rules, made through the firewall's
@@ -25,9 +25,9 @@ namespace corvane {
 // types and codes. A property not given is not compared.
 struct RuleMatch {
   std::string name;
-  std::int32_t direction = 1;
+  RuleDirection direction = RuleDirection::kIn;
   std::optional<std::string> application_name;
-  std::optional<std::int32_t> protocol;
+  std::optional<RuleProtocol> protocol;
   std::optional<std::string> local_ports;
   std::optional<std::string> icmp_types_and_codes;
 

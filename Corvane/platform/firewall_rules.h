@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "firewall_rule.h"
 #include "lists/text_encoding.h"
 #include "platform/com_apartment.h"
 #include "platform/system_error.h"
@@ -15,68 +16,9 @@
 // The firewall's own rule store, reached in-process through its COM API
 // (INetFwPolicy2::get_Rules) instead of netsh.exe. Texts are in the call's
 // encoding (ANSI or UTF-8) both ways; the Win32 adapter converts them to and
-// from the API's BSTRs. The properties are computed by platform-free code;
-// this face only puts and reads them.
+// from the API's BSTRs. The properties (firewall_rule.h) are computed by
+// platform-free code; this face only puts and reads them.
 namespace corvane {
-
-// NET_FW_PROFILE2_ALL: a rule for every profile, those to come included.
-inline constexpr std::int32_t kEveryProfile = 0x7FFFFFFF;
-
-// The protocols whose rules have ports (TCP, UDP) and ICMP types (ICMPv4,
-// ICMPv6); the API refuses them on a rule of any other.
-constexpr bool ProtocolHasPorts(std::int32_t protocol) { return protocol == 6 || protocol == 17; }
-constexpr bool ProtocolHasIcmpTypes(std::int32_t protocol) {
-  return protocol == 1 || protocol == 58;
-}
-
-// A new rule's properties as INetFwRule names them. An empty text, or an
-// empty optional, is a property left as a new NetFwRule object has it.
-// Protocol is put before any port or ICMP property: the API refuses ports on
-// a rule of any protocol.
-struct FirewallRule {
-  std::string name;
-  std::string description;
-  std::string application_name;
-  std::string service_name;
-  std::optional<std::int32_t> protocol;  // 6 TCP, 17 UDP, 1 ICMPv4, 58 ICMPv6
-  std::string local_ports;
-  std::string remote_ports;          // "*" for any
-  std::string icmp_types_and_codes;  // "8:*", "8:0"
-  std::string local_addresses;
-  std::string remote_addresses;  // "*", "LocalSubnet" or a list as written
-  std::int32_t direction = 1;    // 1 in, 2 out
-  std::string interface_types;   // "All", "Wireless", "Lan", "RemoteAccess"
-  bool enabled = true;           // always put: a new rule object starts disabled
-  std::string grouping;
-  std::int32_t profiles = kEveryProfile;  // 1 domain, 2 private, 4 public, OR-ed
-  std::optional<bool> edge_traversal;
-  std::optional<std::int32_t> edge_traversal_options;  // INetFwRule2: 2 defer to app, 3 to user
-  std::int32_t action = 1;                             // 1 allow, 0 block
-
-  bool operator==(const FirewallRule&) const = default;
-};
-
-// What matching reads of a stored rule. A text that the call's encoding
-// cannot hold (an ANSI call and a character outside its code page) is
-// nothing: it can equal no text of the call. Every rule's name is read; the
-// properties after it only of a rule whose name the reader asked for, and
-// a rule without them (direction 0) matches nothing.
-struct StoredRule {
-  std::optional<std::string> name;
-  std::int32_t direction = 0;
-  std::optional<std::string> application_name;  // empty text when the rule has none
-  std::int32_t protocol = 256;
-  std::optional<std::string> local_ports;
-  std::optional<std::string> icmp_types_and_codes;
-  // For the calls that act on a group: its name as stored (Windows' own as
-  // "@FirewallAPI.dll,-28502"), empty when the rule has none; and the
-  // profiles it applies to.
-  std::optional<std::string> grouping;
-  std::int32_t profiles = 0;
-  bool properties_read = false;
-
-  bool operator==(const StoredRule&) const = default;
-};
 
 // How one step of the API went: nothing failed, or the step ("Add",
 // "put_Name", "_NewEnum", ...) and its HRESULT (kind kResult); and how long

@@ -118,7 +118,8 @@ FailedCall PutProperties(INetFwRule* made, const FirewallRule& rule, TextEncodin
   const auto direction = static_cast<NET_FW_RULE_DIRECTION>(rule.direction);
   if (!PutTexts(made, rule, kBeforeProtocol, encoding, failure)) return failure;
   if (!Keep(failure, "put_Direction", made->put_Direction(direction))) return failure;
-  if (rule.protocol && !Keep(failure, "put_Protocol", made->put_Protocol(*rule.protocol))) {
+  if (rule.protocol &&
+      !Keep(failure, "put_Protocol", made->put_Protocol(static_cast<LONG>(*rule.protocol)))) {
     return failure;
   }
   if (!PutTexts(made, rule, kAfterProtocol, encoding, failure)) return failure;
@@ -156,8 +157,8 @@ FailedCall ReadProperties(INetFwRule* rule, TextEncoding encoding, StoredRule& s
   LONG profiles = 0;
   if (!Keep(failure, "get_Profiles", rule->get_Profiles(&profiles))) return failure;
   stored.profiles = static_cast<std::int32_t>(profiles);
-  stored.direction = static_cast<std::int32_t>(direction);
-  stored.protocol = static_cast<std::int32_t>(protocol);
+  stored.direction = static_cast<RuleDirection>(direction);
+  stored.protocol = static_cast<RuleProtocol>(protocol);
   stored.local_ports = std::string();
   stored.icmp_types_and_codes = std::string();
   if (ProtocolHasPorts(stored.protocol) &&

@@ -42,11 +42,13 @@ FirewallStep Failed(const char* step, std::uint32_t result) {
 }
 
 bool TakesPorts(const FirewallRule& rule) {
-  return rule.protocol && (*rule.protocol == 6 || *rule.protocol == 17);
+  return rule.protocol &&
+         (*rule.protocol == RuleProtocol::kTcp || *rule.protocol == RuleProtocol::kUdp);
 }
 
 bool TakesIcmp(const FirewallRule& rule) {
-  return rule.protocol && (*rule.protocol == 1 || *rule.protocol == 58);
+  return rule.protocol &&
+         (*rule.protocol == RuleProtocol::kIcmpV4 || *rule.protocol == RuleProtocol::kIcmpV6);
 }
 
 // One decimal port, 0 to 65535, leading zeros and all; nothing for a word.
@@ -89,7 +91,7 @@ StoredRule AsStored(const FirewallRule& rule) {
   stored.properties_read = true;
   stored.direction = rule.direction;
   stored.application_name = rule.application_name;
-  stored.protocol = rule.protocol.value_or(256);
+  stored.protocol = rule.protocol.value_or(RuleProtocol::kAny);
   stored.local_ports = rule.local_ports.empty() ? "*" : PortsAsKept(rule.local_ports);
   stored.icmp_types_and_codes = rule.icmp_types_and_codes;
   stored.grouping = rule.grouping;

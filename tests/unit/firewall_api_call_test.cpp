@@ -68,15 +68,18 @@ TEST_F(FirewallApiCall, ReplacesEveryOldMatchAndLeavesTheOthersAlone) {
 
 TEST_F(FirewallApiCall, ReplacesAPortRuleOfEachProtocolOnly) {
   const std::vector<FirewallRule> old = {
-      {.name = "dns", .protocol = 6, .local_ports = "53"},
-      {.name = "DNS", .protocol = 17, .local_ports = "53"},
+      {.name = "dns", .protocol = RuleProtocol::kTcp, .local_ports = "53"},
+      {.name = "DNS", .protocol = RuleProtocol::kUdp, .local_ports = "53"},
   };
   EXPECT_EQ(CallWith(Joined(old, Neighbours()), kAddDns), 0u) << ReportText();
-  EXPECT_EQ(
-      firewall_.Rules(),
-      Joined(Neighbours(),
-             {{.name = "DNS", .protocol = 6, .local_ports = "53", .remote_addresses = "*"},
-              {.name = "DNS", .protocol = 17, .local_ports = "53", .remote_addresses = "*"}}));
+  EXPECT_EQ(firewall_.Rules(), Joined(Neighbours(), {{.name = "DNS",
+                                                      .protocol = RuleProtocol::kTcp,
+                                                      .local_ports = "53",
+                                                      .remote_addresses = "*"},
+                                                     {.name = "DNS",
+                                                      .protocol = RuleProtocol::kUdp,
+                                                      .local_ports = "53",
+                                                      .remote_addresses = "*"}}));
   EXPECT_FALSE(TouchedByRealName("DNS"));
 }
 
@@ -126,12 +129,12 @@ struct FailureRow {
 // replaced. Whether Remove takes every rule of a name or one alone, the
 // store ends the same.
 TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
-  const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
+  const FirewallRule kDns = {.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"};
   const std::vector<FirewallRule> before =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
-  const std::vector<FirewallRule> new_dns_kept = Joined(before, {NewDnsRule(6)});
+  const std::vector<FirewallRule> new_dns_kept = Joined(before, {NewDnsRule(RuleProtocol::kTcp)});
   const std::vector<FirewallRule> new_dns_aside =
-      Joined(before, {Renamed(NewDnsRule(6), AsideName("replacing", 2, "DNS"))});
+      Joined(before, {Renamed(NewDnsRule(RuleProtocol::kTcp), AsideName("replacing", 2, "DNS"))});
   const std::vector<FirewallRule> second_old_aside = Joined(
       {OldServerRule(),
        Renamed(OldServerRule("acme server"), AsideName("replacing", 2, "acme server")), kDns},
@@ -250,7 +253,7 @@ TEST_F(FirewallApiCall, LosesNothingWhereverAStepFails) {
 // failed step, so no rule is lost, no old rule is taken out as if it were
 // the call's own, and none stays under a name of the call's own.
 TEST_F(FirewallApiCall, LosesNothingWhenMemoryRunsOutAfterAChange) {
-  const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
+  const FirewallRule kDns = {.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"};
   const std::vector<FirewallRule> before =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
   const std::vector<FirewallRule> replaced = Joined({kDns}, Neighbours());
@@ -258,8 +261,8 @@ TEST_F(FirewallApiCall, LosesNothingWhenMemoryRunsOutAfterAChange) {
       Joined({OldServerRule("acme server"), kDns}, Neighbours());
   // Two old matches of one rule, the same filters in two letter cases.
   const std::vector<FirewallRule> two_dns =
-      Joined({{.name = "DNS", .protocol = 6, .local_ports = "53"},
-              {.name = "dns", .protocol = 6, .local_ports = "53"}},
+      Joined({{.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"},
+              {.name = "dns", .protocol = RuleProtocol::kTcp, .local_ports = "53"}},
              Neighbours());
   struct Row {
     const char* what;
@@ -277,7 +280,7 @@ TEST_F(FirewallApiCall, LosesNothingWhenMemoryRunsOutAfterAChange) {
       // Every add took place: the new rules stay beside the old ones.
       {"after the add", &before, kAddServer, nullptr, "Add", 1, Joined(before, {NewServerRule()})},
       {"after the second of two adds", &before, kAddDns, nullptr, "Add", 2,
-       Joined(before, {NewDnsRule(6), NewDnsRule(17)})},
+       Joined(before, {NewDnsRule(RuleProtocol::kTcp), NewDnsRule(RuleProtocol::kUdp)})},
       // One old rule removed: the other stays beside the new one.
       {"after removing an old rule", &before, kAddServer, nullptr, "Remove", 1,
        Joined({OldServerRule("acme server"), kDns}, Joined(Neighbours(), {NewServerRule()}))},

@@ -46,7 +46,7 @@ inline FirewallRule Renamed(FirewallRule rule, std::string name) {
 }
 
 // The new rules kAddDns makes.
-inline FirewallRule NewDnsRule(std::int32_t protocol) {
+inline FirewallRule NewDnsRule(RuleProtocol protocol) {
   return {.name = "DNS", .protocol = protocol, .local_ports = "53", .remote_addresses = "*"};
 }
 
@@ -55,10 +55,13 @@ inline FirewallRule NewDnsRule(std::int32_t protocol) {
 inline std::vector<FirewallRule> Neighbours() {
   return {
       {.name = "Acme Server", .application_name = "C:\\Other\\server.exe"},
-      {.name = "Acme Server", .application_name = kServer, .direction = 2},
-      {.name = "DNS", .protocol = 6, .local_ports = "5353"},
-      {.name = "DNS", .protocol = 17, .local_ports = "53", .direction = 2},
-      {.name = "Other", .protocol = 6, .local_ports = "53"},
+      {.name = "Acme Server", .application_name = kServer, .direction = RuleDirection::kOut},
+      {.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "5353"},
+      {.name = "DNS",
+       .protocol = RuleProtocol::kUdp,
+       .local_ports = "53",
+       .direction = RuleDirection::kOut},
+      {.name = "Other", .protocol = RuleProtocol::kTcp, .local_ports = "53"},
   };
 }
 
@@ -70,8 +73,10 @@ inline std::vector<FirewallRule> Joined(std::vector<FirewallRule> first,
 
 inline std::string Describe(const FirewallRule& rule) {
   return "\"" + rule.name + "\" " + rule.description + " program " + rule.application_name +
-         " protocol " + std::to_string(rule.protocol.value_or(256)) + " ports " + rule.local_ports +
-         " remote " + rule.remote_addresses + " dir " + std::to_string(rule.direction) + "\n";
+         " protocol " +
+         std::to_string(static_cast<std::int32_t>(rule.protocol.value_or(RuleProtocol::kAny))) +
+         " ports " + rule.local_ports + " remote " + rule.remote_addresses + " dir " +
+         std::to_string(static_cast<std::int32_t>(rule.direction)) + "\n";
 }
 
 // The store holds exactly these rules, in this order, each under exactly

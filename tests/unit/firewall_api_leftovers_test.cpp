@@ -105,11 +105,13 @@ class FirewallApiEndedSetups : public test::FirewallApiCallTest {
 // and a third makes the call. Whether Remove takes every rule of a name or
 // one, it is the same.
 TEST_F(FirewallApiEndedSetups, StrandNothingWhereverTheyEnd) {
-  const FirewallRule kDns = {.name = "DNS", .protocol = 6, .local_ports = "53"};
+  const FirewallRule kDns = {.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"};
   const std::vector<FirewallRule> servers =
       Joined({OldServerRule(), OldServerRule("acme server"), kDns}, Neighbours());
   const std::vector<FirewallRule> two_dns =
-      Joined({kDns, Renamed(kDns, "dns"), {.name = "DNS", .protocol = 17, .local_ports = "53"}},
+      Joined({kDns,
+              Renamed(kDns, "dns"),
+              {.name = "DNS", .protocol = RuleProtocol::kUdp, .local_ports = "53"}},
              Neighbours());
   struct Row {
     const char* settings;
@@ -156,7 +158,7 @@ TEST_F(FirewallApiLeftovers, TakesOnlyAnEndedCallsLeftoversOfTheSameRule) {
   FirewallRule other_program = server;
   other_program.application_name = "C:\\Other\\server.exe";
   FirewallRule outbound = server;
-  outbound.direction = 2;
+  outbound.direction = RuleDirection::kOut;
   FirewallRule upper = server;
   upper.application_name = "C:\\ACME\\SERVER.EXE";
   const std::string name = OtherCallsName("replacing", kEndedProcess, "Acme Server");
@@ -205,10 +207,10 @@ TEST_F(FirewallApiLeftovers, TakesOnlyAnEndedCallsLeftoversOfTheSameRule) {
 // protocol's rule, another port's left.
 TEST_F(FirewallApiLeftovers, MatchesALeftoversProtocolAndPort) {
   const FirewallRule tcp = {.name = OtherCallsName("replacing", kEndedProcess, "dns"),
-                            .protocol = 6,
+                            .protocol = RuleProtocol::kTcp,
                             .local_ports = "53"};
   FirewallRule udp = tcp;
-  udp.protocol = 17;
+  udp.protocol = RuleProtocol::kUdp;
   FirewallRule other_port = tcp;
   other_port.local_ports = "5353";
   EXPECT_EQ(CallWith(Joined({tcp, other_port, udp}, Neighbours()), kDeleteDns), 0u) << ReportText();

@@ -76,68 +76,78 @@ TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
        {}},
       {"0,Web,1,,8443,0,2,\"10.0.0.5,10.0.0.6\",2,2",
        kAllActiveProfiles,
-       {{.name = "Web", .protocol = 6, .local_ports = "8443"}},
+       {{.name = "Web", .protocol = RuleProtocol::kTcp, .local_ports = "8443"}},
        {{.name = "Web",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "8443",
          .remote_addresses = "10.0.0.5,10.0.0.6",
          .profiles = 2}}},
       // Profile 0: the active profiles, here Domain and Public.
       {"0,DNS,1,,53,2,0,,0,2",
        "domain,public",
-       {{.name = "DNS", .protocol = 6, .local_ports = "53"},
-        {.name = "DNS", .protocol = 17, .local_ports = "53"}},
-       {{.name = "DNS", .protocol = 6, .local_ports = "53", .remote_addresses = "*", .profiles = 5},
+       {{.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"},
+        {.name = "DNS", .protocol = RuleProtocol::kUdp, .local_ports = "53"}},
+       {{.name = "DNS",
+         .protocol = RuleProtocol::kTcp,
+         .local_ports = "53",
+         .remote_addresses = "*",
+         .profiles = 5},
         {.name = "DNS",
-         .protocol = 17,
+         .protocol = RuleProtocol::kUdp,
          .local_ports = "53",
          .remote_addresses = "*",
          .profiles = 5}}},
       {"1,DNS,1,,53,2,,,,2",
        kAllActiveProfiles,
-       {{.name = "DNS", .protocol = 6, .local_ports = "53"},
-        {.name = "DNS", .protocol = 17, .local_ports = "53"}},
+       {{.name = "DNS", .protocol = RuleProtocol::kTcp, .local_ports = "53"},
+        {.name = "DNS", .protocol = RuleProtocol::kUdp, .local_ports = "53"}},
        {}},
       {"0,\"Acme Server\",0,C:\\Acme\\server.exe,8080,0,0,,3,2",
        kAllActiveProfiles,
-       {{.name = "Acme Server", .application_name = kServer, .protocol = 6, .local_ports = "8080"}},
        {{.name = "Acme Server",
          .application_name = kServer,
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
+         .local_ports = "8080"}},
+       {{.name = "Acme Server",
+         .application_name = kServer,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "8080",
          .remote_addresses = "*"}}},
       {"0,Web,1,,8443,0,1,,\"public,Private\",2",
        kAllActiveProfiles,
-       {{.name = "Web", .protocol = 6, .local_ports = "8443"}},
+       {{.name = "Web", .protocol = RuleProtocol::kTcp, .local_ports = "8443"}},
        {{.name = "Web",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "8443",
          .remote_addresses = "LocalSubnet",
          .profiles = 6}}},
       {"0,\"Acme Sync\",1,,\"5000-5010,6000\",2,0,,3,2,\"description=Acme file sync\"",
        kAllActiveProfiles,
-       {{.name = "Acme Sync", .protocol = 6, .local_ports = "5000-5010,6000"},
-        {.name = "Acme Sync", .protocol = 17, .local_ports = "5000-5010,6000"}},
+       {{.name = "Acme Sync", .protocol = RuleProtocol::kTcp, .local_ports = "5000-5010,6000"},
+        {.name = "Acme Sync", .protocol = RuleProtocol::kUdp, .local_ports = "5000-5010,6000"}},
        {{.name = "Acme Sync",
          .description = "Acme file sync",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "5000-5010,6000",
          .remote_addresses = "*"},
         {.name = "Acme Sync",
          .description = "Acme file sync",
-         .protocol = 17,
+         .protocol = RuleProtocol::kUdp,
          .local_ports = "5000-5010,6000",
          .remote_addresses = "*"}}},
       // Port any is every port: "*" to the API.
       {"0,\"Acme Update\",1,,any,0,0,,3,2,dir=out,remoteport=443",
        kAllActiveProfiles,
-       {{.name = "Acme Update", .direction = 2, .protocol = 6, .local_ports = "*"}},
        {{.name = "Acme Update",
-         .protocol = 6,
+         .direction = RuleDirection::kOut,
+         .protocol = RuleProtocol::kTcp,
+         .local_ports = "*"}},
+       {{.name = "Acme Update",
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "*",
          .remote_ports = "443",
          .remote_addresses = "*",
-         .direction = 2}}},
+         .direction = RuleDirection::kOut}}},
       {"0,\"Acme Agent\",0,C:\\Windows\\System32\\svchost.exe,,,1,,3,2,service=AcmeAgent",
        kAllActiveProfiles,
        {{.name = "Acme Agent", .application_name = "C:\\Windows\\System32\\svchost.exe"}},
@@ -147,44 +157,49 @@ TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
          .remote_addresses = "LocalSubnet"}}},
       {"1,\"Acme Update\",1,,any,0,,,,2,DIR=Out,remoteport=443",
        kAllActiveProfiles,
-       {{.name = "Acme Update", .direction = 2, .protocol = 6, .local_ports = "*"}},
+       {{.name = "Acme Update",
+         .direction = RuleDirection::kOut,
+         .protocol = RuleProtocol::kTcp,
+         .local_ports = "*"}},
        {}},
       {"0,\"Acme P2P\",1,,\"6881-6889\",2,0,,3,2,edge=yes,\"description=Acme peer link\"",
        kAllActiveProfiles,
-       {{.name = "Acme P2P", .protocol = 6, .local_ports = "6881-6889"},
-        {.name = "Acme P2P", .protocol = 17, .local_ports = "6881-6889"}},
+       {{.name = "Acme P2P", .protocol = RuleProtocol::kTcp, .local_ports = "6881-6889"},
+        {.name = "Acme P2P", .protocol = RuleProtocol::kUdp, .local_ports = "6881-6889"}},
        {{.name = "Acme P2P",
          .description = "Acme peer link",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "6881-6889",
          .remote_addresses = "*",
          .edge_traversal = true},
         {.name = "Acme P2P",
          .description = "Acme peer link",
-         .protocol = 17,
+         .protocol = RuleProtocol::kUdp,
          .local_ports = "6881-6889",
          .remote_addresses = "*",
          .edge_traversal = true}}},
       {"0,\"Acme Tool\",0,C:\\Acme\\tool.exe,,,0,,3,2,dir=out,action=block",
        kAllActiveProfiles,
-       {{.name = "Acme Tool", .direction = 2, .application_name = "C:\\Acme\\tool.exe"}},
+       {{.name = "Acme Tool",
+         .direction = RuleDirection::kOut,
+         .application_name = "C:\\Acme\\tool.exe"}},
        {{.name = "Acme Tool",
          .application_name = "C:\\Acme\\tool.exe",
          .remote_addresses = "*",
-         .direction = 2,
-         .action = 0}}},
+         .direction = RuleDirection::kOut,
+         .action = RuleVerdict::kBlock}}},
       {"0,\"Acme Ping\",1,,,,1,,3,2,\"icmp=v4:8,any\"",
        kAllActiveProfiles,
-       {{.name = "Acme Ping", .protocol = 1, .icmp_types_and_codes = "8:*"}},
+       {{.name = "Acme Ping", .protocol = RuleProtocol::kIcmpV4, .icmp_types_and_codes = "8:*"}},
        {{.name = "Acme Ping",
-         .protocol = 1,
+         .protocol = RuleProtocol::kIcmpV4,
          .icmp_types_and_codes = "8:*",
          .remote_addresses = "LocalSubnet"}}},
       {"0,\"Acme Remote\",1,,5900,0,1,,2,2,enable=no,interfacetype=lan,localip=192.168.1.10",
        kAllActiveProfiles,
-       {{.name = "Acme Remote", .protocol = 6, .local_ports = "5900"}},
+       {{.name = "Acme Remote", .protocol = RuleProtocol::kTcp, .local_ports = "5900"}},
        {{.name = "Acme Remote",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "5900",
          .local_addresses = "192.168.1.10",
          .remote_addresses = "LocalSubnet",
@@ -194,14 +209,17 @@ TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
       // The forms no example above shows.
       {"0,Pong,1,,,,0,,3,2,\"icmp=V6:1,0\",interfacetype=RAS",
        kAllActiveProfiles,
-       {{.name = "Pong", .protocol = 58, .icmp_types_and_codes = "1:0"}},
+       {{.name = "Pong", .protocol = RuleProtocol::kIcmpV6, .icmp_types_and_codes = "1:0"}},
        {{.name = "Pong",
-         .protocol = 58,
+         .protocol = RuleProtocol::kIcmpV6,
          .icmp_types_and_codes = "1:0",
          .remote_addresses = "*",
          .interface_types = "RemoteAccess"}}},
       // icmp=v4 alone: every ICMPv4 rule of the name, as netsh's delete.
-      {"1,Ping,1,,,,,,,2,icmp=v4", kAllActiveProfiles, {{.name = "Ping", .protocol = 1}}, {}},
+      {"1,Ping,1,,,,,,,2,icmp=v4",
+       kAllActiveProfiles,
+       {{.name = "Ping", .protocol = RuleProtocol::kIcmpV4}},
+       {}},
       {"0,App,0,C:\\a.exe,,,0,,1,2,edge=deferapp,interfacetype=wireless,group=Acme",
        kAllActiveProfiles,
        {{.name = "App", .application_name = "C:\\a.exe"}},
@@ -231,28 +249,34 @@ TEST(FirewallApiRules, SayWhatTheNetshAddSays) {
       // gives back for the rule is what the rule was made with.
       {"0,Web,1,,\"0080,80-80,0443-00444\",0,0,,3,2,\"remoteport=01024-65535,053-53\",dir=out",
        kAllActiveProfiles,
-       {{.name = "Web", .direction = 2, .protocol = 6, .local_ports = "80,80,443-444"}},
        {{.name = "Web",
-         .protocol = 6,
+         .direction = RuleDirection::kOut,
+         .protocol = RuleProtocol::kTcp,
+         .local_ports = "80,80,443-444"}},
+       {{.name = "Web",
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "80,80,443-444",
          .remote_ports = "1024-65535,53",
          .remote_addresses = "*",
-         .direction = 2}}},
+         .direction = RuleDirection::kOut}}},
       {"0,Web,1,,ANY,1,0,,3,2,dir=out,remoteport=443",
        kAllActiveProfiles,
-       {{.name = "Web", .direction = 2, .protocol = 17, .local_ports = "*"}},
        {{.name = "Web",
-         .protocol = 17,
+         .direction = RuleDirection::kOut,
+         .protocol = RuleProtocol::kUdp,
+         .local_ports = "*"}},
+       {{.name = "Web",
+         .protocol = RuleProtocol::kUdp,
          .local_ports = "*",
          .remote_ports = "443",
          .remote_addresses = "*",
-         .direction = 2}}},
+         .direction = RuleDirection::kOut}}},
       // netsh's address words as the API documents them, in any case given.
       {"0,Web,1,,80,0,2,\"localsubnet,Dns,DHCP,wins,defaultGateway,10.0.0.5\",3,2",
        kAllActiveProfiles,
-       {{.name = "Web", .protocol = 6, .local_ports = "80"}},
+       {{.name = "Web", .protocol = RuleProtocol::kTcp, .local_ports = "80"}},
        {{.name = "Web",
-         .protocol = 6,
+         .protocol = RuleProtocol::kTcp,
          .local_ports = "80",
          .remote_addresses = "LocalSubnet,DNS,DHCP,WINS,DefaultGateway,10.0.0.5"}}},
       // A group may be an indirect string, which the firewall loads.
@@ -336,7 +360,8 @@ struct MatchRow {
 
 TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
   const RuleMatch program = {.name = "Acme Server", .application_name = "C:\\Acme\\server.exe"};
-  const StoredRule same = {"Acme Server", 1, "C:\\Acme\\server.exe", 256, "*", ""};
+  const StoredRule same = {
+      "Acme Server", RuleDirection::kIn, "C:\\Acme\\server.exe", RuleProtocol::kAny, "*", ""};
   auto with = [&](auto change) {
     StoredRule stored = same;
     change(stored);
@@ -349,7 +374,7 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
        with([](StoredRule& s) { s.application_name = "c:\\acme\\SERVER.EXE"; }), true},
       // The delete names no protocol or port: the program's rules on ports too.
       {"on a port", with([](StoredRule& s) {
-         s.protocol = 6;
+         s.protocol = RuleProtocol::kTcp;
          s.local_ports = "8080";
        }),
        true},
@@ -357,7 +382,7 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
       {"another program", with([](StoredRule& s) { s.application_name = "C:\\Other\\server.exe"; }),
        false},
       {"no program", with([](StoredRule& s) { s.application_name = ""; }), false},
-      {"outbound", with([](StoredRule& s) { s.direction = 2; }), false},
+      {"outbound", with([](StoredRule& s) { s.direction = RuleDirection::kOut; }), false},
       {"an unreadable name", with([](StoredRule& s) { s.name.reset(); }), false},
       {"an unreadable path", with([](StoredRule& s) { s.application_name.reset(); }), false},
   };
@@ -366,8 +391,8 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
     EXPECT_EQ(MatchesRule(program, row.stored, TextEncoding::kAnsi), row.matches);
   }
 
-  const RuleMatch port = {.name = "Web", .protocol = 6, .local_ports = "80,443"};
-  const StoredRule web = {"Web", 1, "", 6, "80,443", ""};
+  const RuleMatch port = {.name = "Web", .protocol = RuleProtocol::kTcp, .local_ports = "80,443"};
+  const StoredRule web = {"Web", RuleDirection::kIn, "", RuleProtocol::kTcp, "80,443", ""};
   const MatchRow port_rows[] = {
       {"the same rule", web, true},
       {"a program's rule on the port",
@@ -380,7 +405,7 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
       {"UDP",
        [&] {
          StoredRule s = web;
-         s.protocol = 17;
+         s.protocol = RuleProtocol::kUdp;
          return s;
        }(),
        false},
@@ -467,26 +492,42 @@ TEST(FirewallApiRules, MatchWhatTheNetshDeleteWouldRemove) {
   };
   for (const WordRow& row : words) {
     SCOPED_TRACE(std::string(row.stored) + " vs " + row.asked);
-    const RuleMatch asked = {.name = "Web", .protocol = 6, .local_ports = row.asked};
-    EXPECT_EQ(MatchesRule(asked, {"Web", 1, "", 6, row.stored, ""}, TextEncoding::kAnsi),
-              row.matches);
+    const RuleMatch asked = {
+        .name = "Web", .protocol = RuleProtocol::kTcp, .local_ports = row.asked};
+    EXPECT_EQ(
+        MatchesRule(asked, {"Web", RuleDirection::kIn, "", RuleProtocol::kTcp, row.stored, ""},
+                    TextEncoding::kAnsi),
+        row.matches);
   }
 
-  const RuleMatch echo = {.name = "Ping", .protocol = 1, .icmp_types_and_codes = "8:*"};
-  EXPECT_TRUE(MatchesRule(echo, {"ping", 1, "", 1, "*", "8:*"}, TextEncoding::kAnsi));
-  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 1, "*", "8:0"}, TextEncoding::kAnsi));
-  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 58, "*", "8:*"}, TextEncoding::kAnsi));
-  EXPECT_FALSE(MatchesRule(echo, {"Ping", 1, "", 1, "*", std::nullopt}, TextEncoding::kAnsi));
+  const RuleMatch echo = {
+      .name = "Ping", .protocol = RuleProtocol::kIcmpV4, .icmp_types_and_codes = "8:*"};
+  EXPECT_TRUE(MatchesRule(echo, {"ping", RuleDirection::kIn, "", RuleProtocol::kIcmpV4, "*", "8:*"},
+                          TextEncoding::kAnsi));
+  EXPECT_FALSE(MatchesRule(echo,
+                           {"Ping", RuleDirection::kIn, "", RuleProtocol::kIcmpV4, "*", "8:0"},
+                           TextEncoding::kAnsi));
+  EXPECT_FALSE(MatchesRule(echo,
+                           {"Ping", RuleDirection::kIn, "", RuleProtocol::kIcmpV6, "*", "8:*"},
+                           TextEncoding::kAnsi));
+  EXPECT_FALSE(
+      MatchesRule(echo, {"Ping", RuleDirection::kIn, "", RuleProtocol::kIcmpV4, "*", std::nullopt},
+                  TextEncoding::kAnsi));
   // icmp=v4 alone names no type: every ICMPv4 rule of the name.
-  const RuleMatch any_echo = {.name = "Ping", .protocol = 1};
-  EXPECT_TRUE(MatchesRule(any_echo, {"Ping", 1, "", 1, "*", "0:*"}, TextEncoding::kAnsi));
+  const RuleMatch any_echo = {.name = "Ping", .protocol = RuleProtocol::kIcmpV4};
+  EXPECT_TRUE(MatchesRule(any_echo,
+                          {"Ping", RuleDirection::kIn, "", RuleProtocol::kIcmpV4, "*", "0:*"},
+                          TextEncoding::kAnsi));
 
   // A UTF-8 call compares its characters' upper case, not only ASCII's.
   const RuleMatch cafe = {.name = "Caf\xC3\xA9", .application_name = "C:\\\xC3\xA9t\xC3\xA9.exe"};
-  EXPECT_TRUE(MatchesRule(cafe, {"CAF\xC3\x89", 1, "C:\\\xC3\x89T\xC3\x89.EXE", 256, "*", ""},
-                          TextEncoding::kUtf8));
-  EXPECT_FALSE(MatchesRule(cafe, {"CAFE", 1, "C:\\\xC3\x89T\xC3\x89.EXE", 256, "*", ""},
-                           TextEncoding::kUtf8));
+  EXPECT_TRUE(MatchesRule(
+      cafe,
+      {"CAF\xC3\x89", RuleDirection::kIn, "C:\\\xC3\x89T\xC3\x89.EXE", RuleProtocol::kAny, "*", ""},
+      TextEncoding::kUtf8));
+  EXPECT_FALSE(MatchesRule(
+      cafe, {"CAFE", RuleDirection::kIn, "C:\\\xC3\x89T\xC3\x89.EXE", RuleProtocol::kAny, "*", ""},
+      TextEncoding::kUtf8));
 }
 
 }  // namespace

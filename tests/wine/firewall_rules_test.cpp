@@ -24,7 +24,10 @@ using corvane::CallApartment;
 using corvane::FirewallOpening;
 using corvane::FirewallRule;
 using corvane::FirewallStep;
+using corvane::RuleDirection;
 using corvane::RuleNameFilter;
+using corvane::RuleProtocol;
+using corvane::RuleVerdict;
 using corvane::StoredRule;
 using corvane::TextEncoding;
 using corvane::test::FakeFirewallRegistration;
@@ -57,9 +60,9 @@ StoredRule ReadOf(const FakeRule& rule) {
   const bool ports = rule.protocol == 6 || rule.protocol == 17;
   const bool icmp = rule.protocol == 1 || rule.protocol == 58;
   return {rule.name,
-          static_cast<std::int32_t>(rule.direction),
+          static_cast<RuleDirection>(rule.direction),
           rule.application_name,
-          static_cast<std::int32_t>(rule.protocol),
+          static_cast<RuleProtocol>(rule.protocol),
           ports ? rule.local_ports : "",
           icmp ? rule.icmp_types_and_codes : "",
           rule.grouping,
@@ -231,19 +234,19 @@ TEST_F(FirewallRulesTest, AddPutsEveryPropertyGiven) {
   full.description = "Lets Acme in";
   full.application_name = "C:\\Acme\\server.exe";
   full.service_name = "AcmeService";
-  full.protocol = 6;
+  full.protocol = RuleProtocol::kTcp;
   full.local_ports = "80,443";
   full.remote_ports = "*";
   full.local_addresses = "10.0.0.1";
   full.remote_addresses = "LocalSubnet";
-  full.direction = 1;
+  full.direction = RuleDirection::kIn;
   full.interface_types = "Lan";
   full.enabled = true;
   full.grouping = "Acme";
   full.profiles = 5;
   full.edge_traversal = true;
   full.edge_traversal_options = 2;
-  full.action = 0;
+  full.action = RuleVerdict::kBlock;
   FakeRule full_stored;
   full_stored.name = "Acme Server";
   full_stored.description = "Lets Acme in";
@@ -265,9 +268,9 @@ TEST_F(FirewallRulesTest, AddPutsEveryPropertyGiven) {
 
   FirewallRule icmp;
   icmp.name = "Acme Ping";
-  icmp.protocol = 58;
+  icmp.protocol = RuleProtocol::kIcmpV6;
   icmp.icmp_types_and_codes = "128:0";
-  icmp.direction = 2;
+  icmp.direction = RuleDirection::kOut;
   icmp.enabled = false;
   FakeRule icmp_stored;
   icmp_stored.name = "Acme Ping";
@@ -304,17 +307,17 @@ TEST_F(FirewallRulesTest, AddPutsEveryPropertyGiven) {
 // asks for them without it fails at that property, adding nothing.
 TEST_F(FirewallRulesTest, PortsAndIcmpTypesNeedTheirProtocol) {
   struct Row {
-    std::optional<std::int32_t> protocol;
+    std::optional<RuleProtocol> protocol;
     const char* local_ports;
     const char* icmp;
     std::string outcome;
   };
   const Row rows[] = {
-      {17, "53", "", "done"},
+      {RuleProtocol::kUdp, "53", "", "done"},
       {std::nullopt, "53", "", "put_LocalPorts 0x80070057"},
-      {1, "53", "", "put_LocalPorts 0x80070057"},
-      {1, "", "8:*", "done"},
-      {6, "", "8:*", "put_IcmpTypesAndCodes 0x80070057"},
+      {RuleProtocol::kIcmpV4, "53", "", "put_LocalPorts 0x80070057"},
+      {RuleProtocol::kIcmpV4, "", "8:*", "done"},
+      {RuleProtocol::kTcp, "", "8:*", "put_IcmpTypesAndCodes 0x80070057"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.outcome);
@@ -474,7 +477,7 @@ TEST_F(FirewallRulesTest, FailuresCarryTheirStep) {
     if (operation == "add") {
       FirewallRule rule;
       rule.name = "Acme Server";
-      rule.protocol = 6;
+      rule.protocol = RuleProtocol::kTcp;
       rule.edge_traversal_options = 3;
       step = opened->Add(rule);
     } else if (operation == "read") {
@@ -631,7 +634,7 @@ TEST(WinesFirewallRules, CannotBeReadAndKeepNothing) {
   EXPECT_TRUE(read.empty());
   FirewallRule rule;
   rule.name = "Acme Server";
-  rule.protocol = 6;
+  rule.protocol = RuleProtocol::kTcp;
   rule.local_ports = "80";
   EXPECT_EQ(StepText(opened->Add(rule)), "done");
   rule.edge_traversal_options = 2;
